@@ -1,0 +1,96 @@
+# Test helpers shared by every library folder.
+#
+#   tamrik_add_gtest(NAME n SOURCES ... [LIBS ...] [RANKS 1 2 4 8] [TIMEOUT s] [LABELS ...])
+#     builds one GoogleTest program and registers it once per rank count,
+#     run through mpiexec. The program is told the rank count it must see
+#     (--expect-ranks=N) so that a launcher of the other MPI, which would start
+#     N singletons, fails instead of passing N times on rank 0.
+#
+#   tamrik_add_fatal_test(NAME n COMMAND exe [args...] [RANKS r] [STATUS s]
+#                         [FIRST_LINE text | FIRST_LINE_REGEX re] [STREAM stdout|stderr])
+#     runs a command that must end the job: checks the exit status and the
+#     first line it printed on the stream.
+
+# mpiexec flags: OpenMPI refuses root without its two variables, refuses more
+# ranks than cores without --oversubscribe, and pins every concurrent job to
+# the same cores unless told --bind-to none.
+execute_process(COMMAND ${MPIEXEC_EXECUTABLE} --version
+                OUTPUT_VARIABLE _tamrik_mpiexec_version ERROR_VARIABLE _tamrik_mpiexec_version
+                RESULT_VARIABLE _tamrik_rc)
+if(_tamrik_mpiexec_version MATCHES "Open MPI|OpenRTE")
+  set(TAMRIK_MPI_FLAVOUR "openmpi")
+  set(TAMRIK_MPIEXEC_FLAGS --oversubscribe --bind-to none)
+  set(TAMRIK_TEST_ENV OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1
+                      OMPI_MCA_rmaps_base_oversubscribe=1 OMPI_MCA_btl_vader_single_copy_mechanism=none)
+else()
+  set(TAMRIK_MPI_FLAVOUR "mpich")
+  set(TAMRIK_MPIEXEC_FLAGS)
+  set(TAMRIK_TEST_ENV)
+endif()
+message(STATUS "MPI launcher: ${MPIEXEC_EXECUTABLE} (${TAMRIK_MPI_FLAVOUR})")
+if(TAMRIK_SANITIZE)
+  # MPI libraries keep allocations alive until exit; leaks of ours are still
+  # caught by the one-rank unit tests' UBSan/ASan checks of bad accesses.
+  list(APPEND TAMRIK_TEST_ENV ASAN_OPTIONS=detect_leaks=0:abort_on_error=0
+                              UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1)
+endif()
+
+set(TAMRIK_DEFAULT_TEST_TIMEOUT 120)
+
+function(tamrik_mpiexec_command out ranks)
+  set(${out} ${MPIEXEC_EXECUTABLE} ${MPIEXEC_NUMPROC_FLAG} ${ranks} ${TAMRIK_MPIEXEC_FLAGS} PARENT_SCOPE)
+endfunction()
+
+function(tamrik_add_gtest)
+  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;RANKS;LABELS;ARGS" ${ARGN})
+  if(NOT T_RANKS)
+    set(T_RANKS 1)
+  endif()
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT ${TAMRIK_DEFAULT_TEST_TIMEOUT})
+  endif()
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} tamrik_testsupport)
+  foreach(n IN LISTS T_RANKS)
+    tamrik_mpiexec_command(launch ${n})
+    add_test(NAME ${T_NAME}.np${n}
+             COMMAND ${launch} $<TARGET_FILE:${T_NAME}> --expect-ranks=${n} ${T_ARGS})
+    set(labels unit ${T_LABELS})
+    if(n GREATER 1)
+      list(APPEND labels mpi)
+    endif()
+    set_tests_properties(${T_NAME}.np${n} PROPERTIES
+      TIMEOUT ${T_TIMEOUT} LABELS "${labels}" ENVIRONMENT "${TAMRIK_TEST_ENV}"
+      PROCESSORS ${n})
+  endforeach()
+endfunction()
+
+function(tamrik_add_fatal_test)
+  cmake_parse_arguments(T "" "NAME;RANKS;STATUS;FIRST_LINE;FIRST_LINE_REGEX;STREAM;TIMEOUT" "COMMAND;LABELS" ${ARGN})
+  if(NOT T_RANKS)
+    set(T_RANKS 1)
+  endif()
+  if(NOT T_STREAM)
+    set(T_STREAM stderr)
+  endif()
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 60)
+  endif()
+  list(GET T_COMMAND 0 exe)
+  list(REMOVE_AT T_COMMAND 0)
+  if(TARGET ${exe})
+    set(exe $<TARGET_FILE:${exe}>)
+  endif()
+  tamrik_mpiexec_command(launch ${T_RANKS})
+  # The command travels to the checking script as one string; '|' separates words.
+  list(JOIN launch "|" launch_s)
+  list(JOIN T_COMMAND "|" args_s)
+  add_test(NAME ${T_NAME}
+           COMMAND ${CMAKE_COMMAND}
+             "-DLAUNCH=${launch_s}" "-DEXE=${exe}" "-DARGS=${args_s}"
+             "-DSTATUS=${T_STATUS}" "-DFIRST_LINE=${T_FIRST_LINE}"
+             "-DFIRST_LINE_REGEX=${T_FIRST_LINE_REGEX}" "-DSTREAM=${T_STREAM}"
+             -P ${PROJECT_SOURCE_DIR}/cmake/CheckFatal.cmake)
+  set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT}
+    LABELS "unit;fatal;${T_LABELS}" ENVIRONMENT "${TAMRIK_TEST_ENV}" PROCESSORS ${T_RANKS})
+endfunction()

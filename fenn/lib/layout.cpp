@@ -1,0 +1,227 @@
+#include "fenn/layout.h"
+
+#include "fenn/console.h"
+#include "fenn/init.h"
+#include "fenn/profile.h"
+#include "fenn/subset.h"
+
+#include <sorv.h>
+
+#include <climits>
+#include <cstdlib>
+#include <ostream>
+
+namespace Fenn {
+
+Layout::Record Layout::_layout;
+
+int local_site(const multi1d<int>& coord, const multi1d<int>& extents) {
+  int order = 0;
+  for (int m = extents.size() - 1; m >= 1; --m) {
+    order = extents[m - 1] * (coord[m] + order);
+  }
+  return order + coord[0];
+}
+
+multi1d<int> crtesn(int index, const multi1d<int>& extents) {
+  multi1d<int> coord(extents.size());
+  for (int m = 0; m < extents.size(); ++m) {
+    coord[m] = index % extents[m];
+    index /= extents[m];
+  }
+  return coord;
+}
+
+void Layout::init() {
+  _layout.num_nodes = Sorv_get_number_of_nodes();
+  _layout.node_rank = Sorv_get_node_number();
+}
+
+void Layout::setLattSize(const multi1d<int>& nrow) { _layout.nrow = nrow; }
+
+multi1d<int> Layout::minimalLayoutMapping() {
+  multi1d<int> dims(Nd);
+  dims[0] = 2;
+  for (int m = 1; m < Nd; ++m) {
+    dims[m] = 1;
+  }
+  return dims;
+}
+
+namespace {
+
+void printList(const char* label, const multi1d<int>& v) {
+  FennIO::cout << label;
+  for (int m = 0; m < v.size(); ++m) {
+    FennIO::cout << " " << v[m];
+  }
+  FennIO::cout << std::endl;
+}
+
+// The checkerboarded subgrid and its volume.
+multi1d<int> cbExtents(const multi1d<int>& subgrid) {
+  multi1d<int> cb = subgrid;
+  cb[0] >>= 1;
+  return cb;
+}
+
+} // namespace
+
+void Layout::create() {
+  if (!Fenn_isInitialized()) {
+    Fenn_error_exit("Fenn is not initialized");
+  }
+  Record& r = _layout;
+  const multi1d<int>& L = r.nrow;
+  if (L.size() != Nd) {
+    Fenn_error_exit("dimension of lattice size not the same as the default");
+  }
+  // Every index of the layout is an int: refuse a lattice it cannot number
+  // instead of wrapping.
+  long long volume = 1;
+  for (int m = 0; m < Nd; ++m) {
+    if (L[m] < 1) {
+      Fenn_error_exit("Layout::create - lattice extent %d in direction %d is not positive", L[m], m);
+    }
+    volume *= L[m];
+    if (volume > INT_MAX) {
+      Fenn_error_exit("Layout::create - problem size %d %d %d %d too large: the volume exceeds %d sites", L[0], L[1],
+                      L[2], L[3], INT_MAX);
+    }
+  }
+  r.vol = static_cast<int>(volume);
+
+  if (r.vol % r.num_nodes != 0) {
+    Fenn_error_exit("Layout::create - problem size not divisible by number of processors");
+  }
+
+  const multi1d<int> minimal = minimalLayoutMapping();
+  for (int m = 0; m < Nd; ++m) {
+    if (L[m] % minimal[m] != 0) {
+      Fenn_error_exit("Layout::create - Error: problem size not multiple of smallest size allowed for this type of "
+                      "layout");
+    }
+  }
+
+  multi1d<int> layout_size(Nd);
+  for (int m = 0; m < Nd; ++m) {
+    layout_size[m] = L[m] / minimal[m];
+  }
+  if (Sorv_layout_grid(layout_size.data(), Nd) != 0) {
+    Fenn_abort(1);
+  }
+  // A grid of fewer axes than the lattice has extent 1 along the others.
+  const int grid_ndim = Sorv_get_logical_number_of_dimensions();
+  const int* logical_dims = Sorv_get_logical_dimensions();
+  const int* logical_coord = Sorv_get_logical_coordinates();
+
+  r.subgrid_nrow.resize(Nd);
+  r.node_coord.resize(Nd);
+  r.logical_size.resize(Nd);
+  r.subgrid_vol = 1;
+  for (int m = 0; m < Nd; ++m) {
+    r.node_coord[m] = m < grid_ndim ? logical_coord[m] : 0;
+    r.logical_size[m] = m < grid_ndim ? logical_dims[m] : 1;
+    r.subgrid_nrow[m] = L[m] / r.logical_size[m];
+    r.subgrid_vol *= r.subgrid_nrow[m];
+  }
+
+  FennIO::cout << "Lattice initialized:\n";
+  printList("  problem size =", L);
+  printList("  layout size =", layout_size);
+  printList("  logical machine size =", r.logical_size);
+  printList("  logical node coord =", r.node_coord);
+  printList("  subgrid size =", r.subgrid_nrow);
+  FennIO::cout << "  total volume = " << r.vol << std::endl;
+  FennIO::cout << "  subgrid volume = " << r.subgrid_vol << std::endl;
+
+  for (int k = 0; k < r.num_nodes; ++k) {
+    if (getNodeNumberFrom(getLogicalCoordFrom(k)) != k) {
+      Fenn_error_exit("Layout::create - Layout problems, the Sorv logical to physical node map functions do not work "
+                      "correctly with this lattice size");
+    }
+  }
+
+  for (int k = 0; k < r.vol; ++k) {
+    const multi1d<int> coord = crtesn(k, L);
+    const int i = linearSiteIndex(coord);
+    const int n = nodeNumber(coord);
+    if (local_site(siteCoords(n, i), L) != k) {
+      Fenn_error_exit("Layout::create - Layout problems, the layout functions do not work correctly with this "
+                      "lattice size");
+    }
+  }
+
+  initDefaults();
+
+  FennIO::cout << "Finished lattice layout" << std::endl;
+}
+
+// What every field relies on once the layout exists.
+void Layout::initDefaults() {
+  initDefaultSets();
+  setProfileLevel(getProgramProfileLevel());
+}
+
+int Layout::linearSiteIndex(const multi1d<int>& coord) {
+  const multi1d<int>& S = _layout.subgrid_nrow;
+  const multi1d<int> scb = cbExtents(S);
+  const int vcb = _layout.subgrid_vol >> 1;
+  const int cb = (coord[0] + coord[1] + coord[2] + coord[3]) & 1;
+  multi1d<int> y(Nd);
+  y[0] = (coord[0] >> 1) % scb[0];
+  for (int m = 1; m < Nd; ++m) {
+    y[m] = coord[m] % S[m];
+  }
+  return local_site(y, scb) + cb * vcb;
+}
+
+int Layout::linearSiteIndex(int site) { return linearSiteIndex(crtesn(site, _layout.nrow)); }
+
+int Layout::nodeNumber(const multi1d<int>& coord) {
+  int g[Nd];
+  for (int m = 0; m < Nd; ++m) {
+    g[m] = coord[m] / _layout.subgrid_nrow[m];
+  }
+  return Sorv_get_node_number_from(g);
+}
+
+multi1d<int> Layout::siteCoords(int node, int linear) {
+  const multi1d<int>& S = _layout.subgrid_nrow;
+  multi1d<int> x = getLogicalCoordFrom(node);
+  for (int m = 0; m < Nd; ++m) {
+    x[m] *= S[m];
+  }
+  const int vcb = _layout.subgrid_vol >> 1;
+  const int cb = linear / vcb;
+  const multi1d<int> y = crtesn(linear % vcb, cbExtents(S));
+  x[0] += 2 * y[0];
+  for (int m = 1; m < Nd; ++m) {
+    x[m] += y[m];
+  }
+  x[0] += (cb + x[1] + x[2] + x[3]) & 1;
+  return x;
+}
+
+multi1d<int> Layout::getLogicalCoordFrom(int node) {
+  const int grid_ndim = Sorv_get_logical_number_of_dimensions();
+  int* c = Sorv_get_logical_coordinates_from(node);
+  multi1d<int> result(Nd);
+  for (int m = 0; m < Nd; ++m) {
+    result[m] = m < grid_ndim ? c[m] : 0;
+  }
+  std::free(c);
+  return result;
+}
+
+int Layout::getNodeNumberFrom(const multi1d<int>& gridcoord) { return Sorv_get_node_number_from(gridcoord.data()); }
+
+multi1d<int> Layout::nodeCoord(const multi1d<int>& coord) {
+  multi1d<int> n(Nd);
+  for (int m = 0; m < Nd; ++m) {
+    n[m] = coord[m] / _layout.subgrid_nrow[m];
+  }
+  return n;
+}
+
+} // namespace Fenn

@@ -1,0 +1,72 @@
+# Runs a command and checks its exit status and how often given lines occur
+# in its output. Inputs (-D): LAUNCH, EXE, ARGS ('|'-separated), STATUS,
+# STREAM (stdout or stderr), EXPECT: '|'-separated entries "<count>#<line>",
+# where <count> is an exact number or a number followed by '+' (at least);
+# a <line> starting with '~' is a regular expression for the whole line.
+string(REPLACE "|" ";" launch "${LAUNCH}")
+string(REPLACE "|" ";" args "${ARGS}")
+if(INPUT)
+  set(input INPUT_FILE "${INPUT}")
+else()
+  set(input)
+endif()
+execute_process(COMMAND ${launch} ${EXE} ${args} ${input}
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err
+                TIMEOUT 50)
+if(STREAM STREQUAL "stderr")
+  set(text "${err}")
+else()
+  set(text "${out}")
+endif()
+
+# Brackets and semicolons would change how CMake splits the lines.
+function(fenn_sanitize out in)
+  string(REPLACE ";" "<SC>" s "${in}")
+  string(REPLACE "[" "<LB>" s "${s}")
+  string(REPLACE "]" "<RB>" s "${s}")
+  set(${out} "${s}" PARENT_SCOPE)
+endfunction()
+
+fenn_sanitize(text "${text}")
+string(REPLACE "\n" ";" lines "${text}")
+
+set(ok TRUE)
+if(NOT "${rc}" STREQUAL "${STATUS}")
+  message(SEND_ERROR "exit status ${rc}, expected ${STATUS}")
+  set(ok FALSE)
+endif()
+
+string(REPLACE "|" ";" entries "${EXPECT}")
+foreach(entry IN LISTS entries)
+  string(FIND "${entry}" "#" hash)
+  string(SUBSTRING "${entry}" 0 ${hash} want)
+  math(EXPR start "${hash} + 1")
+  string(SUBSTRING "${entry}" ${start} -1 line)
+  set(regex FALSE)
+  if(line MATCHES "^~")
+    set(regex TRUE)
+    string(SUBSTRING "${line}" 1 -1 line)
+  else()
+    fenn_sanitize(line "${line}")
+  endif()
+  set(count 0)
+  foreach(l IN LISTS lines)
+    if((regex AND l MATCHES "^${line}$") OR (NOT regex AND l STREQUAL line))
+      math(EXPR count "${count} + 1")
+    endif()
+  endforeach()
+  if(want MATCHES "^([0-9]+)\\+$")
+    if(count LESS CMAKE_MATCH_1)
+      message(SEND_ERROR "[${line}] found ${count} times, expected at least ${CMAKE_MATCH_1}")
+      set(ok FALSE)
+    endif()
+  elseif(NOT count EQUAL want)
+    message(SEND_ERROR "[${line}] found ${count} times, expected ${want}")
+    set(ok FALSE)
+  endif()
+endforeach()
+
+if(NOT ok)
+  message("---- stdout ----\n${out}\n---- stderr ----\n${err}")
+  message(FATAL_ERROR "output check failed")
+endif()

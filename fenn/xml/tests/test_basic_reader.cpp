@@ -1,0 +1,229 @@
+// The serial XPath reader on its own: typed conversion, query checks,
+// attributes, counts, sub-readers and the shared document.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <utility>
+#include <string>
+
+#include "fenn/basic_xpath_reader.h"
+
+using XMLXPathReader::BasicXPathReader;
+
+namespace {
+
+const char* const doc_text = R"(<?xml version="1.0"?>
+<root xmlns:q="urn:q">
+  <five> 5 </five>
+  <fivex>5x</fivex>
+  <abc>abc</abc>
+  <empty></empty>
+  <padded> x </padded>
+  <t>true</t>
+  <f>false</f>
+  <one>1</one>
+  <upper>TRUE</upper>
+  <truex>truex</truex>
+  <neg>-3</neg>
+  <pair><a>1</a><a>2</a></pair>
+  <nested><inner>1</inner></nested>
+  <withattr num="12" bad="1x" d="0.5">text</withattr>
+  <q:spaced>7</q:spaced>
+</root>
+)";
+
+BasicXPathReader* openDoc() {
+  std::istringstream is(doc_text);
+  return new BasicXPathReader(is);
+}
+
+std::string errorOf(BasicXPathReader& r, const std::string& path) {
+  try {
+    int i = 0;
+    r.get(path, i);
+  } catch (const std::string& e) {
+    return e;
+  }
+  return "";
+}
+
+} // namespace
+
+TEST(BasicXPathReader, TypedReadsTable) {
+  std::unique_ptr<BasicXPathReader> r(openDoc());
+  int i = 0;
+  r->get("/root/five", i);
+  EXPECT_EQ(i, 5);
+  double d = 0;
+  r->get("/root/five", d);
+  EXPECT_EQ(d, 5.0);
+  long l = 0;
+  r->get("/root/neg", l);
+  EXPECT_EQ(l, -3);
+
+  struct Case {
+    const char* path;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"/root/fivex", "XPath Query: /root/fivex: Error: query result 5x does not contain a single int"},
+      {"/root/abc", "XPath Query: /root/abc: Error: Failed to convert query result string: abc to int"},
+      {"/root/empty", "XPath Query: /root/empty: Error: Failed to convert query result string:  to int"},
+      {"/root/pair/a", "XPath Query: /root/pair/a did not return unique node. nodes returned = 2\n"},
+      {"/root/missing", "XPath Query: /root/missing did not return unique node. nodes returned = 0\n"},
+      {"/root/withattr/@num", "XPath Query: /root/withattr/@num returned a non-element node\n"},
+      {"/root/nested", "XPath Query: /root/nested returned non-simple node\n"},
+      {"/root/[", "XPath Query /root/[ Failed! \n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(errorOf(*r, c.path), c.message) << c.path;
+  }
+}
+
+TEST(BasicXPathReader, StringsAreUntrimmedAndBoolsAreWords) {
+  std::unique_ptr<BasicXPathReader> r(openDoc());
+  std::string s;
+  r->get("/root/padded", s);
+  EXPECT_EQ(s, " x ");
+  r->get("/root/empty", s);
+  EXPECT_EQ(s, "");
+
+  bool b = false;
+  r->get("/root/t", b);
+  EXPECT_TRUE(b);
+  r->get("/root/f", b);
+  EXPECT_FALSE(b);
+  const std::pair<std::string, std::string> not_bools[] = {{"/root/one", "1"}, {"/root/upper", "TRUE"}};
+  for (const auto& [path, text] : not_bools) {
+    try {
+      r->get(path, b);
+      ADD_FAILURE() << path << " converted";
+    } catch (const std::string& e) {
+      EXPECT_EQ(e, "XPath Query: " + path + ": Error: Failed to convert query result string: " + text + " to bool");
+    }
+  }
+  try {
+    r->get("/root/truex", b);
+    ADD_FAILURE() << "truex converted";
+  } catch (const std::string& e) {
+    EXPECT_EQ(e, "XPath Query: /root/truex: Error: query result truex does not contain a single bool");
+  }
+}
+
+TEST(BasicXPathReader, UnsignedRejectsNegative) {
+  std::unique_ptr<BasicXPathReader> r(openDoc());
+  unsigned int u = 9;
+  try {
+    r->get("/root/neg", u);
+    ADD_FAILURE() << "-3 read as unsigned " << u;
+  } catch (const std::string& e) {
+    EXPECT_EQ(e, "XPath Query: /root/neg: Error: Failed to convert query result string: -3 to unsigned int");
+  }
+  EXPECT_EQ(u, 9u);
+}
+
+TEST(BasicXPathReader, CountAndAttributes) {
+  std::unique_ptr<BasicXPathReader> r(openDoc());
+  EXPECT_EQ(r->count("/root/pair/a"), 2);
+  EXPECT_EQ(r->count("/root/missing"), 0);
+  try {
+    r->count("/root/[");
+    ADD_FAILURE() << "malformed path counted";
+  } catch (const std::string& e) {
+    EXPECT_EQ(e, "XPath Query count(/root/[) Failed! \n");
+  }
+
+  int n = 0;
+  r->getAttribute("/root/withattr", "num", n);
+  EXPECT_EQ(n, 12);
+  std::string s = "old";
+  r->getAttribute("/root/withattr", "absent", s);
+  EXPECT_EQ(s, "");
+  try {
+    r->getAttribute("/root/withattr", "absent", n);
+    ADD_FAILURE() << "absent attribute converted";
+  } catch (const std::string& e) {
+    EXPECT_EQ(e, "Failed to convert attribute string:  to type int for attribute absent on node identified by "
+                 "XPath: /root/withattr");
+  }
+  try {
+    r->getAttribute("/root/withattr", "bad", n);
+    ADD_FAILURE() << "1x converted";
+  } catch (const std::string& e) {
+    EXPECT_EQ(e, "Attribute string: 1x for attribute bad on node identified by XPath: /root/withattr doesn't "
+                 "contain a single int");
+  }
+  try {
+    r->getAttribute("/root/pair/a", "x", s);
+    ADD_FAILURE() << "two nodes accepted";
+  } catch (const std::string& e) {
+    EXPECT_EQ(e, "XPath Query: /root/pair/a does not identify a unique node");
+  }
+}
+
+TEST(BasicXPathReader, SubReadersShareTheDocument) {
+  std::unique_ptr<BasicXPathReader> r(openDoc());
+  r->registerNamespace("q", "urn:q");
+  BasicXPathReader sub(*r, "/root/pair");
+  BasicXPathReader nested(*r, "/root/nested");
+  // The namespace registered on the parent is usable in the sub-reader.
+  BasicXPathReader top(*r, "/root");
+  int i = 0;
+  top.get("q:spaced", i);
+  EXPECT_EQ(i, 7);
+
+  r.reset();  // the sub-readers keep the document alive
+  EXPECT_EQ(sub.count("a"), 2);
+  sub.get("a[2]", i);
+  EXPECT_EQ(i, 2);
+  std::ostringstream os;
+  nested.printChildren(os);
+  EXPECT_EQ(os.str(), "<inner>1</inner>\n");
+
+  try {
+    BasicXPathReader bad(sub, "nothing");
+    ADD_FAILURE() << "sub-reader on nothing opened";
+  } catch (const std::string& e) {
+    EXPECT_EQ(e, "XPath Query: nothing did not return unique node. nodes returned = 0\n");
+  }
+  EXPECT_EQ(sub.count("a"), 2);
+}
+
+TEST(BasicXPathReader, ClosedReaderAndBadDocuments) {
+  BasicXPathReader r;
+  r.close();
+  r.close();
+  try {
+    r.count("/x");
+    ADD_FAILURE() << "closed reader queried";
+  } catch (const std::string& e) {
+    EXPECT_EQ(e, "Attempting to execute a query on an empty Reader");
+  }
+  try {
+    BasicXPathReader sub(r, "/x");
+    ADD_FAILURE() << "closed reader cloned";
+  } catch (const std::string& e) {
+    EXPECT_EQ(e, "Attempting to clone a closed Reader");
+  }
+  std::istringstream broken("<a><b></a>");
+  try {
+    r.open(broken);
+    ADD_FAILURE() << "broken document parsed";
+  } catch (const std::string& e) {
+    EXPECT_EQ(e, "Could not parse document");
+  }
+  r.registerNamespace("q", "urn:q");  // ignored on a closed reader
+}
+
+TEST(BasicXPathReader, SetPrimitiveStringKeepsMarkupLiteral) {
+  std::unique_ptr<BasicXPathReader> r(openDoc());
+  r->setPrimitiveString("/root/five", "a&b<c>");
+  std::string s;
+  r->get("/root/five", s);
+  EXPECT_EQ(s, "a&b<c>");
+  std::ostringstream os;
+  r->printXPathNode(os, "/root/five");
+  EXPECT_EQ(os.str(), "<five>a&amp;b&lt;c&gt;</five>\n");
+}

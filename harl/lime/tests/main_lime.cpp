@@ -1,0 +1,12 @@
+#include "sorv.h"
+#include "tamrik_test/mpi_gtest.h"
+
+int main(int argc, char** argv)
+{
+  int expected = tamrik_test::init(argc, argv);
+  int provided = 0;
+  Sorv_init_msg_passing(&argc, &argv, 0, &provided);
+  int rc = tamrik_test::run_all_tests(expected);
+  Sorv_finalize_msg_passing();
+  return rc;
+}

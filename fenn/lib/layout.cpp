@@ -157,9 +157,18 @@ void Layout::create() {
   FennIO::cout << "Finished lattice layout" << std::endl;
 }
 
-// What every field relies on once the layout exists.
+// The shifts and the generator live above the layout; only their
+// initialisers are named here.
+void initDefaultMaps();
+namespace RNG {
+void initDefaultRNG();
+}
+
+// What every field relies on once the layout exists, in this order.
 void Layout::initDefaults() {
   initDefaultSets();
+  initDefaultMaps();
+  RNG::initDefaultRNG();
   setProfileLevel(getProgramProfileLevel());
 }
 

@@ -139,4 +139,46 @@ TEST_F(FieldAssign, LatticeWideScalarExpressions) {
   EXPECT_TRUE(toBool(same));
 }
 
+TEST_F(FieldAssign, RecordCallbacksCopySiteObjects) {
+  multi1d<LatticeColorMatrix> links(4);
+  for (int mu = 0; mu < 4; ++mu) {
+    site_test::fill(links[mu], 60 + mu);
+  }
+  const int site = Layout::sitesOnNode() - 1;
+  char buf[4 * sizeof(ColorMatrixSite)];
+  FennOLatticeFactoryGetArray<ColorMatrixSite>(buf, static_cast<std::size_t>(site), 17, &links);
+  for (int mu = 0; mu < 4; ++mu) {
+    EXPECT_EQ(std::memcmp(buf + mu * sizeof(ColorMatrixSite), &links[mu].elem(site), sizeof(ColorMatrixSite)), 0);
+  }
+  multi1d<LatticeColorMatrix> copy(4);
+  for (int mu = 0; mu < 4; ++mu) {
+    copy[mu] = zero;
+  }
+  FennOLatticeFactoryPutArray<ColorMatrixSite>(buf, static_cast<std::size_t>(site), 1, &copy);
+  for (int mu = 0; mu < 4; ++mu) {
+    EXPECT_TRUE(sameBits(copy[mu].elem(site), links[mu].elem(site)));
+    EXPECT_EQ(realOf(norm2(copy[mu], even)), 0.0);
+  }
+
+  LatticeFermion psi, back = zero;
+  site_test::fill(psi, 70);
+  char two[2 * sizeof(FermionSite)];
+  FennOLatticeFactoryGet<FermionSite>(two, 3, 2, psi.getF());
+  FennOLatticeFactoryPut<FermionSite>(two, 3, 2, back.getF());
+  EXPECT_TRUE(sameBits(back.elem(3), psi.elem(3)));
+  EXPECT_TRUE(sameBits(back.elem(4), psi.elem(4)));
+  EXPECT_FALSE(sameBits(back.elem(5), psi.elem(5)));
+
+  multi1d<Real> values(3);
+  values[0] = 1.0;
+  values[1] = 2.0;
+  values[2] = 3.0;
+  char vb[3 * sizeof(RealSite)];
+  FennOScalarFactoryGet<RealSite>(vb, 0, 2, values.data());
+  double words[2];
+  std::memcpy(words, vb, sizeof words);
+  EXPECT_EQ(words[0], 1.0);
+  EXPECT_EQ(words[1], 2.0);
+}
+
 } // namespace

@@ -53,6 +53,18 @@ TEST_F(FieldElementwise, IntegerArithmeticTruncatesAndKeepsTheDividendSign) {
     EXPECT_EQ(val(r, i), static_cast<double>((7 - xi) / 2));
     EXPECT_EQ(val(conv, i), static_cast<double>(xi));
   }
+  // 32-bit words wrap in two's complement, the one overflowing quotient too.
+  LatticeInteger big = std::numeric_limits<int>::max();
+  LatticeInteger wrapped = big + 1;
+  LatticeInteger squared = big * big;
+  LatticeInteger lowest = std::numeric_limits<int>::min();
+  LatticeInteger quotient = lowest / -1;
+  LatticeInteger rem = lowest % -1;
+  EXPECT_EQ(val(wrapped, 0), std::numeric_limits<int>::min());
+  EXPECT_EQ(val(squared, 0), 1);
+  EXPECT_EQ(val(quotient, 0), std::numeric_limits<int>::min());
+  EXPECT_EQ(val(rem, 0), 0);
+
   // -3 shifted right by one is -2; a boolean or-ed with itself stays itself.
   LatticeInteger s = -3;
   s >>= LatticeInteger(1);

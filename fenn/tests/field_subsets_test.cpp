@@ -150,6 +150,15 @@ TEST_F(FieldSubsets, EmptySubsetsEvaluateNothing) {
   n[oe] = zero;
   n[ue] = zero;
   EXPECT_TRUE(sameBits(n, n0));
+  // A tree that is built and never assigned reads nothing either.
+  auto unused = n0 / zeroes;
+  (void)unused;
+
+  // A lattice-wide destination is computed once, whatever subset is passed.
+  Integer count = 0, one = 1;
+  evaluate(count, OpAddAssign(), fennIdentity(one), oe);
+  evaluate(count, OpAddAssign(), fennIdentity(one), ue);
+  EXPECT_EQ(count.elem().elem().elem().elem(), 2);
 }
 
 } // namespace

@@ -43,3 +43,5 @@ foreach(run "0;allowed;" "1;spin-vector-times-spin-vector;no match for .operator
 endforeach()
 tamrik_add_gtest(NAME fenn_field_assign SOURCES ${CMAKE_CURRENT_LIST_DIR}/field_assign_test.cpp
                  LIBS ${FENN_TEST_LIBS} RANKS 1)
+tamrik_add_gtest(NAME fenn_field_traces SOURCES ${CMAKE_CURRENT_LIST_DIR}/field_traces_test.cpp
+                 LIBS ${FENN_TEST_LIBS} RANKS 1)

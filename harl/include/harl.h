@@ -4,8 +4,19 @@
 // basics: the growable text type that carries every XML text in and out,
 // the status codes, the process-wide verbosity, volume file names, and the
 // four metadata records the library writes and checks (file, record,
-// checksum, ILDG format) with their XML encoding, decoding and comparison.
-// Every function declared here is local to the calling process.
+// checksum, ILDG format) with their XML encoding, decoding and comparison;
+// and the writer and reader of record files of lattice fields spread over
+// the nodes of the job, with the layout through which the caller describes
+// that spread.
+//
+// Collective or local: the writer (Harl_open_write, Harl_write,
+// Harl_close_write, Harl_reset_writer_ILDG_flags) and the reader
+// (Harl_open_read, Harl_read_record_info, Harl_read_record_data,
+// Harl_close_read) are collective: every node calls them in the same order
+// with the same arguments, and every node returns the same status (a writer
+// or reader that cannot be opened is null on every node). DML_route_bytes is
+// collective in effect (every node calls it for every transfer). Everything
+// else declared here is local to the calling process.
 
 #include <cstddef>
 #include <cstdint>
@@ -311,3 +322,93 @@ int Harl_insert_ildgformat_lz(Harl_IldgFormatInfo* fi, int lz);
 int Harl_insert_ildgformat_lt(Harl_IldgFormatInfo* fi, int lt);
 const char* Harl_get_ildgformat_info_tag_string(const Harl_TextTag* wrapper);
 int Harl_insert_ildgformat_tag_string(Harl_TextTag* wrapper, const char* text);
+
+
+// ---- Lattice layout -----------------------------------------------------
+// The caller's description of the lattice and of its spread over the nodes;
+// the library copies it when a file is opened. Coordinates are latdim ints,
+// dimension 0 running fastest in a site's lexicographic rank.
+struct Harl_Layout {
+  int (*node_number)(const int coords[]);              // node holding the site
+  int (*node_index)(const int coords[]);               // its index on that node
+  void (*get_coords)(int coords[], int node, int index);
+  int (*num_sites)(int node);
+  int* latsize;
+  int latdim;            // 0: the reader takes the dimensions from the file
+  uint64_t volume;
+  int sites_on_node;
+  int this_node;
+  int number_of_nodes;
+};
+
+// Per-site data callbacks, called on the node that holds the site with the
+// site's index on that node (0 for a lattice-wide datum). get copies the
+// site's datum into buf in host byte order; put stores it from buf.
+using Harl_get_fn = void (*)(char* buf, size_t index, int count, void* arg);
+using Harl_put_fn = void (*)(char* buf, size_t index, int count, void* arg);
+
+struct Harl_WriterOptions {
+  int serpar;             // Harl_SERIAL or Harl_PARALLEL
+  int mode;               // Harl_APPEND appends; any other value truncates
+  int ildgstyle;          // 1: gauge records get their ILDG records
+  Harl_String* ildgLFN;   // ILDG logical file name or null; copied
+};
+
+struct Harl_ReaderOptions {
+  int serpar;
+  int volfmt;             // Harl_VOLFMT_UNKNOWN, or the format to assume
+};
+
+struct Harl_Writer;
+struct Harl_Reader;
+
+// ---- Writer (collective) ------------------------------------------------
+// Null on every node when any node cannot open its file or write its header.
+// Appending to an existing non-empty file adds records after the ones there.
+Harl_Writer* Harl_open_write(Harl_String* xml_file, const char* path, int volfmt, const Harl_Layout* layout,
+                             const Harl_WriterOptions* opts);
+// One record: metadata, the caller's record XML, ILDG records for a gauge
+// field, the site data (datum_size bytes per site, words of word_size bytes)
+// and the checksum. The record XML is needed on node 0 only.
+int Harl_write(Harl_Writer* w, Harl_RecordInfo* record_info, Harl_String* xml_record, Harl_get_fn get,
+               size_t datum_size, int word_size, void* arg);
+int Harl_close_write(Harl_Writer* w);
+// Local: the checksum of the last record written, the same on every node.
+uint32_t Harl_get_writer_last_checksuma(const Harl_Writer* w);
+uint32_t Harl_get_writer_last_checksumb(const Harl_Writer* w);
+void Harl_reset_writer_ILDG_flags(Harl_Writer* w, const Harl_WriterOptions* opts);
+
+// ---- Reader (collective) ------------------------------------------------
+// xml_file receives the caller's file XML on every node. Null on every node
+// when the file cannot be opened, its dimensions differ from the layout's or
+// a site list does not match.
+Harl_Reader* Harl_open_read(Harl_String* xml_file, const char* path, const Harl_Layout* layout,
+                            const Harl_ReaderOptions* opts);
+// The next record's metadata and the caller's record XML (when not null),
+// the same on every node. Harl_END_OF_FILE after the last record.
+int Harl_read_record_info(Harl_Reader* r, Harl_RecordInfo* record_info, Harl_String* xml_record);
+// Moves the record's data to the nodes through put and checks its byte count
+// and checksum.
+int Harl_read_record_data(Harl_Reader* r, Harl_put_fn put, size_t datum_size, int word_size, void* arg);
+int Harl_close_read(Harl_Reader* r);
+
+// Local accessors of a reader.
+int Harl_get_reader_latdim(const Harl_Reader* r);
+const int* Harl_get_reader_latsize(const Harl_Reader* r);
+uint32_t Harl_get_reader_last_checksuma(const Harl_Reader* r);
+uint32_t Harl_get_reader_last_checksumb(const Harl_Reader* r);
+const char* Harl_get_ILDG_LFN(const Harl_Reader* r);
+int Harl_get_ildgstyle(const Harl_Reader* r);
+int Harl_get_read_volfmt(const Harl_Reader* r);
+int Harl_get_read_format(const Harl_Reader* r);
+void Harl_set_record_info(Harl_Reader* r, const Harl_RecordInfo* record_info);
+// Lattice-wide data then reach only the master I/O node's put.
+void Harl_suppress_global_broadcast(Harl_Reader* r);
+
+// ---- Node-to-node routing -------------------------------------------------
+// Moves size bytes of buf from node from_node to node to_node: afterwards
+// to_node's buffer holds from_node's bytes; other nodes' buffers are left
+// alone. Every node calls it for every transfer (on a grid machine any node
+// may be a hop). 0, or the message-passing status of a failure, the same on
+// the two end nodes.
+extern "C" int DML_route_bytes(void* buf, size_t size, int from_node, int to_node);

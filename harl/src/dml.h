@@ -1,8 +1,12 @@
 #pragma once
-// Data movement of the record-file library: the per-site checksum pair and
-// the byte order of record data. Everything here is local to the calling
-// process; the combination of checksums over processes lives with the
-// transfers.
+// Data movement of the record-file library: the per-site checksum pair, the
+// byte order of record data, the layout copy and site lists, transfers
+// between nodes and the movement of one record's site data between the
+// nodes and the file. The transfers, reductions, checksum combination and
+// record data movement are collective (marked below); the rest is local.
+
+#include "harl.h"
+#include "lrl.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -29,3 +33,105 @@ int DML_big_endian();
 void DML_byterevn(void* buf, size_t nbytes, int word_size);
 void DML_byterevn32(void* buf, size_t nwords);
 void DML_byterevn64(void* buf, size_t nwords);
+
+// ---- Layout, site lists and data movement (internal) --------------------
+
+
+// The library's copy of the caller's layout, with its own latsize array.
+struct DML_Layout {
+  int (*node_number)(const int coords[]);
+  int (*node_index)(const int coords[]);
+  void (*get_coords)(int coords[], int node, int index);
+  int (*num_sites)(int node);
+  int* latsize;
+  int latdim;
+  uint64_t volume;
+  int sites_on_node;
+  int this_node;
+  int number_of_nodes;
+  int broadcast_globaldata;   // reader: lattice-wide data reach every node
+  int discover_dims_mode;     // reader: dimensions come from the file
+  int (*ionode)(int node);
+  int master_io_node;
+};
+
+// Makes a copy (latsize included); null on a bad layout or no memory.
+DML_Layout* DML_copy_layout(const Harl_Layout* layout, int (*ionode)(int), int master_io_node);
+void DML_free_layout(DML_Layout* layout);
+
+// The ranks of the sites that one I/O node handles, in the order of its file.
+struct DML_SiteList {
+  uint32_t* list;            // owned; null when no list is used
+  int use_list;
+  uint32_t first;
+  uint32_t current_rank;
+  uint64_t current_index;
+  uint64_t number_of_io_sites;
+  int number_of_my_ionodes;
+};
+
+uint32_t DML_lex_rank(const int coords[], int latdim, const int latsize[]);
+void DML_lex_coords(int coords[], int latdim, const int latsize[], uint32_t rank);
+void DML_lex_init(int* dimp, int coords[], int latdim);
+int DML_lex_next(int* dimp, int coords[], int latdim, const int latsize[]);
+int* DML_allocate_coords(int latdim, const char* myname, int this_node);
+
+int DML_my_ionode(int volfmt, int serpar, const DML_Layout* layout);
+DML_SiteList* DML_init_sitelist(int volfmt, int serpar, const DML_Layout* layout);
+int DML_fill_sitelist(DML_SiteList* sites, int volfmt, int serpar, const DML_Layout* layout);
+void DML_free_sitelist(DML_SiteList* sites);
+int DML_compare_sitelists(const uint32_t* lista, const uint32_t* listb, uint64_t n);
+int DML_read_sitelist(DML_SiteList* sites, LRL_FileReader* fr, int volfmt, const DML_Layout* layout,
+                      const char** lime_type);
+uint32_t DML_init_site_loop(DML_SiteList* sites);
+int DML_next_site_loop(uint32_t* rank, DML_SiteList* sites);
+
+// Sites of size bytes that fit a transfer buffer: at least one.
+uint64_t DML_max_buf_sites(size_t size, int factor);
+char* DML_allocate_buf(size_t size, uint64_t nsites);
+
+// ---- Transfers between nodes --------------------------------------------
+int DML_send_bytes(void* buf, size_t size, int tonode);
+int DML_get_bytes(void* buf, size_t size, int fromnode);
+// Collective.
+int DML_broadcast_bytes(void* buf, size_t size, int this_node, int from_node);
+int DML_clear_to_send(void* scratch, size_t size, int my_io_node, int new_node);
+int DML_grid_route(void* buf, size_t size, int fromnode, int tonode);
+int DML_get_path_dir(int from, int to, int extent);
+// Collective reductions.
+int DML_sum_int(int* value);
+int DML_sum_uint64_t(uint64_t* value);
+int DML_global_xor(uint32_t* value);
+void DML_sync();
+// Collective: every node ends with the status of the lowest-numbered node
+// whose status is not 0, or 0.
+int DML_agree_status(int status);
+int DML_io_node(int node);
+int DML_master_io_node();
+
+// Collective: both words become their XOR over all nodes.
+void DML_checksum_combine(DML_Checksum* checksum);
+
+// ---- Record data movement (collective) ----------------------------------
+// Each returns the bytes this node moved to or from the file; 0 on nodes
+// that do not touch it and after any failure (a routing failure included).
+uint64_t DML_partition_out(LRL_RecordWriter* lrl_record_out, Harl_get_fn get, int count, size_t size,
+                           int word_size, void* arg, DML_Layout* layout, DML_SiteList* sites, int volfmt,
+                           int serpar, DML_Checksum* checksum);
+uint64_t DML_partition_in(LRL_RecordReader* lrl_record_in, Harl_put_fn put, int count, size_t size,
+                          int word_size, void* arg, DML_Layout* layout, DML_SiteList* sites, int volfmt,
+                          int serpar, DML_Checksum* checksum);
+uint64_t DML_global_out(LRL_RecordWriter* lrl_record_out, Harl_get_fn get, int count, size_t size,
+                        int word_size, void* arg, DML_Layout* layout, int volfmt, DML_Checksum* checksum);
+uint64_t DML_global_in(LRL_RecordReader* lrl_record_in, Harl_put_fn put, int count, size_t size,
+                       int word_size, void* arg, DML_Layout* layout, int volfmt, int broadcast_flag,
+                       DML_Checksum* checksum);
+uint64_t DML_multifile_out(LRL_RecordWriter* lrl_record_out, Harl_get_fn get, int count, size_t size,
+                           int word_size, void* arg, DML_Layout* layout, DML_Checksum* checksum);
+uint64_t DML_multifile_in(LRL_RecordReader* lrl_record_in, Harl_put_fn put, int count, size_t size,
+                          int word_size, void* arg, DML_Layout* layout, DML_Checksum* checksum);
+
+// Parallel mode: every node takes the master I/O node's LIME state,
+// positioned at the start of the record's data. 0 on success.
+int DML_synchronize_out(LRL_RecordWriter* lrl_record_out, DML_Layout* layout);
+int DML_synchronize_in(LRL_RecordReader* lrl_record_in, DML_Layout* layout);

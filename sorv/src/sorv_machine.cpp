@@ -197,7 +197,10 @@ void Sorv_abort(int code) {
       initialized = MPI_Init(nullptr, nullptr) == MPI_SUCCESS;
     }
     if (initialized || mpi_init_attempted) {
-      MPI_Abort(Sorv_COMM_WORLD != MPI_COMM_NULL ? Sorv_COMM_WORLD : MPI_COMM_WORLD, code);
+      // The layer's communicator is a duplicate of the world one, so aborting
+      // the world ends the same processes; an abort on a derived communicator
+      // can hang in MPICH when another member has entered MPI_Finalize.
+      MPI_Abort(MPI_COMM_WORLD, code);
     }
   }
   std::_Exit(code);

@@ -211,7 +211,7 @@ public:
   // Another word type or shape, converted element by element.
   template <class T1>
     requires(!std::is_same_v<T1, T>)
-  explicit OScalar(const OScalar<T1>& s) {
+  OScalar(const OScalar<T1>& s) {
     F = s.elem();
   }
 

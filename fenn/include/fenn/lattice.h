@@ -1,7 +1,8 @@
 #pragma once
 // Data-parallel lattice arithmetic: site types, expression trees and their
 // builders, lattice fields and lattice-wide scalars with every assignment
-// form, the evaluation loops, global reductions and the named types.
+// form, the evaluation loops, global reductions, the named types and the
+// record-file callbacks.
 //
 // Collective operations are the reductions of reduce.h; everything else
 // (building and assigning expressions) is local to each node.
@@ -9,4 +10,5 @@
 #include "fenn/builders.h"
 #include "fenn/evaluate.h"
 #include "fenn/named_types.h"
+#include "fenn/record_callbacks.h"
 #include "fenn/reduce.h"

@@ -14,6 +14,13 @@
 
 namespace Fenn {
 
+template <class T>
+class OLattice;
+template <class T>
+class PScalar;
+template <class W>
+class RScalar;
+
 class Layout {
 public:
   // Records node number and node count from the message-passing layer.
@@ -51,6 +58,9 @@ public:
   static int getNodeNumberFrom(const multi1d<int>& gridcoord);
   // Logical grid coordinate of the node owning a global coordinate.
   static multi1d<int> nodeCoord(const multi1d<int>& coord);
+  // A field holding at every site its global coordinate along dir (0 to 3);
+  // local. Defined with the fields, which this header does not include.
+  static OLattice<PScalar<PScalar<RScalar<int>>>> latticeCoordinate(int dir);
 
   static void initDefaults();
 

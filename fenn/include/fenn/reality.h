@@ -53,17 +53,17 @@ public:
 
   template <class U>
   RScalar& operator+=(const RScalar<U>& u) {
-    F += u.elem();
+    F = static_cast<W>((*this + u).F);
     return *this;
   }
   template <class U>
   RScalar& operator-=(const RScalar<U>& u) {
-    F -= u.elem();
+    F = static_cast<W>((*this - u).F);
     return *this;
   }
   template <class U>
   RScalar& operator*=(const RScalar<U>& u) {
-    F *= u.elem();
+    F = static_cast<W>((*this * u).F);
     return *this;
   }
   template <class U>
@@ -200,17 +200,48 @@ inline RScalar<W>& RScalar<W>::operator/=(const RScalar<U>& u) {
 
 // ---- binary arithmetic -----------------------------------------------------
 
+namespace Internal {
+// 32-bit integer words wrap in two's complement; floating words are plain.
+template <class W>
+inline W wrapAdd(W a, W b) {
+  if constexpr (std::is_same_v<W, int>) {
+    return static_cast<int>(static_cast<unsigned>(a) + static_cast<unsigned>(b));
+  } else {
+    return a + b;
+  }
+}
+template <class W>
+inline W wrapSub(W a, W b) {
+  if constexpr (std::is_same_v<W, int>) {
+    return static_cast<int>(static_cast<unsigned>(a) - static_cast<unsigned>(b));
+  } else {
+    return a - b;
+  }
+}
+template <class W>
+inline W wrapMul(W a, W b) {
+  if constexpr (std::is_same_v<W, int>) {
+    return static_cast<int>(static_cast<unsigned>(a) * static_cast<unsigned>(b));
+  } else {
+    return a * b;
+  }
+}
+} // namespace Internal
+
 template <class A, class B>
 inline auto operator+(const RScalar<A>& a, const RScalar<B>& b) -> RScalar<decltype(a.F + b.F)> {
-  return a.F + b.F;
+  using W = decltype(a.F + b.F);
+  return Internal::wrapAdd<W>(a.F, b.F);
 }
 template <class A, class B>
 inline auto operator-(const RScalar<A>& a, const RScalar<B>& b) -> RScalar<decltype(a.F - b.F)> {
-  return a.F - b.F;
+  using W = decltype(a.F - b.F);
+  return Internal::wrapSub<W>(a.F, b.F);
 }
 template <class A, class B>
 inline auto operator*(const RScalar<A>& a, const RScalar<B>& b) -> RScalar<decltype(a.F * b.F)> {
-  return a.F * b.F;
+  using W = decltype(a.F * b.F);
+  return Internal::wrapMul<W>(a.F, b.F);
 }
 template <class A, class B>
 inline auto operator/(const RScalar<A>& a, const RScalar<B>& b) -> RScalar<decltype(a.F / b.F)> {
@@ -286,7 +317,7 @@ inline auto operator/(const RScalar<A>& a, const RComplex<B>& b) -> RComplex<dec
 
 template <class A>
 inline RScalar<A> operator-(const RScalar<A>& a) {
-  return -a.F;
+  return Internal::wrapSub<A>(A(0), a.F);
 }
 template <class A>
 inline RComplex<A> operator-(const RComplex<A>& a) {
@@ -442,6 +473,10 @@ inline auto localInnerProduct(const RComplex<A>& a, const RComplex<B>& b) {
 template <class A, class B>
 inline auto localInnerProductReal(const RComplex<A>& a, const RComplex<B>& b) -> RScalar<decltype(a.re * b.re)> {
   return a.re * b.re + a.im * b.im;
+}
+template <class A, class B>
+inline auto localInnerProduct(const RScalar<A>& a, const RScalar<B>& b) -> RScalar<decltype(a.F * b.F)> {
+  return a.F * b.F;
 }
 template <class A, class B>
 inline auto localInnerProductReal(const RScalar<A>& a, const RScalar<B>& b) -> RScalar<decltype(a.F * b.F)> {

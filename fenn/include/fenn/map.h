@@ -1,0 +1,228 @@
+#pragma once
+// Maps: permutations of the lattice sites given by a function on global
+// coordinates, applied to any lattice field. The value of map(f) at site x is
+// f at func(x, +1). The tables (who holds each site's source, at which local
+// index, which of this node's sites a neighbour needs) are built once by
+// make; an application is local copies plus one combined receive from one
+// node and send to one node.
+//
+//   MapFunc, ArrayMapFunc          map functions (sign -1 must invert +1);
+//   NearestNeighborMapFunc         one step along a direction, periodic;
+//   Map, ArrayMap, BiDirectionalMap, ArrayBiDirectionalMap  built maps;
+//   shift                          the nearest-neighbour maps of the layout:
+//                                  shift(f, +1, d) at x holds f at x + d,
+//                                  shift(f, -1, d) holds f at x - d.
+//
+// Collective: applying a map (every node applies the same map in the same
+// order; the call returns once the exchange is complete). make builds local
+// tables only, but every node must build the same map. An expression is
+// first evaluated into a temporary field over all sites, then shifted.
+
+#include "fenn/evaluate.h"
+#include "fenn/multi.h"
+
+#include <cstddef>
+
+namespace Fenn {
+
+class MapFunc {
+public:
+  virtual multi1d<int> operator()(const multi1d<int>& coord, int sign) const = 0;
+
+protected:
+  ~MapFunc() = default;
+};
+
+class ArrayMapFunc {
+public:
+  virtual multi1d<int> operator()(const multi1d<int>& coord, int sign, int dir) const = 0;
+  virtual int numArray() const = 0;
+
+protected:
+  ~ArrayMapFunc() = default;
+};
+
+class NearestNeighborMapFunc : public ArrayMapFunc {
+public:
+  multi1d<int> operator()(const multi1d<int>& coord, int sign, int dir) const override;
+  int numArray() const override;
+};
+
+// Adapters that fix some arguments of a wrapped function during one make.
+class PackageArrayBiDirectionalMapFunc : public MapFunc {
+public:
+  PackageArrayBiDirectionalMapFunc(const ArrayMapFunc& f, int signFactor, int dir)
+      : func_(f), mult_(signFactor), dir_(dir) {}
+  multi1d<int> operator()(const multi1d<int>& coord, int sign) const override {
+    return func_(coord, sign * mult_, dir_);
+  }
+
+private:
+  const ArrayMapFunc& func_;
+  int mult_;
+  int dir_;
+};
+
+class PackageBiDirectionalMapFunc : public MapFunc {
+public:
+  PackageBiDirectionalMapFunc(const MapFunc& f, int signFactor) : func_(f), mult_(signFactor) {}
+  multi1d<int> operator()(const multi1d<int>& coord, int sign) const override { return func_(coord, sign * mult_); }
+
+private:
+  const MapFunc& func_;
+  int mult_;
+};
+
+class PackageArrayMapFunc : public MapFunc {
+public:
+  PackageArrayMapFunc(const ArrayMapFunc& f, int dir) : func_(f), dir_(dir) {}
+  multi1d<int> operator()(const multi1d<int>& coord, int sign) const override { return func_(coord, sign, dir_); }
+
+private:
+  const ArrayMapFunc& func_;
+  int dir_;
+};
+
+namespace Internal {
+// The send and receive blocks of one application, 16-byte aligned; freed
+// when the object goes. Allocation failures end the job.
+class MapBuffers {
+public:
+  MapBuffers(std::size_t sendBytes, std::size_t recvBytes);
+  ~MapBuffers();
+  MapBuffers(const MapBuffers&) = delete;
+  MapBuffers& operator=(const MapBuffers&) = delete;
+  void* send() const { return send_; }
+  void* recv() const { return recv_; }
+  std::size_t sendBytes() const { return sendBytes_; }
+  std::size_t recvBytes() const { return recvBytes_; }
+
+private:
+  void* sendMem_ = nullptr;
+  void* recvMem_ = nullptr;
+  void* send_ = nullptr;
+  void* recv_ = nullptr;
+  std::size_t sendBytes_;
+  std::size_t recvBytes_;
+};
+} // namespace Internal
+
+class Map {
+public:
+  // Builds every table for f on this node; communicates nothing.
+  void make(const MapFunc& f);
+
+  // The mapped field; collective over the nodes the map joins.
+  template <class T>
+  OLattice<T> operator()(const OLattice<T>& l) const;
+  template <class RHS, class T>
+  OLattice<T> operator()(const FennExpr<RHS, OLattice<T>>& e) const {
+    OLattice<T> tmp;
+    evaluate(tmp, OpAssign(), e, all);
+    return (*this)(tmp);
+  }
+
+  bool hasOffNode() const { return offNode; }
+
+private:
+  // One receive from the source node and one send to the destination node,
+  // started together; returns when both are complete.
+  void exchange(const Internal::MapBuffers& buf) const;
+
+  multi1d<int> sourceSite;
+  multi1d<int> sendSites;
+  multi1d<int> sourceNode;
+  multi1d<int> destNode;
+  multi1d<int> sourceNodeList;
+  multi1d<int> destNodeList;
+  multi1d<int> sourceNodeCount;
+  multi1d<int> destNodeCount;
+  bool offNode = false;
+  // Derived from the above in make, so that an application copies without
+  // asking where each site's source lies: the local sites with their
+  // sources, and the sites filled from the receive buffer in slot order.
+  multi1d<int> localDest;
+  multi1d<int> localSource;
+  multi1d<int> recvDest;
+};
+
+class ArrayMap {
+public:
+  void make(const ArrayMapFunc& f);
+  template <class X>
+  auto operator()(const X& x, int dir) const {
+    return maps_[checkedDir(dir)](x);
+  }
+
+private:
+  int checkedDir(int dir) const;
+  multi1d<Map> maps_;
+};
+
+class BiDirectionalMap {
+public:
+  void make(const MapFunc& f);
+  template <class X>
+  auto operator()(const X& x, int sign) const {
+    return maps_[checkedSign(sign)](x);
+  }
+
+private:
+  static int checkedSign(int sign);
+  multi1d<Map> maps_;
+};
+
+class ArrayBiDirectionalMap {
+public:
+  void make(const ArrayMapFunc& f);
+  // sign +1 or -1, dir 0 to numArray - 1; anything else ends the job.
+  template <class X>
+  auto operator()(const X& x, int sign, int dir) const {
+    return getMap(sign, dir)(x);
+  }
+  const Map& getMap(int sign, int dir) const;
+  bool empty() const { return maps_.size() == 0; }
+
+private:
+  // Row 0 holds the sign -1 maps, row 1 the sign +1 maps.
+  multi2d<Map> maps_;
+};
+
+// The nearest-neighbour maps, built with the layout.
+extern ArrayBiDirectionalMap shift;
+
+// Builds shift; called by the layout after the default sets.
+void initDefaultMaps();
+
+// ---- application -----------------------------------------------------------------
+
+template <class T>
+OLattice<T> Map::operator()(const OLattice<T>& l) const {
+  OLattice<T> d;
+  const T* src = l.getF();
+  T* dst = d.getF();
+  if (!offNode) {
+    const int n = sourceSite.size();
+    for (int i = 0; i < n; ++i) {
+      dst[i] = src[sourceSite[i]];
+    }
+    return d;
+  }
+  Internal::MapBuffers buf(sizeof(T) * static_cast<std::size_t>(sendSites.size()),
+                           sizeof(T) * static_cast<std::size_t>(recvDest.size()));
+  T* send = static_cast<T*>(buf.send());
+  for (int k = 0; k < sendSites.size(); ++k) {
+    send[k] = src[sendSites[k]];
+  }
+  exchange(buf);
+  for (int k = 0; k < localDest.size(); ++k) {
+    dst[localDest[k]] = src[localSource[k]];
+  }
+  const T* recv = static_cast<const T*>(buf.recv());
+  for (int k = 0; k < recvDest.size(); ++k) {
+    dst[recvDest[k]] = recv[k];
+  }
+  return d;
+}
+
+} // namespace Fenn

@@ -1,0 +1,1 @@
+// Keeps the library buildable before any area has sources.

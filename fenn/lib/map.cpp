@@ -272,4 +272,15 @@ const Map& ArrayBiDirectionalMap::getMap(int sign, int dir) const {
 
 void initDefaultMaps() { shift.make(NearestNeighborMapFunc()); }
 
+#define FENN_MAP_INSTANCE(Site) template OLattice<Site> Map::operator()<Site>(const OLattice<Site>&) const;
+FENN_MAP_INSTANCE(ColorMatrixSite)
+FENN_MAP_INSTANCE(FermionSite)
+FENN_MAP_INSTANCE(HalfFermionSite)
+FENN_MAP_INSTANCE(PropagatorSite)
+FENN_MAP_INSTANCE(StaggeredFermionSite)
+FENN_MAP_INSTANCE(StaggeredPropagatorSite)
+FENN_MAP_INSTANCE(ColorVectorSite)
+FENN_MAP_INSTANCE(ComplexSite)
+#undef FENN_MAP_INSTANCE
+
 } // namespace Fenn

@@ -19,9 +19,10 @@ Seed ran_mult(zero);
 Seed ran_mult_n(zero);
 LatticeSeed* lattice_ran_mult = nullptr;
 
+// The power is 64-bit so that a volume near 2^31 cannot overflow it.
 int numbits(int a) {
   int count = 1;
-  int power = 2;
+  long long power = 2;
   while (a >= power) {
     power *= 2;
     ++count;

@@ -9,5 +9,4 @@ target_sources(fenn PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/byteorder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/layout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/subset.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/transfer.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/route_bytes.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/transfer.cpp)

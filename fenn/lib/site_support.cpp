@@ -58,6 +58,13 @@ void checkArraySizes(const char* op, int first, int second) {
   }
 }
 
+void checkColouring(const char* op, int colouredSites) {
+  if (colouredSites != Layout::sitesOnNode()) {
+    Fenn_error_exit("%s: the set colours %d sites, this node has %d; was the set made for this layout?", op,
+                    colouredSites, Layout::sitesOnNode());
+  }
+}
+
 void globalSumArray(double* data, int n) {
   if (n > 0) {
     globalSumDoubles(data, static_cast<std::size_t>(n));

@@ -4,6 +4,11 @@
 #include "fenn/init.h"
 #include "fenn/lattice.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 using namespace Fenn;
@@ -29,6 +34,22 @@ LatticeInteger divisorZeroOnLastNode() {
   return d;
 }
 
+// Caps this process's address space a little above what it uses now, so
+// that the next large allocation fails.
+void capAddressSpace(std::size_t headroom) {
+  unsigned long pages = 0;
+  std::FILE* f = std::fopen("/proc/self/statm", "r");
+  if (f == nullptr || std::fscanf(f, "%lu", &pages) != 1) {
+    std::exit(3);
+  }
+  std::fclose(f);
+  const rlim_t now = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+  rlimit r{};
+  getrlimit(RLIMIT_AS, &r);
+  r.rlim_cur = now + headroom;
+  setrlimit(RLIMIT_AS, &r);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -50,6 +71,14 @@ int main(int argc, char** argv) {
     [[maybe_unused]] Integer q = a / b;
   } else if (std::strcmp(what, "shift") == 0) {
     n >>= LatticeInteger(32);
+  } else if (std::strcmp(what, "allocation") == 0) {
+    // 200 propagator fields of 512 sites need 236 MB; 64 MB are left.
+    capAddressSpace(std::size_t{64} << 20);
+    multi1d<LatticePropagator> many(200);
+  } else if (std::strcmp(what, "unmade-set") == 0) {
+    UnorderedSet never;
+    LatticeReal x = 1.0;
+    [[maybe_unused]] multi1d<Real> r = sumMulti(x, never);
   } else if (std::strcmp(what, "array-sizes") == 0) {
     multi1d<LatticeFermion> v(3), w(2);
     for (int k = 0; k < 3; ++k) {

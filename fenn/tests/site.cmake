@@ -17,7 +17,8 @@ foreach(run "division;2;integer division by zero in a lattice expression"
             "remainder;2;integer remainder by zero in a lattice expression"
             "scalar-division;1;integer division by zero in a lattice expression"
             "shift;1;shift count 32 out of range in a lattice expression"
-            "array-sizes;2;innerProductReal: the second array holds 2 fields, fewer than the 3 of the first")
+            "array-sizes;2;innerProductReal: the second array holds 2 fields, fewer than the 3 of the first"
+            "unmade-set;2;sumMulti: the set colours 0 sites, this node has 256. was the set made for this layout.")
   list(GET run 0 what)
   list(GET run 1 ranks)
   list(GET run 2 text)
@@ -45,3 +46,9 @@ tamrik_add_gtest(NAME fenn_field_assign SOURCES ${CMAKE_CURRENT_LIST_DIR}/field_
                  LIBS ${FENN_TEST_LIBS} RANKS 1)
 tamrik_add_gtest(NAME fenn_field_traces SOURCES ${CMAKE_CURRENT_LIST_DIR}/field_traces_test.cpp
                  LIBS ${FENN_TEST_LIBS} RANKS 1)
+# The sanitizers reserve address space of their own: no cap on it there.
+if(NOT TAMRIK_SANITIZE)
+  fenn_add_output_test(NAME fenn_field_fatal_allocation RANKS 1 STATUS 1 STREAM stderr
+    COMMAND fenn_field_fatal_driver allocation
+    EXPECT "1#Unable to allocate memory in allocate()" "1#Allocation failed in OLattice alloc_mem")
+endif()

@@ -408,7 +408,8 @@ void Harl_suppress_global_broadcast(Harl_Reader* r);
 // ---- Node-to-node routing -------------------------------------------------
 // Moves size bytes of buf from node from_node to node to_node: afterwards
 // to_node's buffer holds from_node's bytes; other nodes' buffers are left
-// alone. Every node calls it for every transfer (on a grid machine any node
-// may be a hop). 0, or the message-passing status of a failure, the same on
-// the two end nodes.
+// alone. Every node calls it for every transfer: on a grid machine with a
+// declared logical grid the bytes travel hop by hop between neighbours and
+// any node may be a hop. 0, or the message-passing status of a failure,
+// which the two end nodes both see.
 extern "C" int DML_route_bytes(void* buf, size_t size, int from_node, int to_node);

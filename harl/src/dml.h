@@ -135,3 +135,52 @@ uint64_t DML_multifile_in(LRL_RecordReader* lrl_record_in, Harl_put_fn put, int 
 // positioned at the start of the record's data. 0 on success.
 int DML_synchronize_out(LRL_RecordWriter* lrl_record_out, DML_Layout* layout);
 int DML_synchronize_in(LRL_RecordReader* lrl_record_in, DML_Layout* layout);
+
+// ---- Site-by-site transfers (collective per site) ------------------------
+// Every node opens, calls each site step with the same rank, and closes; a
+// site goes between its owner and the I/O node of the owner's file, at the
+// site's place in that file's record, so sites may come in any order.
+struct DML_RecordWriter {
+  LRL_RecordWriter* lrl_rw;
+  char* outbuf;
+  int* coords;
+  DML_Checksum* checksum;
+  int current_node;
+  int my_io_node;
+  uint64_t nbytes;
+  uint64_t isite;
+  int error;
+  int volfmt;
+  int serpar;
+  const DML_SiteList* sites;  // this node's: the places of sites in its file
+};
+
+struct DML_RecordReader {
+  LRL_RecordReader* lrl_rr;
+  char* inbuf;
+  int* coords;
+  DML_Checksum* checksum;
+  int current_node;
+  int my_io_node;
+  uint64_t nbytes;
+  uint64_t isite;
+  int error;
+  int volfmt;
+  int serpar;
+  const DML_SiteList* sites;  // this node's: the places of sites in its file
+};
+
+DML_RecordWriter* DML_partition_open_out(LRL_RecordWriter* lrl_record_out, size_t size, DML_Layout* layout,
+                                         const DML_SiteList* sites, int volfmt, int serpar, DML_Checksum* checksum);
+int DML_partition_sitedata_out(DML_RecordWriter* w, Harl_get_fn get, uint32_t rank, int count, size_t size,
+                               int word_size, void* arg, DML_Layout* layout);
+int DML_partition_allsitedata_out(DML_RecordWriter* w, Harl_get_fn get, int count, size_t size, int word_size,
+                                  void* arg, DML_Layout* layout, DML_SiteList* sites);
+uint64_t DML_partition_close_out(DML_RecordWriter* w);
+DML_RecordReader* DML_partition_open_in(LRL_RecordReader* lrl_record_in, size_t size, DML_Layout* layout,
+                                        const DML_SiteList* sites, int volfmt, int serpar, DML_Checksum* checksum);
+int DML_partition_sitedata_in(DML_RecordReader* r, Harl_put_fn put, uint32_t rank, int count, size_t size,
+                              int word_size, void* arg, DML_Layout* layout);
+int DML_partition_allsitedata_in(DML_RecordReader* r, Harl_put_fn put, int count, size_t size, int word_size,
+                                 void* arg, DML_Layout* layout, DML_SiteList* sites);
+uint64_t DML_partition_close_in(DML_RecordReader* r);

@@ -6,18 +6,22 @@
 
 namespace {
 
-constexpr std::array<uint32_t, 256> make_crc_table()
+// Eight tables for eight bytes per step (slicing by 8); table 0 is the
+// classic byte-at-a-time table.
+constexpr std::array<std::array<uint32_t, 256>, 8> make_crc_tables()
 {
-  std::array<uint32_t, 256> t{};
+  std::array<std::array<uint32_t, 256>, 8> t{};
   for (uint32_t n = 0; n < 256; ++n) {
     uint32_t c = n;
     for (int k = 0; k < 8; ++k) c = (c & 1u) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    t[n] = c;
+    t[0][n] = c;
   }
+  for (uint32_t n = 0; n < 256; ++n)
+    for (size_t k = 1; k < 8; ++k) t[k][n] = (t[k - 1][n] >> 8) ^ t[0][t[k - 1][n] & 0xffu];
   return t;
 }
 
-constexpr std::array<uint32_t, 256> crc_table = make_crc_table();
+constexpr std::array<std::array<uint32_t, 256>, 8> crc_tables = make_crc_tables();
 
 uint32_t rotl32(uint32_t x, uint32_t r)
 {
@@ -27,6 +31,24 @@ uint32_t rotl32(uint32_t x, uint32_t r)
 
 void reverse_words(unsigned char* p, size_t nwords, size_t w)
 {
+  if (w == 8) {
+    for (size_t k = 0; k < nwords; ++k, p += 8) {
+      uint64_t v;
+      std::memcpy(&v, p, 8);
+      v = __builtin_bswap64(v);
+      std::memcpy(p, &v, 8);
+    }
+    return;
+  }
+  if (w == 4) {
+    for (size_t k = 0; k < nwords; ++k, p += 4) {
+      uint32_t v;
+      std::memcpy(&v, p, 4);
+      v = __builtin_bswap32(v);
+      std::memcpy(p, &v, 4);
+    }
+    return;
+  }
   for (size_t k = 0; k < nwords; ++k, p += w) {
     for (size_t i = 0, j = w - 1; i < j; ++i, --j) {
       const unsigned char t = p[i];
@@ -43,7 +65,16 @@ uint32_t DML_crc32(uint32_t crc, const void* buf, size_t len)
   if (buf == nullptr) return 0;
   const auto* p = static_cast<const unsigned char*>(buf);
   uint32_t c = ~crc;
-  for (size_t i = 0; i < len; ++i) c = crc_table[(c ^ p[i]) & 0xffu] ^ (c >> 8);
+  const auto& t = crc_tables;
+  // Eight bytes at a time; the byte order of the loads is fixed, so the
+  // result does not depend on the host's.
+  for (; len >= 8; len -= 8, p += 8) {
+    const uint32_t lo = c ^ (uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24);
+    const uint32_t hi = uint32_t{p[4]} | uint32_t{p[5]} << 8 | uint32_t{p[6]} << 16 | uint32_t{p[7]} << 24;
+    c = t[7][lo & 0xffu] ^ t[6][(lo >> 8) & 0xffu] ^ t[5][(lo >> 16) & 0xffu] ^ t[4][lo >> 24] ^ t[3][hi & 0xffu] ^
+        t[2][(hi >> 8) & 0xffu] ^ t[1][(hi >> 16) & 0xffu] ^ t[0][hi >> 24];
+  }
+  for (; len > 0; --len, ++p) c = t[0][(c ^ *p) & 0xffu] ^ (c >> 8);
   return ~c;
 }
 

@@ -1,5 +1,6 @@
 #include "dml.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -95,6 +96,37 @@ void to_file_order(char* datum, size_t size, int word_size)
 
 } // namespace
 
+namespace {
+
+uint32_t rank_at(const DML_SiteList* sites, uint64_t i)
+{
+  return sites->use_list ? sites->list[i] : sites->first + static_cast<uint32_t>(i);
+}
+
+// The sites from position i on that one owner other than the I/O node
+// sends or receives as one message: consecutive sites of that owner, within
+// the I/O node's current buffer load. Every node of the partition finds the
+// same run, so that the owner, the I/O node and any hop agree on each
+// message. Fills the ranks and the owner's node indices; returns the count.
+uint64_t owner_run(const DML_Layout* layout, const DML_SiteList* sites, uint64_t i, uint64_t capacity, int owner,
+                   int* c, uint32_t* ranks, int* indices)
+{
+  uint64_t limit = capacity - i % capacity;
+  if (limit > sites->number_of_io_sites - i) limit = sites->number_of_io_sites - i;
+  uint64_t k = 0;
+  while (k < limit) {
+    const uint32_t r = rank_at(sites, i + k);
+    DML_lex_coords(c, layout->latdim, layout->latsize, r);
+    if (k > 0 && layout->node_number(c) != owner) break;
+    ranks[k] = r;
+    indices[k] = layout->node_index(c);
+    ++k;
+  }
+  return k;
+}
+
+} // namespace
+
 uint64_t DML_partition_out(LRL_RecordWriter* lrl_record_out, Harl_get_fn get, int count, size_t size,
                            int word_size, void* arg, DML_Layout* layout, DML_SiteList* sites, int volfmt,
                            int serpar, DML_Checksum* checksum)
@@ -103,7 +135,9 @@ uint64_t DML_partition_out(LRL_RecordWriter* lrl_record_out, Harl_get_fn get, in
   const int this_node = layout->this_node;
   const int my_io_node = DML_my_ionode(volfmt, serpar, layout);
   const bool io_node = this_node == my_io_node;
-  const uint64_t capacity = (io_node && serpar == Harl_SERIAL) ? DML_max_buf_sites(size, 1) : 1;
+  // The I/O node's buffer capacity; owners hold up to as many sites to send
+  // a run of their sites in one message.
+  const uint64_t capacity = serpar == Harl_SERIAL ? DML_max_buf_sites(size, 1) : 1;
   DML_checksum_init(checksum);
   char* buf = DML_allocate_buf(size, capacity);
   if (buf == nullptr) std::printf("%s(%d) can't malloc outbuf\n", myname, this_node);
@@ -112,43 +146,58 @@ uint64_t DML_partition_out(LRL_RecordWriter* lrl_record_out, Harl_get_fn get, in
   // Every node runs the whole loop even after a failure of its own, so that
   // its partners are never left waiting; it then only reports 0 bytes.
   bool ok = buf != nullptr && coords != nullptr;
-  std::vector<char> spare(ok ? 0 : (size > 0 ? size : 1));
+  std::vector<char> spare(ok ? 0 : static_cast<size_t>(capacity) * (size > 0 ? size : 1));
   char* const base = ok ? buf : spare.data();
   std::vector<int> c(static_cast<size_t>(layout->latdim > 0 ? layout->latdim : 1));
+  std::vector<uint32_t> ranks(static_cast<size_t>(capacity));
+  std::vector<int> indices(static_cast<size_t>(capacity));
 
   uint64_t nbytes = 0;
   uint64_t in_buffer = 0;
   int current_node = my_io_node;
-  uint32_t rank = DML_init_site_loop(sites);
-  uint64_t isite = 0;
-  if (sites->number_of_io_sites > 0) {
-    do {
-      DML_lex_coords(c.data(), layout->latdim, layout->latsize, rank);
-      const int owner = layout->node_number(c.data());
-      if (owner != current_node) {
-        if (DML_clear_to_send(&scratch, 4, my_io_node, owner) != 0) ok = false;
-        current_node = owner;
-      }
-      char* slot = (io_node && ok) ? base + in_buffer * size : base;
-      if (this_node == owner) get(slot, static_cast<size_t>(layout->node_index(c.data())), count, arg);
-      if (owner != my_io_node && DML_route_bytes(slot, size, owner, my_io_node) != 0) {
-        std::printf("%s(%d) routing of site %u failed\n", myname, this_node, rank);
-        ok = false;
-      }
-      if (io_node && ok) {
-        to_file_order(slot, size, word_size);
-        DML_checksum_accum(checksum, rank, slot, size);
-        int err = 0;
-        if (serpar == Harl_SERIAL) {
-          in_buffer = write_buf_next(lrl_record_out, size, buf, in_buffer, capacity, isite, sites->number_of_io_sites,
-                                     &nbytes, myname, this_node, &err);
-        } else {
-          seek_write_buf(lrl_record_out, rank, size, buf, &nbytes, myname, this_node, &err);
+  const uint64_t n = sites->number_of_io_sites;
+  // On the I/O node: file order, checksum and buffered or placed write.
+  auto store = [&](uint32_t rank, uint64_t isite) {
+    char* slot = base + in_buffer * size;
+    to_file_order(slot, size, word_size);
+    DML_checksum_accum(checksum, rank, slot, size);
+    int err = 0;
+    if (serpar == Harl_SERIAL)
+      in_buffer = write_buf_next(lrl_record_out, size, buf, in_buffer, capacity, isite, n, &nbytes, myname,
+                                 this_node, &err);
+    else
+      seek_write_buf(lrl_record_out, rank, size, buf, &nbytes, myname, this_node, &err);
+    if (err != 0) ok = false;
+  };
+  for (uint64_t i = 0; i < n;) {
+    const uint32_t rank = rank_at(sites, i);
+    DML_lex_coords(c.data(), layout->latdim, layout->latsize, rank);
+    const int owner = layout->node_number(c.data());
+    if (owner != current_node) {
+      if (DML_clear_to_send(&scratch, 4, my_io_node, owner) != 0) ok = false;
+      current_node = owner;
+    }
+    if (owner == my_io_node) {
+      if (io_node) {
+        get(ok ? base + in_buffer * size : base, static_cast<size_t>(layout->node_index(c.data())), count, arg);
+        if (ok) {
+          store(rank, i);
         }
-        if (err != 0) ok = false;
       }
-      ++isite;
-    } while (DML_next_site_loop(&rank, sites));
+      ++i;
+      continue;
+    }
+    const uint64_t k = owner_run(layout, sites, i, capacity, owner, c.data(), ranks.data(), indices.data());
+    if (this_node == owner)
+      for (uint64_t j = 0; j < k; ++j) get(base + j * size, static_cast<size_t>(indices[j]), count, arg);
+    char* target = io_node && ok ? base + in_buffer * size : base;
+    if (DML_route_bytes(target, static_cast<size_t>(k) * size, owner, my_io_node) != 0) {
+      std::printf("%s(%d) routing of sites from %u failed\n", myname, this_node, rank);
+      ok = false;
+    }
+    if (io_node && ok)
+      for (uint64_t j = 0; j < k; ++j) store(ranks[j], i + j);
+    i += k;
   }
   std::free(buf);
   std::free(coords);
@@ -163,54 +212,67 @@ uint64_t DML_partition_in(LRL_RecordReader* lrl_record_in, Harl_put_fn put, int 
   const int this_node = layout->this_node;
   const int my_io_node = DML_my_ionode(volfmt, serpar, layout);
   const bool io_node = this_node == my_io_node;
-  const uint64_t capacity = (io_node && serpar == Harl_SERIAL) ? DML_max_buf_sites(size, 1) : 1;
+  const uint64_t capacity = serpar == Harl_SERIAL ? DML_max_buf_sites(size, 1) : 1;
   DML_checksum_init(checksum);
   char* buf = DML_allocate_buf(size, capacity);
   if (buf == nullptr) std::printf("%s(%d) can't malloc inbuf\n", myname, this_node);
   int* coords = DML_allocate_coords(layout->latdim, myname, this_node);
   bool ok = buf != nullptr && coords != nullptr;
-  std::vector<char> spare(ok ? 0 : (size > 0 ? size : 1));
+  std::vector<char> spare(ok ? 0 : static_cast<size_t>(capacity) * (size > 0 ? size : 1));
   char* const base = ok ? buf : spare.data();
   std::vector<int> c(static_cast<size_t>(layout->latdim > 0 ? layout->latdim : 1));
+  std::vector<uint32_t> ranks(static_cast<size_t>(capacity));
+  std::vector<int> indices(static_cast<size_t>(capacity));
 
   uint64_t nbytes = 0;
   uint64_t in_buffer = 0;
   uint64_t extract = 0;
-  uint32_t rank = DML_init_site_loop(sites);
-  uint64_t isite = 0;
-  if (sites->number_of_io_sites > 0) {
-    do {
-      DML_lex_coords(c.data(), layout->latdim, layout->latsize, rank);
-      const int owner = layout->node_number(c.data());
-      char* slot = base;
-      if (io_node && ok) {
-        int err = 0;
-        if (serpar == Harl_SERIAL) {
-          in_buffer = read_buf_next(lrl_record_in, size, buf, &extract, in_buffer, capacity, isite,
-                                    sites->number_of_io_sites, &nbytes, myname, this_node, &err);
-          slot = buf + extract * size;
-        } else {
-          seek_read_buf(lrl_record_in, rank, size, buf, &nbytes, myname, this_node, &err);
-        }
-        if (err != 0) {
-          std::printf("%s(%d) DML_seek_read_buf returns error\n", myname, this_node);
-          ok = false;
-          slot = base;
-        }
+  const uint64_t n = sites->number_of_io_sites;
+  // On the I/O node: the buffer holds the datum of site i at slot extract.
+  auto load = [&](uint32_t rank, uint64_t isite) {
+    if (!ok) return;
+    int err = 0;
+    if (serpar == Harl_SERIAL) {
+      in_buffer = read_buf_next(lrl_record_in, size, buf, &extract, in_buffer, capacity, isite, n, &nbytes, myname,
+                                this_node, &err);
+    } else {
+      seek_read_buf(lrl_record_in, rank, size, buf, &nbytes, myname, this_node, &err);
+      extract = 0;
+    }
+    if (err != 0) {
+      std::printf("%s(%d) DML_seek_read_buf returns error\n", myname, this_node);
+      ok = false;
+    }
+  };
+  auto deliver = [&](char* datum, uint32_t rank, int index) {
+    DML_checksum_accum(checksum, rank, datum, size);
+    to_file_order(datum, size, word_size);
+    put(datum, static_cast<size_t>(index), count, arg);
+  };
+  for (uint64_t i = 0; i < n;) {
+    const uint32_t rank = rank_at(sites, i);
+    DML_lex_coords(c.data(), layout->latdim, layout->latsize, rank);
+    const int owner = layout->node_number(c.data());
+    if (owner == my_io_node) {
+      if (io_node) {
+        load(rank, i);
+        if (ok) deliver(base + extract * size, rank, layout->node_index(c.data()));
+        ++extract;
       }
-      if (owner != my_io_node && DML_route_bytes(this_node == owner ? base : slot, size, my_io_node, owner) != 0) {
-        std::printf("%s(%d) routing of site %u failed\n", myname, this_node, rank);
-        ok = false;
-      }
-      if (this_node == owner && ok) {
-        char* datum = owner == my_io_node ? slot : base;
-        DML_checksum_accum(checksum, rank, datum, size);
-        to_file_order(datum, size, word_size);
-        put(datum, static_cast<size_t>(layout->node_index(c.data())), count, arg);
-      }
-      ++extract;
-      ++isite;
-    } while (DML_next_site_loop(&rank, sites));
+      ++i;
+      continue;
+    }
+    const uint64_t k = owner_run(layout, sites, i, capacity, owner, c.data(), ranks.data(), indices.data());
+    if (io_node) load(rank, i);
+    char* source = io_node && ok ? base + extract * size : base;
+    if (DML_route_bytes(source, static_cast<size_t>(k) * size, my_io_node, owner) != 0) {
+      std::printf("%s(%d) routing of sites from %u failed\n", myname, this_node, rank);
+      ok = false;
+    }
+    if (this_node == owner && ok)
+      for (uint64_t j = 0; j < k; ++j) deliver(base + j * size, ranks[j], indices[j]);
+    if (io_node) extract += k;
+    i += k;
   }
   std::free(buf);
   std::free(coords);
@@ -379,4 +441,176 @@ int DML_synchronize_in(LRL_RecordReader* lrl_record_in, DML_Layout* layout)
   if (status == 0 && !master) status = LRL_set_reader_state(lrl_record_in, state);
   LRL_destroy_reader_state_copy(state);
   return DML_agree_status(status) != 0 ? 1 : 0;
+}
+
+namespace {
+
+// The I/O node of the file that holds the owner's sites.
+int io_node_of(int volfmt, int serpar, const DML_Layout* layout, int owner)
+{
+  if (volfmt == Harl_SINGLEFILE) return serpar == Harl_PARALLEL ? owner : layout->master_io_node;
+  if (volfmt == Harl_MULTIFILE) return owner;
+  return layout->ionode(owner);
+}
+
+// Where the site of that rank stands in the I/O node's record, in sites.
+uint64_t place_of(int volfmt, const DML_SiteList* sites, const DML_Layout* layout, const int* coords, uint32_t rank)
+{
+  if (volfmt == Harl_SINGLEFILE) return rank;
+  if (volfmt == Harl_MULTIFILE) return static_cast<uint64_t>(layout->node_index(coords));
+  const uint32_t* begin = sites->list;
+  const uint32_t* end = begin + sites->number_of_io_sites;
+  return static_cast<uint64_t>(std::lower_bound(begin, end, rank) - begin);
+}
+
+} // namespace
+
+DML_RecordWriter* DML_partition_open_out(LRL_RecordWriter* lrl_record_out, size_t size, DML_Layout* layout,
+                                         const DML_SiteList* sites, int volfmt, int serpar, DML_Checksum* checksum)
+{
+  static const char* const myname = "DML_partition_open_out";
+  auto* w = static_cast<DML_RecordWriter*>(std::calloc(1, sizeof(DML_RecordWriter)));
+  if (w == nullptr) {
+    std::printf("%s(%d): No space for DML_RecordWriter\n", myname, layout->this_node);
+    return nullptr;
+  }
+  w->lrl_rw = lrl_record_out;
+  w->outbuf = DML_allocate_buf(size, 1);
+  w->coords = DML_allocate_coords(layout->latdim, myname, layout->this_node);
+  if (w->outbuf == nullptr || w->coords == nullptr) {
+    if (w->outbuf == nullptr) std::printf("%s(%d) can't malloc outbuf\n", myname, layout->this_node);
+    std::free(w->outbuf);
+    std::free(w->coords);
+    std::free(w);
+    return nullptr;
+  }
+  w->checksum = checksum;
+  DML_checksum_init(checksum);
+  w->my_io_node = DML_my_ionode(volfmt, serpar, layout);
+  w->current_node = w->my_io_node;
+  w->volfmt = volfmt;
+  w->serpar = serpar;
+  w->sites = sites;
+  return w;
+}
+
+int DML_partition_sitedata_out(DML_RecordWriter* w, Harl_get_fn get, uint32_t rank, int count, size_t size,
+                               int word_size, void* arg, DML_Layout* layout)
+{
+  static const char* const myname = "DML_partition_sitedata_out";
+  const int this_node = layout->this_node;
+  DML_lex_coords(w->coords, layout->latdim, layout->latsize, rank);
+  const int owner = layout->node_number(w->coords);
+  const int io = io_node_of(w->volfmt, w->serpar, layout, owner);
+  uint32_t scratch = 0;
+  if (owner != w->current_node) {
+    if (DML_clear_to_send(&scratch, 4, io, owner) != 0) w->error = 1;
+    w->current_node = owner;
+  }
+  if (this_node == owner) get(w->outbuf, static_cast<size_t>(layout->node_index(w->coords)), count, arg);
+  if (owner != io && DML_route_bytes(w->outbuf, size, owner, io) != 0) w->error = 1;
+  if (this_node == io && !w->error) {
+    to_file_order(w->outbuf, size, word_size);
+    DML_checksum_accum(w->checksum, rank, w->outbuf, size);
+    const uint64_t place = place_of(w->volfmt, w->sites, layout, w->coords, rank);
+    int err = 0;
+    seek_write_buf(w->lrl_rw, static_cast<uint32_t>(place), size, w->outbuf, &w->nbytes, myname, this_node, &err);
+    if (err != 0) w->error = 1;
+  }
+  ++w->isite;
+  return w->error ? 1 : 0;
+}
+
+int DML_partition_allsitedata_out(DML_RecordWriter* w, Harl_get_fn get, int count, size_t size, int word_size,
+                                  void* arg, DML_Layout* layout, DML_SiteList* sites)
+{
+  int bad = 0;
+  for (uint64_t i = 0; i < sites->number_of_io_sites; ++i)
+    bad |= DML_partition_sitedata_out(w, get, rank_at(sites, i), count, size, word_size, arg, layout);
+  return bad;
+}
+
+uint64_t DML_partition_close_out(DML_RecordWriter* w)
+{
+  if (w == nullptr) return 0;
+  const uint64_t n = w->error ? 0 : w->nbytes;
+  std::free(w->outbuf);
+  std::free(w->coords);
+  std::free(w);
+  return n;
+}
+
+DML_RecordReader* DML_partition_open_in(LRL_RecordReader* lrl_record_in, size_t size, DML_Layout* layout,
+                                        const DML_SiteList* sites, int volfmt, int serpar, DML_Checksum* checksum)
+{
+  static const char* const myname = "DML_partition_open_in";
+  auto* r = static_cast<DML_RecordReader*>(std::calloc(1, sizeof(DML_RecordReader)));
+  if (r == nullptr) {
+    std::printf("%s(%d): No space for DML_RecordReader\n", myname, layout->this_node);
+    return nullptr;
+  }
+  r->lrl_rr = lrl_record_in;
+  r->inbuf = DML_allocate_buf(size, 1);
+  r->coords = DML_allocate_coords(layout->latdim, myname, layout->this_node);
+  if (r->inbuf == nullptr || r->coords == nullptr) {
+    if (r->inbuf == nullptr) std::printf("%s(%d) can't malloc inbuf\n", myname, layout->this_node);
+    std::free(r->inbuf);
+    std::free(r->coords);
+    std::free(r);
+    return nullptr;
+  }
+  r->checksum = checksum;
+  DML_checksum_init(checksum);
+  r->my_io_node = DML_my_ionode(volfmt, serpar, layout);
+  r->current_node = r->my_io_node;
+  r->volfmt = volfmt;
+  r->serpar = serpar;
+  r->sites = sites;
+  return r;
+}
+
+int DML_partition_sitedata_in(DML_RecordReader* r, Harl_put_fn put, uint32_t rank, int count, size_t size,
+                              int word_size, void* arg, DML_Layout* layout)
+{
+  static const char* const myname = "DML_partition_sitedata_in";
+  const int this_node = layout->this_node;
+  DML_lex_coords(r->coords, layout->latdim, layout->latsize, rank);
+  const int owner = layout->node_number(r->coords);
+  const int io = io_node_of(r->volfmt, r->serpar, layout, owner);
+  if (this_node == io && !r->error) {
+    const uint64_t place = place_of(r->volfmt, r->sites, layout, r->coords, rank);
+    int err = 0;
+    seek_read_buf(r->lrl_rr, static_cast<uint32_t>(place), size, r->inbuf, &r->nbytes, myname, this_node, &err);
+    if (err != 0) {
+      std::printf("%s(%d) DML_seek_read_buf returns error\n", myname, this_node);
+      r->error = 1;
+    }
+  }
+  if (owner != io && DML_route_bytes(r->inbuf, size, io, owner) != 0) r->error = 1;
+  if (this_node == owner && !r->error) {
+    DML_checksum_accum(r->checksum, rank, r->inbuf, size);
+    to_file_order(r->inbuf, size, word_size);
+    put(r->inbuf, static_cast<size_t>(layout->node_index(r->coords)), count, arg);
+  }
+  ++r->isite;
+  return r->error ? 1 : 0;
+}
+
+int DML_partition_allsitedata_in(DML_RecordReader* r, Harl_put_fn put, int count, size_t size, int word_size,
+                                 void* arg, DML_Layout* layout, DML_SiteList* sites)
+{
+  int bad = 0;
+  for (uint64_t i = 0; i < sites->number_of_io_sites; ++i)
+    bad |= DML_partition_sitedata_in(r, put, rank_at(sites, i), count, size, word_size, arg, layout);
+  return bad;
+}
+
+uint64_t DML_partition_close_in(DML_RecordReader* r)
+{
+  if (r == nullptr) return 0;
+  const uint64_t n = r->error ? 0 : r->nbytes;
+  std::free(r->inbuf);
+  std::free(r->coords);
+  std::free(r);
+  return n;
 }

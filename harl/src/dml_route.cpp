@@ -2,6 +2,7 @@
 
 #include <sorv.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -165,7 +166,10 @@ int DML_grid_route(void* buf, size_t size, int fromnode, int tonode)
   }
 
   int status = 0;
-  if (takes_part) {
+  if (takes_part && size > static_cast<size_t>(INT_MAX)) {
+    Sorv_fprintf(stderr, "%s: %zu bytes are more than one message holds\n", myname, size);
+    status = SORV_ERR_MEMORY_TOO_LARGE;
+  } else if (takes_part) {
     const bool receives = me != fromnode;
     const bool sends = me != tonode;
     char* hop = nullptr;
@@ -199,7 +203,10 @@ int DML_grid_route(void* buf, size_t size, int fromnode, int tonode)
 extern "C" int DML_route_bytes(void* buf, size_t size, int from_node, int to_node)
 {
   if (from_node == to_node) return 0;
-  if (Sorv_get_msg_passing_type() == SORV_MACHINE_GRID) return DML_grid_route(buf, size, from_node, to_node);
+  // Hops follow the logical grid once there is one; before it is declared
+  // the two nodes talk directly.
+  if (Sorv_get_msg_passing_type() == SORV_MACHINE_GRID && Sorv_logical_topology_is_declared())
+    return DML_grid_route(buf, size, from_node, to_node);
   const int me = Sorv_get_node_number();
   if (me == to_node) return DML_get_bytes(buf, size, from_node);
   if (me == from_node) return DML_send_bytes(buf, size, to_node);

@@ -25,6 +25,26 @@ DML_Layout* DML_copy_layout(const Harl_Layout* layout, int (*ionode)(int), int m
   }
   if (layout->latdim > 0 && layout->latsize != nullptr)
     std::memcpy(copy->latsize, layout->latsize, sizeof(int) * static_cast<size_t>(layout->latdim));
+  // A layout with dimensions must describe them consistently: ranks are
+  // 32-bit and every node's sites are counted by its own callback.
+  if (layout->latdim > 0) {
+    uint64_t v = 1;
+    bool good = layout->latsize != nullptr && layout->node_number != nullptr && layout->node_index != nullptr &&
+                layout->get_coords != nullptr && layout->num_sites != nullptr && layout->number_of_nodes > 0 &&
+                layout->sites_on_node >= 0;
+    for (int d = 0; good && d < layout->latdim; ++d) {
+      good = layout->latsize[d] > 0;
+      v *= good ? static_cast<uint64_t>(layout->latsize[d]) : 0;
+      good = good && v <= (uint64_t{1} << 32);
+    }
+    if (!good || v != layout->volume) {
+      std::printf("DML_copy_layout(%d): the layout's lattice size, volume or callbacks are not consistent\n",
+                  layout->this_node);
+      std::free(copy->latsize);
+      std::free(copy);
+      return nullptr;
+    }
+  }
   copy->node_number = layout->node_number;
   copy->node_index = layout->node_index;
   copy->get_coords = layout->get_coords;
@@ -130,7 +150,8 @@ DML_SiteList* DML_init_sitelist(int volfmt, int serpar, const DML_Layout* layout
     for (int k = 0; k < layout->number_of_nodes; ++k) {
       if (layout->ionode(k) != my_ionode) continue;
       ++nodes;
-      n += static_cast<uint64_t>(layout->num_sites(k));
+      // A reader that takes the dimensions from the file may lack callbacks.
+      if (layout->num_sites != nullptr) n += static_cast<uint64_t>(layout->num_sites(k));
     }
     sites->number_of_my_ionodes = nodes;
     sites->number_of_io_sites = n;

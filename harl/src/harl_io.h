@@ -21,6 +21,8 @@ struct Harl_Writer {
   DML_SiteList* sites;
   DML_Checksum last_checksum;
   int appending;                 // this node's file already held records
+  DML_RecordWriter* partial;     // open site-by-site writing, or null
+  LRL_RecordWriter* partial_rw;
 };
 
 struct Harl_Reader {
@@ -37,6 +39,8 @@ struct Harl_Reader {
   Harl_String* ildgLFN;
   Harl_RecordInfo record_info;
   DML_Checksum last_checksum;
+  DML_RecordReader* partial;     // open site-by-site reading, or null
+  LRL_RecordReader* partial_rr;
 };
 
 // Levelled messages on the standard output; the format is always literal.
@@ -48,6 +52,13 @@ struct Harl_Reader {
     }                                               \
   } while (0)
 
+// Opening with a given I/O-node function and master I/O node; *status
+// receives the status agreed by all nodes.
+Harl_Writer* Harl_open_write_io(Harl_String* xml_file, const char* path, int volfmt, const Harl_Layout* layout,
+                                const Harl_WriterOptions* opts, int (*ionode)(int), int master, int* status);
+Harl_Reader* Harl_open_read_io(Harl_String* xml_file, const char* path, const Harl_Layout* layout,
+                               const Harl_ReaderOptions* opts, int (*ionode)(int), int master, int* status);
+
 // Writer steps.
 int Harl_write_file_header(Harl_Writer* w, Harl_String* xml_file);
 int Harl_write_string(Harl_Writer* w, int msg_begin, int msg_end, Harl_String* s, const char* lime_type);
@@ -58,6 +69,27 @@ int Harl_write_record_info(Harl_Writer* w, Harl_RecordInfo* ri, size_t datum_siz
 int Harl_write_record_data(Harl_Writer* w, Harl_RecordInfo* ri, Harl_get_fn get, size_t datum_size, int word_size,
                            void* arg, DML_Checksum* checksum, uint64_t* nbytes, int* msg_begin, int* msg_end);
 int Harl_write_checksum(Harl_Writer* w, const DML_Checksum* checksum);
+
+// Site-by-site writing of one field record's data, between the record's
+// metadata (Harl_write_record_info) and its checksum (Harl_write_checksum).
+// Every node calls each step, the seek with the same rank; statuses are
+// agreed by all nodes. The checksum is this node's until combined.
+int Harl_init_write_field(Harl_Writer* w, int msg_begin, int msg_end, int globaldata, size_t datum_size,
+                          DML_Checksum* checksum, const char* lime_type);
+int Harl_seek_write_field_datum(Harl_Writer* w, uint32_t rank, Harl_get_fn get, int count, size_t datum_size,
+                                int word_size, void* arg);
+int Harl_close_write_field(Harl_Writer* w, uint64_t* nbytes);
+
+// Site-by-site reading of the current record's data, after its metadata
+// (Harl_read_record_info); the same rules.
+int Harl_init_read_field(Harl_Reader* r, int globaldata, size_t datum_size, DML_Checksum* checksum);
+int Harl_seek_read_field_datum(Harl_Reader* r, uint32_t rank, Harl_put_fn put, int count, size_t datum_size,
+                               int word_size, void* arg);
+int Harl_close_read_field(Harl_Reader* r, uint64_t* nbytes);
+// After a site-by-site read: the checksum combined over the nodes and
+// compared with the record's checksum record; the reader then stands before
+// the next record.
+int Harl_finish_read_field(Harl_Reader* r);
 
 // Reader record access. Records are found by type: records of types this
 // library does not know are skipped, and meeting one of the record types of

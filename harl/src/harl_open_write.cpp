@@ -233,8 +233,16 @@ Harl_Writer* Harl_open_write(Harl_String* xml_file, const char* path, int volfmt
                              const Harl_WriterOptions* opts)
 {
   int status = Harl_OK;
-  Harl_Writer* w = Harl_generic_open_write(path, volfmt, layout, opts, DML_io_node, DML_master_io_node(), &status);
-  if (DML_agree_status(status) != Harl_OK) {
+  return Harl_open_write_io(xml_file, path, volfmt, layout, opts, DML_io_node, DML_master_io_node(), &status);
+}
+
+Harl_Writer* Harl_open_write_io(Harl_String* xml_file, const char* path, int volfmt, const Harl_Layout* layout,
+                                const Harl_WriterOptions* opts, int (*ionode)(int), int master, int* status_out)
+{
+  int status = Harl_OK;
+  Harl_Writer* w = Harl_generic_open_write(path, volfmt, layout, opts, ionode, master, &status);
+  *status_out = status = DML_agree_status(status);
+  if (status != Harl_OK) {
     if (w != nullptr) {
       LRL_close_write_file(w->lrl_file_out);
       w->lrl_file_out = nullptr;
@@ -245,7 +253,8 @@ Harl_Writer* Harl_open_write(Harl_String* xml_file, const char* path, int volfmt
   // Every node's file is open (and truncated) before the master writes.
   if (w->serpar == Harl_PARALLEL) DML_sync();
   status = Harl_write_file_header(w, xml_file);
-  if (DML_agree_status(status) != Harl_OK) {
+  *status_out = status = DML_agree_status(status);
+  if (status != Harl_OK) {
     LRL_close_write_file(w->lrl_file_out);
     w->lrl_file_out = nullptr;
     free_writer(w);

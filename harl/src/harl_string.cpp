@@ -1,5 +1,7 @@
 #include "harl.h"
 
+#include <sorv.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,7 +27,7 @@ void Harl_string_set(Harl_String* s, const char* text)
   if (s == nullptr) {
     std::fprintf(stderr, "Attempt to set NULL Harl_String\n");
     std::fflush(stderr);
-    std::exit(-1);
+    Sorv_abort(-1);
   }
   std::free(s->string);
   s->string = nullptr;
@@ -35,7 +37,7 @@ void Harl_string_set(Harl_String* s, const char* text)
   s->string = static_cast<char*>(std::malloc(n));
   if (s->string == nullptr) {
     std::fprintf(stderr, "Oops Malloc failed\n");
-    std::exit(-1);
+    Sorv_abort(-1);
   }
   std::memcpy(s->string, text, n);
   s->length = n;
@@ -46,7 +48,7 @@ size_t Harl_string_length(const Harl_String* s)
   if (s == nullptr) {
     std::fprintf(stderr, "Attempt to get length of NULL Harl_String*\n");
     std::fflush(stderr);
-    std::exit(-1);
+    Sorv_abort(-1);
   }
   return s->length;
 }
@@ -56,7 +58,7 @@ char* Harl_string_ptr(Harl_String* s)
   if (s == nullptr) {
     std::fprintf(stderr, "Attempt to get characters of NULL Harl_String*\n");
     std::fflush(stderr);
-    std::exit(-1);
+    Sorv_abort(-1);
   }
   return s->string;
 }
@@ -72,7 +74,7 @@ void Harl_string_copy(Harl_String* dest, const Harl_String* src)
   if (dest->string == nullptr) {
     std::fprintf(stderr, "Bugger\n");
     std::fflush(stderr);
-    std::exit(-1);
+    Sorv_abort(-1);
   }
   std::memcpy(dest->string, src->string, src->length);
   dest->length = src->length;
@@ -91,7 +93,7 @@ void Harl_string_realloc(Harl_String* s, size_t n)
   if (fresh == nullptr) {
     std::printf("Harl_string_realloc: Can't malloc size %zu\n", n);
     std::fflush(stdout);
-    std::exit(-1);
+    Sorv_abort(-1);
   }
   if (s->string != nullptr && s->length != 0) {
     const size_t keep = (s->length < n ? s->length : n) - 1;

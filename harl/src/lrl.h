@@ -52,6 +52,9 @@ LRL_RecordReader* LRL_open_read_record(LRL_FileReader* fr, uint64_t* rec_size, c
                                        int* status);
 LRL_RecordReader* LRL_open_read_target_record(LRL_FileReader* fr, const char* const* lime_types, int ntypes,
                                               uint64_t* rec_size, const char** lime_type_found, int* status);
+// A handle on the file's current record without reading a header: its
+// position comes from a state copy (LRL_set_reader_state).
+LRL_RecordReader* LRL_create_record_reader(LRL_FileReader* fr);
 uint64_t LRL_read_bytes(LRL_RecordReader* rr, void* buf, uint64_t nbytes);
 int LRL_seek_read_record(LRL_RecordReader* rr, off_t offset);
 int LRL_close_read_record(LRL_RecordReader* rr);

@@ -1,5 +1,7 @@
 #include "lrl.h"
 
+#include <sorv.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -146,6 +148,18 @@ LRL_RecordReader* LRL_open_read_target_record(LRL_FileReader* fr, const char* co
   }
 }
 
+LRL_RecordReader* LRL_create_record_reader(LRL_FileReader* fr)
+{
+  if (fr == nullptr) return nullptr;
+  auto* rr = static_cast<LRL_RecordReader*>(std::malloc(sizeof(LRL_RecordReader)));
+  if (rr == nullptr) {
+    std::printf("%s: Can't malloc reader\n", "LRL_create_record_reader");
+    return nullptr;
+  }
+  rr->fr = fr;
+  return rr;
+}
+
 uint64_t LRL_read_bytes(LRL_RecordReader* rr, void* buf, uint64_t nbytes)
 {
   if (rr == nullptr || rr->fr == nullptr || nbytes == 0) return 0;
@@ -258,7 +272,7 @@ uint64_t LRL_write_bytes(LRL_RecordWriter* rw, const void* buf, uint64_t nbytes)
   if (status != LIME_SUCCESS) {
     std::printf("LRL_write_bytes: some error has occurred. status is: %d\n", status);
     std::fflush(stdout);
-    std::exit(1);
+    Sorv_abort(1);
   }
   return n;
 }

@@ -26,8 +26,13 @@
 namespace Fenn {
 
 namespace Internal {
-// Ends the job unless 0 <= index < extent.
-void checkComponentIndex(const char* function, const char* level, int index, int extent);
+// Reports a component index outside 0..extent-1 and ends the job.
+[[noreturn]] void componentIndexOutOfRange(const char* function, const char* level, int index, int extent);
+inline void checkComponentIndex(const char* function, const char* level, int index, int extent) {
+  if (index < 0 || index >= extent) {
+    componentIndexOutOfRange(function, level, index, extent);
+  }
+}
 
 // The extent of the spin level of a site type (0 without one).
 template <class T>

@@ -61,3 +61,7 @@ void evaluate(OScalar<T>& dest, const Op& op, const FennExpr<Node, OScalar<T1>>&
 }
 
 } // namespace Fenn
+
+// The fast paths of double-precision spinor fields specialise KernelForm and
+// add the kernel reductions; every unit that evaluates sees them.
+#include "fenn/fastpath.h"

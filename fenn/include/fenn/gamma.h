@@ -25,8 +25,14 @@
 namespace Fenn {
 
 namespace Internal {
-// Ends the job unless 0 <= n <= 15.
-int checkedGammaNumber(int n);
+// Reports a product number outside 0..15 and ends the job.
+[[noreturn]] void gammaNumberOutOfRange(int n);
+inline int checkedGammaNumber(int n) {
+  if (n < 0 || n > 15) {
+    gammaNumberOutOfRange(n);
+  }
+  return n;
+}
 
 // Row r of Gamma(n) has its one nonzero entry in column col, with the phase
 // +1, -1, +i or -i.

@@ -20,6 +20,7 @@
 
 #include "fenn/evaluate.h"
 #include "fenn/multi.h"
+#include "fenn/named_types.h"
 
 #include <cstddef>
 
@@ -224,5 +225,17 @@ OLattice<T> Map::operator()(const OLattice<T>& l) const {
   }
   return d;
 }
+
+// The field types the program shifts are compiled once, in the library.
+#define FENN_MAP_EXTERN(Site) extern template OLattice<Site> Map::operator()<Site>(const OLattice<Site>&) const;
+FENN_MAP_EXTERN(ColorMatrixSite)
+FENN_MAP_EXTERN(FermionSite)
+FENN_MAP_EXTERN(HalfFermionSite)
+FENN_MAP_EXTERN(PropagatorSite)
+FENN_MAP_EXTERN(StaggeredFermionSite)
+FENN_MAP_EXTERN(StaggeredPropagatorSite)
+FENN_MAP_EXTERN(ColorVectorSite)
+FENN_MAP_EXTERN(ComplexSite)
+#undef FENN_MAP_EXTERN
 
 } // namespace Fenn

@@ -67,6 +67,9 @@ OScalar<T> localSum(const FennExpr<RHS, OLattice<T>>& e) {
 // Ends the job when the second array of a two-array reduction has fewer
 // fields than the first.
 void checkArraySizes(const char* op, int first, int second);
+// Ends the job when a set's colouring does not cover this node's sites (a
+// set that was never made, or made for another layout).
+void checkColouring(const char* op, int colouredSites);
 } // namespace Internal
 
 // ---- sum -------------------------------------------------------------------
@@ -102,6 +105,7 @@ OScalar<T> sum(const OLattice<T>& f, const Subset& s) {
 template <class RHS, class T>
 multi1d<OScalar<T>> sumMulti(const FennExpr<RHS, OLattice<T>>& e, const Set& ss) {
   static_assert(sizeof(OScalar<T>) == sizeof(T), "a lattice-wide scalar is its site object");
+  Internal::checkColouring("sumMulti", ss.latticeColoring().size());
   const int n = ss.numSubsets();
   multi1d<OScalar<T>> r(n);
   for (int k = 0; k < n; ++k) {

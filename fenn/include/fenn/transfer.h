@@ -7,6 +7,9 @@
 // the given node and the primary node communicate. A transfer from a node to
 // itself is not supported.
 
+// route() uses the record-file library's byte routing, DML_route_bytes.
+#include <harl.h>
+
 #include <type_traits>
 
 namespace Fenn {
@@ -41,8 +44,3 @@ void sendToPrimaryNode(T& value, int node) {
 
 } // namespace Internal
 } // namespace Fenn
-
-// The byte-routing service of the record-file library: after the call the
-// destination node's buffer holds the source node's count bytes. Every node
-// calls it; only the two nodes concerned communicate. Always returns 0.
-extern "C" int DML_route_bytes(void* buffer, int count, int source, int destination);

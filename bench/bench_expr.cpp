@@ -3,7 +3,8 @@
 //   x = U * y      (colour matrix times Dirac fermion)
 //   U = U * V      (colour matrix product in place)
 //   x = a * x + y  (real times fermion plus fermion)
-// on local volumes 8^4 and 16^4 (one node).
+// on local volumes 8^4 and 16^4 (one node). The hand loops promise the
+// compiler that their arrays do not overlap.
 
 #include "fenn/init.h"
 #include "fenn/lattice.h"
@@ -69,9 +70,9 @@ void BM_MatVec_Hand(benchmark::State& state) {
   fill(y, 2);
   const int n = Layout::sitesOnNode();
   for (auto _ : state) {
-    const double* U = reinterpret_cast<const double*>(u.getF());
-    const double* Y = reinterpret_cast<const double*>(y.getF());
-    double* X = reinterpret_cast<double*>(x.getF());
+    const double* __restrict__ U = reinterpret_cast<const double*>(u.getF());
+    const double* __restrict__ Y = reinterpret_cast<const double*>(y.getF());
+    double* __restrict__ X = reinterpret_cast<double*>(x.getF());
     for (int i = 0; i < n; ++i) {
       const double* m = U + 18 * i;
       const double* v = Y + 24 * i;
@@ -118,8 +119,8 @@ void BM_MatMat_Hand(benchmark::State& state) {
   fill(v, 4);
   const int n = Layout::sitesOnNode();
   for (auto _ : state) {
-    double* U = reinterpret_cast<double*>(u.getF());
-    const double* V = reinterpret_cast<const double*>(v.getF());
+    double* __restrict__ U = reinterpret_cast<double*>(u.getF());
+    const double* __restrict__ V = reinterpret_cast<const double*>(v.getF());
     for (int i = 0; i < n; ++i) {
       const double* a = U + 18 * i;
       const double* b = V + 18 * i;
@@ -170,8 +171,8 @@ void BM_Axpy_Hand(benchmark::State& state) {
   const double a = 0.999;
   const std::size_t n = 24 * static_cast<std::size_t>(Layout::sitesOnNode());
   for (auto _ : state) {
-    double* X = reinterpret_cast<double*>(x.getF());
-    const double* Y = reinterpret_cast<const double*>(y.getF());
+    double* __restrict__ X = reinterpret_cast<double*>(x.getF());
+    const double* __restrict__ Y = reinterpret_cast<const double*>(y.getF());
     for (std::size_t k = 0; k < n; ++k) {
       X[k] = a * X[k] + Y[k];
     }

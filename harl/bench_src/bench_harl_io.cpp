@@ -1,0 +1,195 @@
+// Write and read rates of record files of a 16^3 x 32 lattice: a gauge
+// field (4 colour matrices of double-precision complex numbers per site) and
+// a propagator (12 x 12 double-precision complex numbers per site), in the
+// single-file and multi-file formats, each beside a plain sequential write
+// and read of the same bytes (one file on node 0 for the single-file format,
+// one file per node for the multi-file format). Run under mpiexec with any
+// number of nodes that divides 32; optional argument: the scratch directory
+// (default: a new one under /tmp). Rates are file bytes over the slowest
+// node's time, in MB/s (10^6 bytes).
+
+#include <harl.h>
+#include <sorv.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+const int L[4] = {16, 16, 16, 32};
+int NT = 0;   // time slices per node
+constexpr int SLICE = 16 * 16 * 16;
+
+int node_number(const int c[]) { return c[3] / NT; }
+int node_index(const int c[]) { return c[0] + 16 * (c[1] + 16 * (c[2] + 16 * (c[3] % NT))); }
+void get_coords(int c[], int node, int index)
+{
+  c[0] = index % 16;
+  c[1] = index / 16 % 16;
+  c[2] = index / 256 % 16;
+  c[3] = node * NT + index / SLICE;
+}
+int num_sites(int) { return NT * SLICE; }
+
+struct Field {
+  size_t datum;
+  std::vector<char> bytes;
+};
+
+void get(char* buf, size_t index, int, void* arg)
+{
+  auto* f = static_cast<Field*>(arg);
+  std::memcpy(buf, f->bytes.data() + index * f->datum, f->datum);
+}
+
+void put(char* buf, size_t index, int, void* arg)
+{
+  auto* f = static_cast<Field*>(arg);
+  std::memcpy(f->bytes.data() + index * f->datum, buf, f->datum);
+}
+
+double slowest(double t)
+{
+  double v = t;
+  Sorv_max_double(&v);
+  return v;
+}
+
+Harl_Layout layout()
+{
+  Harl_Layout l{};
+  l.node_number = node_number;
+  l.node_index = node_index;
+  l.get_coords = get_coords;
+  l.num_sites = num_sites;
+  l.latsize = const_cast<int*>(L);
+  l.latdim = 4;
+  l.volume = uint64_t{SLICE} * 32;
+  l.sites_on_node = NT * SLICE;
+  l.this_node = Sorv_get_node_number();
+  l.number_of_nodes = Sorv_get_number_of_nodes();
+  return l;
+}
+
+// Seconds of one write and one read of a record file with one record.
+bool harl_round(const std::string& path, int volfmt, const char* datatype, int typesize, int count, Field& f,
+                double* tw, double* tr)
+{
+  Harl_String* x = Harl_string_create();
+  Harl_string_set(x, "<bench/>");
+  Harl_Layout l = layout();
+  Sorv_barrier();
+  double t = Sorv_time();
+  Harl_Writer* w = Harl_open_write(x, path.c_str(), volfmt, &l, nullptr);
+  if (w == nullptr) return false;
+  Harl_RecordInfo* ri = Harl_create_record_info(0, datatype, "D", 3, 4, typesize, count);
+  int st = Harl_write(w, ri, x, get, f.datum, 8, &f);
+  st |= Harl_close_write(w);
+  *tw = slowest(Sorv_time() - t);
+  Harl_destroy_record_info(ri);
+  if (st != 0) return false;
+  Field in{f.datum, std::vector<char>(f.bytes.size())};
+  Sorv_barrier();
+  t = Sorv_time();
+  Harl_Reader* r = Harl_open_read(x, path.c_str(), &l, nullptr);
+  if (r == nullptr) return false;
+  Harl_RecordInfo got;
+  st = Harl_read_record_info(r, &got, nullptr);
+  if (st == 0) st = Harl_read_record_data(r, put, f.datum, 8, &in);
+  st |= Harl_close_read(r);
+  *tr = slowest(Sorv_time() - t);
+  Harl_string_destroy(x);
+  return st == 0 && in.bytes == f.bytes;
+}
+
+// Plain sequential file access of nbytes by this node (0 bytes: no file).
+void plain_round(const std::string& path, size_t nbytes, double* tw, double* tr)
+{
+  std::vector<char> chunk(262144, 'x');
+  Sorv_barrier();
+  double t = Sorv_time();
+  if (nbytes > 0) {
+    FILE* fp = std::fopen(path.c_str(), "wb");
+    for (size_t done = 0; fp != nullptr && done < nbytes; done += chunk.size())
+      std::fwrite(chunk.data(), 1, std::min(chunk.size(), nbytes - done), fp);
+    if (fp != nullptr) std::fclose(fp);
+  }
+  *tw = slowest(Sorv_time() - t);
+  Sorv_barrier();
+  t = Sorv_time();
+  if (nbytes > 0) {
+    FILE* fp = std::fopen(path.c_str(), "rb");
+    while (fp != nullptr && std::fread(chunk.data(), 1, chunk.size(), fp) > 0) {
+    }
+    if (fp != nullptr) std::fclose(fp);
+  }
+  *tr = slowest(Sorv_time() - t);
+  std::remove(path.c_str());
+}
+
+void remove_files(const std::string& path, int volfmt)
+{
+  Sorv_barrier();
+  char* name = Harl_filename_edit(path.c_str(), Sorv_get_number_of_nodes() == 1 ? 0 : volfmt, Sorv_get_node_number());
+  if (volfmt != Harl_SINGLEFILE || Sorv_get_node_number() == 0) std::remove(name);
+  std::free(name);
+  Sorv_barrier();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+  int provided = 0;
+  Sorv_init_msg_passing(&argc, &argv, 0, &provided);
+  const int nodes = Sorv_get_number_of_nodes();
+  const int me = Sorv_get_node_number();
+  if (32 % nodes != 0) Sorv_abort_string(2, "bench_harl_io: the number of nodes must divide 32");
+  NT = 32 / nodes;
+  char dir[256] = {};
+  if (me == 0) {
+    if (argc > 1) {
+      std::snprintf(dir, sizeof dir, "%s", argv[1]);
+    } else {
+      char templ[] = "/tmp/bench_harl_io_XXXXXX";
+      std::snprintf(dir, sizeof dir, "%s", mkdtemp(templ) != nullptr ? templ : "/tmp");
+    }
+  }
+  Sorv_broadcast(dir, sizeof dir);
+
+  struct Kind {
+    const char* name;
+    const char* datatype;
+    int typesize;
+    int count;
+  };
+  const Kind kinds[] = {{"gauge", "Fenn_D3_ColorMatrix", 144, 4}, {"propagator", "Fenn_D3_PropagatorMatrix", 2304, 1}};
+  if (me == 0) std::printf("nodes %d, lattice 16^3x32, MB/s (10^6 bytes/s)\n", nodes);
+  for (const Kind& k : kinds) {
+    Field f{static_cast<size_t>(k.typesize) * static_cast<size_t>(k.count), {}};
+    f.bytes.resize(f.datum * static_cast<size_t>(NT) * SLICE);
+    for (size_t i = 0; i < f.bytes.size(); ++i) f.bytes[i] = static_cast<char>((i * 131 + static_cast<size_t>(me)) & 0xff);
+    const double total = static_cast<double>(f.datum) * SLICE * 32;
+    for (int volfmt : {Harl_SINGLEFILE, Harl_MULTIFILE}) {
+      const std::string path = std::string(dir) + "/" + k.name;
+      double tw = 0;
+      double tr = 0;
+      const bool ok = harl_round(path, volfmt, k.datatype, k.typesize, k.count, f, &tw, &tr);
+      remove_files(path, volfmt);
+      double pw = 0;
+      double pr = 0;
+      const size_t mine = volfmt == Harl_SINGLEFILE ? (me == 0 ? static_cast<size_t>(total) : 0) : f.bytes.size();
+      plain_round(path + ".plain." + std::to_string(me), mine, &pw, &pr);
+      if (me == 0)
+        std::printf("%-10s %-10s %6.1f MB  record file write %8.1f read %8.1f   plain write %8.1f read %8.1f%s\n",
+                    k.name, volfmt == Harl_SINGLEFILE ? "singlefile" : "multifile", total / 1e6, total / tw / 1e6,
+                    total / tr / 1e6, total / pw / 1e6, total / pr / 1e6, ok ? "" : "  (FAILED)");
+    }
+  }
+  if (me == 0 && argc <= 1) std::remove(dir);
+  Sorv_finalize_msg_passing();
+  return 0;
+}

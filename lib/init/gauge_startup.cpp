@@ -1,0 +1,131 @@
+#include "init/gauge_startup.h"
+
+#include "fenn/console.h"
+#include "fenn/init.h"
+#include "fenn/random.h"
+#include "util/gauge/expm12.h"
+#include "util/gauge/reunit.h"
+#include "util/gauge/sunfill.h"
+#include "util/gauge/taproj.h"
+
+namespace Tamrik {
+
+void read(Fenn::XMLReader& xml, const std::string& path, Cfg_t& cfg) {
+  Fenn::XMLReader inputtop(xml, path);
+  read(inputtop, "cfg_type", cfg.cfg_type);
+  Fenn::read(inputtop, "cfg_file", cfg.cfg_file);
+}
+
+void write(Fenn::XMLWriter& xml, const std::string& path, const Cfg_t& cfg) {
+  push(xml, path);
+  write(xml, "cfg_type", cfg.cfg_type);
+  write(xml, "cfg_file", cfg.cfg_file);
+  pop(xml);
+}
+
+void HotSt(Fenn::multi1d<Fenn::LatticeColorMatrix>& u) {
+  u.resize(Fenn::Nd);
+  for (int mu = 0; mu < Fenn::Nd; ++mu) {
+    Fenn::gaussian(u[mu]);
+    taproj(u[mu]);
+    expm12(u[mu]);
+    reunit(u[mu]);
+  }
+}
+
+void weakField(Fenn::multi1d<Fenn::LatticeColorMatrix>& u) {
+  u.resize(Fenn::Nd);
+  const double angle_scale = 0.02 * 6.283185307179586;
+  const double norm = 0.7071067811865475;
+
+  Fenn::LatticeReal theta;
+  Fenn::multi1d<Fenn::LatticeReal> r(4);
+  Fenn::LatticeColorMatrix s1;
+  Fenn::LatticeColorMatrix s2;
+
+  for (int mu = 0; mu < Fenn::Nd; ++mu) {
+    u[mu] = 1.0;
+    for (int su2_index = 0; su2_index < 3; ++su2_index) {
+      Fenn::random(theta);
+      theta = theta * angle_scale;
+      r[0] = norm * Fenn::cos(theta);
+      r[1] = norm * Fenn::sin(theta);
+
+      Fenn::random(theta);
+      theta = theta * angle_scale;
+      r[2] = norm * Fenn::cos(theta);
+      r[3] = norm * Fenn::sin(theta);
+
+      s1 = 1.0;
+      sunFill(s1, r, su2_index, Fenn::all);
+
+      s2 = u[mu] * s1;
+      u[mu] = s2;
+    }
+  }
+}
+
+namespace {
+
+// The file XML of the generated starts: <gauge><id>0</id></gauge>.
+void generatedFileXML(Fenn::XMLBufferWriter& file_xml) {
+  push(file_xml, "gauge");
+  write(file_xml, "id", 0);
+  pop(file_xml);
+}
+
+[[noreturn]] void unsupported(const Cfg_t& cfg) {
+  FennIO::cerr << "gaugeStartup"
+               << ": Configuration type is unsupported." << std::endl;
+  std::string known;
+  try {
+    known = " (" + TheEnumTypeMap<CfgType>::Instance().stringOf(cfg.cfg_type) + ")";
+  } catch (const EnumTypeMap<CfgType>::StringLookupException&) {
+  }
+  FennIO::cerr << "gaugeStartup: cfg_type " << static_cast<int>(cfg.cfg_type) << known
+               << " cannot be started by this program; its generated starts are UNIT, DISORDERED "
+                  "and WEAK_FIELD"
+               << std::endl;
+  Fenn::Fenn_abort(1);
+}
+
+} // namespace
+
+void gaugeStartup(Fenn::XMLReader& gauge_file_xml, Fenn::XMLReader& gauge_xml,
+                  Fenn::multi1d<Fenn::LatticeColorMatrix>& u, const Cfg_t& cfg) {
+  u.resize(Fenn::Nd);
+
+  Fenn::XMLBufferWriter file_xml;
+  Fenn::XMLBufferWriter record_xml;
+
+  switch (cfg.cfg_type) {
+  case CFG_TYPE_DISORDERED:
+    FennIO::cout << "Starting up disordered (random/hot) config" << std::endl;
+    HotSt(u);
+    push(record_xml, "disordered");
+    pop(record_xml);
+    break;
+  case CFG_TYPE_UNIT:
+    FennIO::cout << "Starting up unit gauge (free) config" << std::endl;
+    for (int mu = 0; mu < Fenn::Nd; ++mu) {
+      u[mu] = 1.0;
+    }
+    push(record_xml, "unit");
+    pop(record_xml);
+    break;
+  case CFG_TYPE_WEAK_FIELD:
+    FennIO::cout << "Starting up a weak field config" << std::endl;
+    weakField(u);
+    push(record_xml, "weak_field");
+    pop(record_xml);
+    break;
+  default:
+    unsupported(cfg);
+  }
+
+  generatedFileXML(file_xml);
+  gauge_file_xml.open(file_xml);
+  gauge_xml.open(record_xml);
+}
+
+} // namespace Tamrik

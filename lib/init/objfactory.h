@@ -1,0 +1,60 @@
+#pragma once
+// Tamrik::ObjectFactory: a map from an upper-case name of the XML input to
+// the function that creates the product of that name. The factory never owns
+// what it creates; callers wrap each new product in a Tamrik::Handle at once.
+// Every factory is a Tamrik::SingletonHolder of one of these. Local.
+
+#include <map>
+#include <string>
+
+#include "fenn/console.h"
+
+namespace Tamrik {
+
+// The list of creator parameter types, ended by NullType.
+class NullType {};
+template <class H, class T> struct Typelist {
+  using Head = H;
+  using Tail = T;
+};
+
+// An unknown name throws "Factory error: unknown identifier: id = " and the
+// name, with a newline, as a std::string.
+template <class IdentifierType, class AbstractProduct> struct StringFactoryError {
+  [[noreturn]] static AbstractProduct* OnUnknownType(const IdentifierType& id) {
+    throw std::string("Factory error: unknown identifier: id = ") + id + "\n";
+  }
+};
+
+template <class AbstractProduct, class IdentifierType, class TList, class ProductCreator,
+          template <class, class> class FactoryErrorPolicy = StringFactoryError>
+class ObjectFactory {
+public:
+  // False (and the first creator kept) when the name is present already.
+  bool registerObject(const IdentifierType& id, ProductCreator creator) {
+    return associations_.insert(typename AssocMap::value_type(id, creator)).second;
+  }
+
+  bool unregisterObject(const IdentifierType& id) { return associations_.erase(id) == 1; }
+
+  // The creator's new product; an unknown name lists every known one on the
+  // error stream and throws through the error policy.
+  template <class... Args> AbstractProduct* createObject(const IdentifierType& id, Args&&... args) {
+    typename AssocMap::const_iterator i = associations_.find(id);
+    if (i != associations_.end()) {
+      return (i->second)(static_cast<Args&&>(args)...);
+    }
+    FennIO::cerr << "Couldnt find key " << id << " in the map: " << std::endl;
+    FennIO::cerr << "Available Keys are : " << std::endl;
+    for (const auto& entry : associations_) {
+      FennIO::cerr << entry.first << std::endl << std::flush;
+    }
+    return FactoryErrorPolicy<IdentifierType, AbstractProduct>::OnUnknownType(id);
+  }
+
+private:
+  using AssocMap = std::map<IdentifierType, ProductCreator>;
+  AssocMap associations_;
+};
+
+} // namespace Tamrik

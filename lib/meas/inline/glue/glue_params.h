@@ -1,0 +1,30 @@
+#pragma once
+// Parameter pieces shared by the gluonic measurements: the Param group with
+// its version and optional GaugeState, the gauge-state default and its
+// application to a field. Private to the gluonic measurements.
+
+#include <string>
+
+#include "fenn/lattice.h"
+#include "fenn/xml.h"
+#include "io/xml_group_reader.h"
+
+namespace Tamrik::GlueParams {
+
+// The group that names the periodic gauge state, used when Param holds no
+// GaugeState.
+GroupXML_t periodicGaugeStateGroup();
+
+// Reads version (which must be 2, or the job ends after "<who>: <version>
+// unsupported.") and the GaugeState group of the Param element at path.
+GroupXML_t readParam(Fenn::XMLReader& xml, const std::string& path, const char* who);
+
+// Param with version 2 and the kept gauge-state text.
+void writeParam(Fenn::XMLWriter& xml, const std::string& path, const GroupXML_t& cgs);
+
+// The links seen through the gauge state named by cgs. The periodic state
+// leaves them as they are; any other name is not known to this build and is
+// reported like a missing factory key (a std::string is thrown).
+void applyGaugeState(const GroupXML_t& cgs, Fenn::multi1d<Fenn::LatticeColorMatrix>& u);
+
+} // namespace Tamrik::GlueParams

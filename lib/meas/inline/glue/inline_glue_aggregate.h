@@ -1,0 +1,10 @@
+#pragma once
+// Registration of the gluonic inline measurements (PLAQUETTE,
+// POLYAKOV_LOOP). Local.
+
+namespace Tamrik::InlineGlueAggregateEnv {
+
+// Registers each member once; true when every insertion was new.
+bool registerAll();
+
+} // namespace Tamrik::InlineGlueAggregateEnv

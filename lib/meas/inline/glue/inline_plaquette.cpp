@@ -1,0 +1,102 @@
+#include "meas/inline/glue/inline_plaquette.h"
+
+#include <typeinfo>
+
+#include "fenn/console.h"
+#include "fenn/init.h"
+#include "init/named_obj.h"
+#include "meas/glue/mesplq.h"
+#include "meas/inline/glue/glue_params.h"
+#include "meas/inline/inline_factory.h"
+
+namespace Tamrik {
+
+namespace InlinePlaquetteEnv {
+
+namespace {
+AbsInlineMeasurement* createMeasurement(Fenn::XMLReader& xml_in, const std::string& path) {
+  return new InlinePlaquette(InlinePlaquetteParams(xml_in, path));
+}
+bool registered = false;
+} // namespace
+
+const std::string name = "PLAQUETTE";
+
+bool registerAll() {
+  if (registered) {
+    return true;
+  }
+  const bool success =
+      TheInlineMeasurementFactory::Instance().registerObject(name, createMeasurement);
+  registered = true;
+  return success;
+}
+
+} // namespace InlinePlaquetteEnv
+
+InlinePlaquetteParams::InlinePlaquetteParams() : frequency(0) {}
+
+InlinePlaquetteParams::InlinePlaquetteParams(Fenn::XMLReader& xml_in, const std::string& path)
+    : frequency(1) {
+  try {
+    Fenn::XMLReader paramtop(xml_in, path);
+    if (paramtop.count("Frequency") == 1) {
+      Fenn::read(paramtop, "Frequency", frequency);
+    }
+    param.cgs = GlueParams::readParam(paramtop, "Param", "InlinePlaquetteParams::Param_t");
+    Fenn::XMLReader objtop(paramtop, "NamedObject");
+    Fenn::read(objtop, "gauge_id", named_obj.gauge_id);
+  } catch (const std::string& e) {
+    FennIO::cerr << "Caught Exception reading XML: " << e << std::endl;
+    Fenn::Fenn_abort(1);
+  }
+}
+
+void write(Fenn::XMLWriter& xml, const std::string& path, const InlinePlaquetteParams::Param_t& p) {
+  GlueParams::writeParam(xml, path, p.cgs);
+}
+
+void write(Fenn::XMLWriter& xml, const std::string& path,
+           const InlinePlaquetteParams::NamedObject_t& p) {
+  push(xml, path);
+  write(xml, "gauge_id", p.gauge_id);
+  pop(xml);
+}
+
+void InlinePlaquette::operator()(unsigned long update_no, Fenn::XMLWriter& xml_out) {
+  Fenn::multi1d<Fenn::LatticeColorMatrix> u;
+  try {
+    u = TheNamedObjectMap::Instance().getData<Fenn::multi1d<Fenn::LatticeColorMatrix>>(
+        params.named_obj.gauge_id);
+    GlueParams::applyGaugeState(params.param.cgs, u);
+  } catch (const std::bad_cast&) {
+    FennIO::cerr << InlinePlaquetteEnv::name << ": caught dynamic cast error" << std::endl;
+    Fenn::Fenn_abort(1);
+  } catch (const std::string& e) {
+    FennIO::cerr << InlinePlaquetteEnv::name << ": map call failed: " << e << std::endl;
+    Fenn::Fenn_abort(1);
+  }
+
+  Fenn::Real w_plaq;
+  Fenn::Real s_plaq;
+  Fenn::Real t_plaq;
+  Fenn::Real link;
+  Fenn::multi2d<Fenn::Real> plane_plaq;
+
+  push(xml_out, "Plaquette");
+  write(xml_out, "update_no", update_no);
+  MesPlq(u, w_plaq, s_plaq, t_plaq, plane_plaq, link);
+  write(xml_out, "w_plaq", w_plaq);
+  write(xml_out, "s_plaq", s_plaq);
+  write(xml_out, "t_plaq", t_plaq);
+  write(xml_out, "plane_01_plaq", plane_plaq[0][1]);
+  write(xml_out, "plane_02_plaq", plane_plaq[0][2]);
+  write(xml_out, "plane_12_plaq", plane_plaq[1][2]);
+  write(xml_out, "plane_03_plaq", plane_plaq[0][3]);
+  write(xml_out, "plane_13_plaq", plane_plaq[1][3]);
+  write(xml_out, "plane_23_plaq", plane_plaq[2][3]);
+  write(xml_out, "link", link);
+  pop(xml_out);
+}
+
+} // namespace Tamrik

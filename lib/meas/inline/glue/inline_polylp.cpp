@@ -1,0 +1,81 @@
+#include "meas/inline/glue/inline_polylp.h"
+
+#include "fenn/console.h"
+#include "fenn/init.h"
+#include "fenn/lattice.h"
+#include "fenn/xml_scalars.h"
+#include "init/named_obj.h"
+#include "meas/glue/polylp.h"
+#include "meas/inline/glue/glue_params.h"
+#include "meas/inline/inline_factory.h"
+
+namespace Tamrik {
+
+namespace InlinePolyakovLoopEnv {
+
+namespace {
+AbsInlineMeasurement* createMeasurement(Fenn::XMLReader& xml_in, const std::string& path) {
+  return new InlinePolyakovLoop(InlinePolyakovLoopParams(xml_in, path));
+}
+bool registered = false;
+} // namespace
+
+const std::string name = "POLYAKOV_LOOP";
+
+bool registerAll() {
+  if (registered) {
+    return true;
+  }
+  const bool success =
+      TheInlineMeasurementFactory::Instance().registerObject(name, createMeasurement);
+  registered = true;
+  return success;
+}
+
+} // namespace InlinePolyakovLoopEnv
+
+InlinePolyakovLoopParams::InlinePolyakovLoopParams() : frequency(0) {}
+
+InlinePolyakovLoopParams::InlinePolyakovLoopParams(Fenn::XMLReader& xml_in, const std::string& path)
+    : frequency(1) {
+  try {
+    Fenn::XMLReader paramtop(xml_in, path);
+    if (paramtop.count("Frequency") == 1) {
+      Fenn::read(paramtop, "Frequency", frequency);
+    }
+    param.cgs = GlueParams::readParam(paramtop, "Param", "InlinePolyakovLoopParams::Param_t");
+    Fenn::XMLReader objtop(paramtop, "NamedObject");
+    Fenn::read(objtop, "gauge_id", named_obj.gauge_id);
+  } catch (const std::string& e) {
+    FennIO::cerr << "Caught Exception reading XML: " << e << std::endl;
+    Fenn::Fenn_abort(1);
+  }
+}
+
+void write(Fenn::XMLWriter& xml, const std::string& path,
+           const InlinePolyakovLoopParams::Param_t& p) {
+  GlueParams::writeParam(xml, path, p.cgs);
+}
+
+void write(Fenn::XMLWriter& xml, const std::string& path,
+           const InlinePolyakovLoopParams::NamedObject_t& p) {
+  push(xml, path);
+  write(xml, "gauge_id", p.gauge_id);
+  pop(xml);
+}
+
+void InlinePolyakovLoop::operator()(unsigned long update_no, Fenn::XMLWriter& xml_out) {
+  // Map and cast errors are left to the driver.
+  Fenn::multi1d<Fenn::LatticeColorMatrix> u =
+      TheNamedObjectMap::Instance().getData<Fenn::multi1d<Fenn::LatticeColorMatrix>>(
+          params.named_obj.gauge_id);
+
+  push(xml_out, "PolyakovLoop");
+  write(xml_out, "update_no", update_no);
+  Fenn::multi1d<Fenn::Complex> poly_loop;
+  polylp(u, poly_loop);
+  write(xml_out, "poly_loop", poly_loop);
+  pop(xml_out);
+}
+
+} // namespace Tamrik

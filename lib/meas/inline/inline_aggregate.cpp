@@ -1,0 +1,23 @@
+#include "meas/inline/inline_aggregate.h"
+
+#include "meas/inline/glue/inline_glue_aggregate.h"
+
+namespace Tamrik::InlineAggregateEnv {
+
+namespace {
+bool registered = false;
+}
+
+bool registerAll() {
+  if (registered) {
+    return true;
+  }
+  bool success = true;
+  // The families in their fixed order; each is called whatever the earlier
+  // results were.
+  success = InlineGlueAggregateEnv::registerAll() && success;
+  registered = true;
+  return success;
+}
+
+} // namespace Tamrik::InlineAggregateEnv

@@ -1,0 +1,30 @@
+#include "meas/inline/inline_factory.h"
+
+#include "fenn/console.h"
+#include "fenn/init.h"
+
+namespace Tamrik {
+
+void read(Fenn::XMLReader& xml_in, const std::string& path, Handle<AbsInlineMeasurement>& meas) {
+  std::string name;
+  try {
+    Fenn::XMLReader paramtop(xml_in, path);
+    Fenn::read(paramtop, "./Name", name);
+  } catch (const std::string& e) {
+    FennIO::cerr << "Caught Exception Reading XML: " << e << std::endl;
+    Fenn::Fenn_abort(1);
+  }
+  meas = Handle<AbsInlineMeasurement>(
+      TheInlineMeasurementFactory::Instance().createObject(name, xml_in, path));
+}
+
+std::string makeXMLFileName(std::string xml_file, unsigned long) {
+  if (xml_file.empty()) {
+    FennIO::cerr << "makeXMLFileName"
+                 << ": empty xml file" << std::endl;
+    Fenn::Fenn_abort(1);
+  }
+  return xml_file;
+}
+
+} // namespace Tamrik

@@ -1,0 +1,36 @@
+#pragma once
+// The inline-measurement factory and the reader that makes one measurement
+// from an element of the input's measurement list.
+//
+// read is collective (it reads XML and runs the measurement's creator on
+// every node); registration and makeXMLFileName are local.
+
+#include <string>
+
+#include "fenn/xml.h"
+#include "init/handle.h"
+#include "init/objfactory.h"
+#include "init/singleton.h"
+#include "meas/inline/abs_inline_measurement.h"
+
+namespace Tamrik {
+
+using InlineMeasurementFactory =
+    ObjectFactory<AbsInlineMeasurement, std::string,
+                  Typelist<Fenn::XMLReader&, Typelist<const std::string&, NullType>>,
+                  AbsInlineMeasurement* (*)(Fenn::XMLReader&, const std::string&),
+                  StringFactoryError>;
+
+using TheInlineMeasurementFactory =
+    SingletonHolder<InlineMeasurementFactory, CreateUsingNew, DefaultLifetime, SingleThreaded>;
+
+// Creates the measurement named by ./Name of the element at path; the
+// creator gets the same reader and path. A missing Name ends the job; an
+// unknown name lists the known ones and throws the factory's std::string.
+void read(Fenn::XMLReader& xml_in, const std::string& path, Handle<AbsInlineMeasurement>& meas);
+
+// The name of a measurement's own XML output file; an empty name ends the
+// job.
+std::string makeXMLFileName(std::string xml_file, unsigned long update_no);
+
+} // namespace Tamrik

@@ -1,0 +1,257 @@
+#pragma once
+// Shared by the gauge-kernel tests: the lattice, deterministic fields whose
+// site values depend only on the global site (so that every node count sees
+// the same field), and an independent reference for matrix functions in
+// long double (Taylor series with scaling and squaring).
+
+#include "util/gauge/su3_site.h"
+
+#include "fenn/lattice.h"
+#include "sorv.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <cstdint>
+#include <initializer_list>
+
+namespace gauge_test {
+
+using Tamrik::SU3Site::Cx;
+using Tamrik::SU3Site::Mat;
+
+// Lays out the lattice (collective) unless it has these extents already.
+inline void useLattice(std::initializer_list<int> extents) {
+  Fenn::multi1d<int> L(static_cast<int>(extents.size()));
+  int k = 0;
+  for (int e : extents) {
+    L[k++] = e;
+  }
+  const Fenn::multi1d<int>& now = Fenn::Layout::lattSize();
+  bool same = now.size() == L.size();
+  for (int d = 0; same && d < L.size(); ++d) {
+    same = now[d] == L[d];
+  }
+  if (!same) {
+    Fenn::Layout::setLattSize(L);
+    Fenn::Layout::create();
+  }
+}
+
+// Lexicographic global index of local site i (x fastest).
+inline long long globalIndex(int i) {
+  const Fenn::multi1d<int> x = Fenn::Layout::siteCoords(Fenn::Layout::nodeNumber(), i);
+  const Fenn::multi1d<int>& L = Fenn::Layout::lattSize();
+  long long g = 0;
+  for (int d = L.size() - 1; d >= 0; --d) {
+    g = g * L[d] + x[d];
+  }
+  return g;
+}
+
+// A value in [-1, 1) from a 64-bit mix of (seed, site, word).
+inline double mixed(std::uint64_t seed, long long site, int word) {
+  std::uint64_t z = seed * 0x9E3779B97F4A7C15ull + static_cast<std::uint64_t>(site) * 0xBF58476D1CE4E5B9ull +
+                    static_cast<std::uint64_t>(word) * 0x94D049BB133111EBull;
+  z ^= z >> 31;
+  z *= 0xD6E8FEB86659FD93ull;
+  z ^= z >> 32;
+  return static_cast<double>(z >> 11) / 4503599627370496.0 - 1.0;
+}
+
+// ---- reference arithmetic in long double -----------------------------------
+
+using LC = std::complex<long double>;
+struct LMat {
+  LC e[3][3];
+};
+
+inline LMat toL(const Mat& m) {
+  LMat r;
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      r.e[i][j] = LC(m.e[i][j].re, m.e[i][j].im);
+    }
+  }
+  return r;
+}
+
+inline Mat fromL(const LMat& m) {
+  Mat r;
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      r.e[i][j] = {static_cast<double>(m.e[i][j].real()), static_cast<double>(m.e[i][j].imag())};
+    }
+  }
+  return r;
+}
+
+inline LMat lmul(const LMat& a, const LMat& b) {
+  LMat d;
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      LC s = 0;
+      for (int k = 0; k < 3; ++k) {
+        s += a.e[i][k] * b.e[k][j];
+      }
+      d.e[i][j] = s;
+    }
+  }
+  return d;
+}
+
+inline long double lnorm(const LMat& a) {
+  long double s = 0;
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      s += std::norm(a.e[i][j]);
+    }
+  }
+  return std::sqrt(s);
+}
+
+// exp(a): scaled to norm below 1/8, 30 Taylor terms, squared back.
+inline Mat referenceExp(const Mat& m) {
+  LMat a = toL(m);
+  int squarings = 0;
+  long double n = lnorm(a);
+  while (n > 0.125L) {
+    n /= 2;
+    ++squarings;
+  }
+  const long double scale = std::ldexp(1.0L, -squarings);
+  for (auto& row : a.e) {
+    for (auto& z : row) {
+      z *= scale;
+    }
+  }
+  LMat sum{};
+  LMat term{};
+  for (int i = 0; i < 3; ++i) {
+    sum.e[i][i] = 1;
+    term.e[i][i] = 1;
+  }
+  for (int k = 1; k <= 30; ++k) {
+    term = lmul(term, a);
+    for (auto& row : term.e) {
+      for (auto& z : row) {
+        z /= static_cast<long double>(k);
+      }
+    }
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 3; ++j) {
+        sum.e[i][j] += term.e[i][j];
+      }
+    }
+  }
+  for (int s = 0; s < squarings; ++s) {
+    sum = lmul(sum, sum);
+  }
+  return fromL(sum);
+}
+
+// The Taylor series of exp(a) up to and including a^order / order!.
+inline Mat truncatedSeries(const Mat& m, int order) {
+  const LMat a = toL(m);
+  LMat sum{};
+  LMat term{};
+  for (int i = 0; i < 3; ++i) {
+    sum.e[i][i] = 1;
+    term.e[i][i] = 1;
+  }
+  for (int k = 1; k <= order; ++k) {
+    term = lmul(term, a);
+    for (auto& row : term.e) {
+      for (auto& z : row) {
+        z /= static_cast<long double>(k);
+      }
+    }
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 3; ++j) {
+        sum.e[i][j] += term.e[i][j];
+      }
+    }
+  }
+  return fromL(sum);
+}
+
+// ---- double-precision helpers -----------------------------------------------
+
+inline double distance(const Mat& a, const Mat& b) {
+  double m = 0.0;
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      m = std::fmax(m, std::hypot(a.e[i][j].re - b.e[i][j].re, a.e[i][j].im - b.e[i][j].im));
+    }
+  }
+  return m;
+}
+
+inline double frobenius(const Mat& a) {
+  double s = 0.0;
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      s += a.e[i][j].re * a.e[i][j].re + a.e[i][j].im * a.e[i][j].im;
+    }
+  }
+  return std::sqrt(s);
+}
+
+inline Cx det(const Mat& a) {
+  using Tamrik::SU3Site::operator*;
+  using Tamrik::SU3Site::operator-;
+  using Tamrik::SU3Site::operator+;
+  const Cx m0 = a.e[1][1] * a.e[2][2] - a.e[1][2] * a.e[2][1];
+  const Cx m1 = a.e[1][0] * a.e[2][2] - a.e[1][2] * a.e[2][0];
+  const Cx m2 = a.e[1][0] * a.e[2][1] - a.e[1][1] * a.e[2][0];
+  return (a.e[0][0] * m0 - a.e[0][1] * m1) + a.e[0][2] * m2;
+}
+
+// max |U^dag U - 1| and |det U - 1|.
+inline double su3Defect(const Mat& u) {
+  const Mat p = Tamrik::SU3Site::adj(u) * u;
+  const double unitarity = distance(p, Tamrik::SU3Site::unitMat());
+  const Cx d = det(u);
+  return std::fmax(unitarity, std::hypot(d.re - 1.0, d.im));
+}
+
+inline Mat randomMatrix(std::uint64_t seed, long long site) {
+  Mat m;
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      m.e[i][j] = {mixed(seed, site, 6 * i + 2 * j), mixed(seed, site, 6 * i + 2 * j + 1)};
+    }
+  }
+  return m;
+}
+
+// A traceless anti-hermitian matrix with Frobenius norm `size`.
+inline Mat randomAlgebra(std::uint64_t seed, long long site, double size) {
+  Mat m = randomMatrix(seed, site);
+  Tamrik::SU3Site::taprojSite(m);
+  const double n = frobenius(m);
+  return (size / n) * m;
+}
+
+// exp of a random algebra element: an SU(3) matrix made without reunit.
+inline Mat randomSU3(std::uint64_t seed, long long site) { return referenceExp(randomAlgebra(seed, site, 2.0)); }
+
+template <class F>
+void fillField(Fenn::LatticeColorMatrix& u, F&& make) {
+  const int n = Fenn::Layout::sitesOnNode();
+  for (int i = 0; i < n; ++i) {
+    Tamrik::SU3Site::store(u.elem(i), make(globalIndex(i)));
+  }
+}
+
+inline Mat siteMat(const Fenn::LatticeColorMatrix& u, int i) { return Tamrik::SU3Site::load(u.elem(i)); }
+
+// The largest value of a per-node number over all nodes (collective).
+inline double globalMax(double v) {
+  double x = v;
+  Sorv_max_double(&x);
+  return x;
+}
+
+} // namespace gauge_test

@@ -157,7 +157,9 @@ void fillAny(Fenn::OLattice<T>& f, std::uint64_t seed) {
 // over the odd sites; the odd evaluation must leave the even sites as they
 // were and give the whole-field values on the odd ones. Floating results
 // must be finite (the operands are).
-template <class T, class Form>
+// Forms that exist only on whole fields (the component stores) set
+// wholeOnly.
+template <class T, bool wholeOnly = false, class Form>
 void formCheck(const char* name, Form form, std::uint64_t seed = 99) {
   SCOPED_TRACE(name);
   Fenn::OLattice<T> x0;
@@ -174,6 +176,7 @@ void formCheck(const char* name, Form form, std::uint64_t seed = 99) {
     }
     EXPECT_TRUE(finite);
   }
+  if constexpr (!wholeOnly) {
   Fenn::OLattice<T> xo(x0);
   form(xo[Fenn::odd]);
   bool kept = true;
@@ -184,6 +187,7 @@ void formCheck(const char* name, Form form, std::uint64_t seed = 99) {
     kept = kept && sameBits(xo.elem(i), x.elem(i));
   }
   EXPECT_TRUE(kept) << "the odd view wrote even sites or other values";
+  }
 }
 
 } // namespace kern_test

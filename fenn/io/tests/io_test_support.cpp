@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -48,6 +49,15 @@ std::string scratchDir(const std::string& tag) {
     std::abort();
   }
   return dir;
+}
+
+void removeScratch(const std::string& dir) {
+  sync();
+  if (Fenn::Layout::primaryNode() && dir.rfind("/tmp/fenn_io_", 0) == 0) {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+  sync();
 }
 
 void sync() { Sorv_barrier(); }

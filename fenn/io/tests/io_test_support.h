@@ -24,6 +24,9 @@ void useLattice(std::initializer_list<int> extents);
 // node (collective).
 std::string scratchDir(const std::string& tag);
 
+// Removes a scratch directory and its files (collective).
+void removeScratch(const std::string& dir);
+
 // Collective: every node waits for the others (after the primary node has
 // written a file, say).
 void sync();

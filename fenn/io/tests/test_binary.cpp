@@ -37,6 +37,7 @@ protected:
     io_test::useLattice({4, 4, 4, 8});
     dir = io_test::scratchDir("binary");
   }
+  void TearDown() override { io_test::removeScratch(dir); }
   std::string dir;
 };
 
@@ -169,6 +170,32 @@ TEST_F(BinaryTest, TextFilesReadWordsOnEveryNode) {
   EXPECT_TRUE(r.fail());
   r.close();
   EXPECT_FALSE(r.is_open());
+}
+
+TEST_F(BinaryTest, LatticeWideScalarsReadTheirWords) {
+  const std::string path = dir + "/scalars.bin";
+  std::string bytes;
+  for (std::uint32_t w : {1u, 2u, 3u, 4u}) {
+    io_test::putBE32(bytes, w);
+  }
+  for (double v : {0.25, -1.5}) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &v, 8);
+    io_test::putBE64(bytes, bits);
+  }
+  putFile(path, bytes);
+  Fenn::BinaryReader r(path);
+  Fenn::Seed seed;
+  Fenn::Complex z;
+  Fenn::read(r, seed);
+  Fenn::read(r, z);
+  const auto& limbs = seed.elem().elem();
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(limbs.elem(i).elem(), i + 1);
+  }
+  EXPECT_EQ(z.elem().elem().elem().real(), 0.25);
+  EXPECT_EQ(z.elem().elem().elem().imag(), -1.5);
+  EXPECT_EQ(r.getChecksum(), crcOf(bytes));
 }
 
 // ---- lattice fields -----------------------------------------------------------

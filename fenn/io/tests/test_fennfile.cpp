@@ -50,6 +50,7 @@ protected:
     io_test::useLattice({4, 4, 4, 8});
     dir = io_test::scratchDir("records");
   }
+  void TearDown() override { io_test::removeScratch(dir); }
   std::string dir;
 };
 
@@ -196,6 +197,10 @@ TEST_F(FennFileTest, SinglePrecisionRecordsWidenAndDoubleRecordsRound) {
 TEST_F(FennFileTest, DoubleRecordReadIntoSinglePrecisionRounds) {
   Fenn::LatticePropagator pd;
   fillField(pd, 11);
+  Fenn::multi1d<Fenn::LatticeColorMatrix> ud(4);
+  for (int mu = 0; mu < 4; ++mu) {
+    fillField(ud[mu], 20 + mu);
+  }
   const std::string path = dir + "/round.lime";
   {
     Fenn::XMLBufferWriter file_xml, x;
@@ -203,11 +208,32 @@ TEST_F(FennFileTest, DoubleRecordReadIntoSinglePrecisionRounds) {
     recordXML(x, "r", 0);
     Fenn::FennFileWriter out(file_xml, path, Fenn::SINGLEFILE, Fenn::FENN_SERIAL, Fenn::FENN_TRUNCATE);
     out.write(x, pd);
+    Fenn::XMLBufferWriter gx;
+    recordXML(gx, "gauge", 6);
+    out.write(gx, ud);
   }
   Fenn::XMLReader file_xml, rec;
   Fenn::FennFileReader in(file_xml, path, Fenn::FENN_SERIAL);
   Fenn::LatticePropagatorF pf;
   in.read(rec, pf);
+  // A double-precision gauge record read the way a gauge start-up from a
+  // record file reads it: into single-precision links.
+  Fenn::multi1d<Fenn::LatticeColorMatrixF> uf(4);
+  in.read(rec, uf);
+  bool gauge_rounded = true;
+  for (int mu = 0; mu < 4; ++mu) {
+    for (int i = 0; i < Fenn::Layout::sitesOnNode(); ++i) {
+      const double* d = reinterpret_cast<const double*>(&ud[mu].elem(i));
+      const float* f = reinterpret_cast<const float*>(&uf[mu].elem(i));
+      for (int k = 0; k < 18; ++k) {
+        gauge_rounded = gauge_rounded && f[k] == static_cast<float>(d[k]);
+      }
+    }
+  }
+  EXPECT_TRUE(gauge_rounded);
+  int id = -1;
+  rec.get("/gauge/id", id);
+  EXPECT_EQ(id, 6);
   bool rounded = true;
   for (int i = 0; i < Fenn::Layout::sitesOnNode() && rounded; ++i) {
     const double* d = reinterpret_cast<const double*>(&pd.elem(i));

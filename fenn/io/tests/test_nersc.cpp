@@ -26,6 +26,7 @@ protected:
     io_test::useLattice({4, 4, 4, 8});
     dir = io_test::scratchDir("nersc");
   }
+  void TearDown() override { io_test::removeScratch(dir); }
   std::string dir;
 };
 

@@ -315,6 +315,11 @@ elseif(CASE STREQUAL "shared_xml_file")
   run(1 -i in.xml -o out.xml)
   expect_status(1)
   expect_first_error("TAMRIK: refusing to overwrite a file: the xml_file of measurement 1 (out.xml) is the same file as the output file (./out.xml)")
+  # A device takes any number of writers.
+  string(REPLACE "<Frequency>1</Frequency>" "<Frequency>1</Frequency><xml_file>/dev/null</xml_file>" list "${glue_list}")
+  input(in.xml "4 4 4 8" UNIT "${seed11}" "${list}")
+  run(1 -i in.xml -o /dev/null)
+  expect_status(0)
 
 elseif(CASE STREQUAL "full_disk")
   input(in.xml "4 4 4 8" UNIT "${seed11}" "${glue_list}")

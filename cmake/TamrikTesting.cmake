@@ -6,10 +6,18 @@
 #     (--expect-ranks=N) so that a launcher of the other MPI, which would start
 #     N singletons, fails instead of passing N times on rank 0.
 #
-#   tamrik_add_fatal_test(NAME n COMMAND exe [args...] [RANKS r] [STATUS s]
-#                         [FIRST_LINE text | FIRST_LINE_REGEX re] [STREAM stdout|stderr])
-#     runs a command that must end the job: checks the exit status and the
-#     first line it printed on the stream.
+#   tamrik_add_output_test(NAME n COMMAND exe [args...] [RANKS r] [STATUS s]
+#                          [FIRST_LINE text | FIRST_LINE_REGEX re]
+#                          [EXPECT "<count>#<line>"...] [INPUT file]
+#                          [STREAM stdout|stderr] [TIMEOUT s] [LABELS ...])
+#     runs a command under mpiexec and checks its exit status (without STATUS:
+#     any failure), the first line it printed on the stream, and how often
+#     given lines occur there: <count> exact or "<n>+" (at least), a <line>
+#     starting with '~' a regular expression for the whole line (no '|' in
+#     it). INPUT is given as standard input. See CheckOutput.cmake.
+#
+#   tamrik_add_fatal_test(...)
+#     the same, for a command that must end the job.
 
 # mpiexec flags: OpenMPI refuses root without its two variables, refuses more
 # ranks than cores without --oversubscribe, and pins every concurrent job to
@@ -65,8 +73,9 @@ function(tamrik_add_gtest)
   endforeach()
 endfunction()
 
-function(tamrik_add_fatal_test)
-  cmake_parse_arguments(T "" "NAME;RANKS;STATUS;FIRST_LINE;FIRST_LINE_REGEX;STREAM;TIMEOUT" "COMMAND;LABELS" ${ARGN})
+function(tamrik_add_output_test)
+  cmake_parse_arguments(T "" "NAME;RANKS;STATUS;FIRST_LINE;FIRST_LINE_REGEX;STREAM;TIMEOUT;INPUT"
+                        "COMMAND;EXPECT;LABELS" ${ARGN})
   if(NOT T_RANKS)
     set(T_RANKS 1)
   endif()
@@ -76,21 +85,34 @@ function(tamrik_add_fatal_test)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 60)
   endif()
+  # The script stops the command a little before CTest would stop the script,
+  # so that the output is still shown.
+  math(EXPR run_timeout "${T_TIMEOUT} - 10")
   list(GET T_COMMAND 0 exe)
   list(REMOVE_AT T_COMMAND 0)
   if(TARGET ${exe})
     set(exe $<TARGET_FILE:${exe}>)
   endif()
   tamrik_mpiexec_command(launch ${T_RANKS})
-  # The command travels to the checking script as one string; '|' separates words.
+  # Lists travel to the checking script as one string each; '|' separates items.
   list(JOIN launch "|" launch_s)
   list(JOIN T_COMMAND "|" args_s)
+  list(JOIN T_EXPECT "|" expect_s)
   add_test(NAME ${T_NAME}
            COMMAND ${CMAKE_COMMAND}
-             "-DLAUNCH=${launch_s}" "-DEXE=${exe}" "-DARGS=${args_s}"
-             "-DSTATUS=${T_STATUS}" "-DFIRST_LINE=${T_FIRST_LINE}"
-             "-DFIRST_LINE_REGEX=${T_FIRST_LINE_REGEX}" "-DSTREAM=${T_STREAM}"
-             -P ${PROJECT_SOURCE_DIR}/cmake/CheckFatal.cmake)
+             "-DLAUNCH=${launch_s}" "-DEXE=${exe}" "-DARGS=${args_s}" "-DINPUT=${T_INPUT}"
+             "-DSTATUS=${T_STATUS}" "-DSTREAM=${T_STREAM}" "-DTIMEOUT=${run_timeout}"
+             "-DFIRST_LINE=${T_FIRST_LINE}" "-DFIRST_LINE_REGEX=${T_FIRST_LINE_REGEX}"
+             "-DEXPECT=${expect_s}"
+             -P ${PROJECT_SOURCE_DIR}/cmake/CheckOutput.cmake)
+  set(labels unit ${T_LABELS})
+  if(NOT "${T_STATUS}" STREQUAL "0")
+    list(APPEND labels fatal)
+  endif()
   set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT}
-    LABELS "unit;fatal;${T_LABELS}" ENVIRONMENT "${TAMRIK_TEST_ENV}" PROCESSORS ${T_RANKS})
+    LABELS "${labels}" ENVIRONMENT "${TAMRIK_TEST_ENV}" PROCESSORS ${T_RANKS})
+endfunction()
+
+function(tamrik_add_fatal_test)
+  tamrik_add_output_test(${ARGN})
 endfunction()

@@ -1,89 +1,18 @@
 #pragma once
-// Shared by the algebra tests: the lattice, fillers that depend only on a
-// site's global position (so fields agree whatever the node grid), complex
-// views of site objects and collective verdicts.
+// Shared by the algebra tests: the lattice, fills and verdicts of
+// fill_fixture.h, and complex views of site objects.
 
-#include "fenn/lattice.h"
-
-#include <gtest/gtest.h>
-#include <sorv.h>
+#include "fill_fixture.h"
 
 #include <complex>
-#include <cstdint>
+#include <cstddef>
 #include <cstring>
-#include <initializer_list>
 
 namespace alg_test {
 
+using namespace fill_test;
+
 using cd = std::complex<double>;
-
-// Lays out the lattice (collective) unless it has these extents already.
-inline void useLattice(std::initializer_list<int> extents) {
-  Fenn::multi1d<int> L(static_cast<int>(extents.size()));
-  int k = 0;
-  for (int e : extents) {
-    L[k++] = e;
-  }
-  const Fenn::multi1d<int>& now = Fenn::Layout::lattSize();
-  bool same = now.size() == L.size() && Fenn::Layout::sitesOnNode() > 0;
-  for (int d = 0; same && d < L.size(); ++d) {
-    same = now[d] == L[d];
-  }
-  if (!same) {
-    Fenn::Layout::setLattSize(L);
-    Fenn::Layout::create();
-  }
-}
-
-// Lexicographic global index of local site i, x fastest.
-inline long long globalIndex(int i) {
-  const Fenn::multi1d<int> x = Fenn::Layout::siteCoords(Fenn::Layout::nodeNumber(), i);
-  const Fenn::multi1d<int>& L = Fenn::Layout::lattSize();
-  long long g = 0;
-  for (int d = L.size() - 1; d >= 0; --d) {
-    g = g * L[d] + x[d];
-  }
-  return g;
-}
-
-// A value in [-1, 1) from a mix of (seed, site, word).
-inline double mixed(std::uint64_t seed, long long site, int word) {
-  std::uint64_t z = seed * 0x9E3779B97F4A7C15ull + static_cast<std::uint64_t>(site) * 0xBF58476D1CE4E5B9ull +
-                    static_cast<std::uint64_t>(word) * 0x94D049BB133111EBull;
-  z ^= z >> 31;
-  z *= 0xD6E8FEB86659FD93ull;
-  z ^= z >> 32;
-  return static_cast<double>(z >> 11) / 4503599627370496.0 - 1.0;
-}
-
-// Every double word of a site object.
-template <class T>
-void fillSite(T& t, std::uint64_t seed, long long site) {
-  constexpr int words = sizeof(T) / sizeof(double);
-  double w[words];
-  for (int k = 0; k < words; ++k) {
-    w[k] = mixed(seed, site, k);
-  }
-  std::memcpy(static_cast<void*>(&t), w, sizeof(T));
-}
-
-template <class T>
-void fill(Fenn::OLattice<T>& f, std::uint64_t seed) {
-  for (int i = 0; i < Fenn::Layout::sitesOnNode(); ++i) {
-    fillSite(f.elem(i), seed, globalIndex(i));
-  }
-}
-
-template <class T>
-bool sameBits(const T& a, const T& b) {
-  return std::memcmp(static_cast<const void*>(&a), static_cast<const void*>(&b), sizeof(T)) == 0;
-}
-
-template <class T>
-bool sameBits(const Fenn::OLattice<T>& a, const Fenn::OLattice<T>& b) {
-  return std::memcmp(static_cast<const void*>(a.getF()), static_cast<const void*>(b.getF()),
-                     sizeof(T) * static_cast<std::size_t>(Fenn::Layout::sitesOnNode())) == 0;
-}
 
 // Complex number k of a site object in storage order, read and written
 // through memcpy (a site is not an array of std::complex).
@@ -98,41 +27,6 @@ template <class T>
 void setWord(T& t, int k, cd v) {
   const double w[2] = {v.real(), v.imag()};
   std::memcpy(reinterpret_cast<char*>(&t) + sizeof(cd) * static_cast<std::size_t>(k), w, sizeof w);
-}
-
-// Largest absolute difference of the double words of two site objects.
-template <class T>
-double maxDiff(const T& a, const T& b) {
-  constexpr int n = sizeof(T) / sizeof(double);
-  double x[n], y[n];
-  std::memcpy(x, static_cast<const void*>(&a), sizeof(T));
-  std::memcpy(y, static_cast<const void*>(&b), sizeof(T));
-  double m = 0;
-  for (int k = 0; k < n; ++k) {
-    m = std::max(m, std::abs(x[k] - y[k]));
-  }
-  return m;
-}
-template <class T>
-double maxDiff(const Fenn::OLattice<T>& a, const Fenn::OLattice<T>& b) {
-  double m = 0;
-  for (int i = 0; i < Fenn::Layout::sitesOnNode(); ++i) {
-    m = std::max(m, maxDiff(a.elem(i), b.elem(i)));
-  }
-  return m;
-}
-
-// True on every node when ok is true on every node (collective).
-inline bool allNodes(bool ok) {
-  int bad = ok ? 0 : 1;
-  EXPECT_EQ(Sorv_sum_int(&bad), 0);
-  return bad == 0;
-}
-
-// The largest value over the nodes (collective).
-inline double maxOverNodes(double v) {
-  EXPECT_EQ(Sorv_max_double(&v), 0);
-  return v;
 }
 
 } // namespace alg_test

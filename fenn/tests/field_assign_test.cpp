@@ -1,25 +1,25 @@
 // Assignment forms on whole fields and lattice-wide scalars, constructions,
 // conversions between word types and the lattice-wide scalar expressions.
 
-#include "site_fixture.h"
+#include "fill_fixture.h"
 
 #include <limits>
 
 using namespace Fenn;
-using site_test::sameBits;
+using fill_test::sameBits;
 
 namespace {
 
 class FieldAssign : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() { site_test::useLattice({4, 4, 4, 4}); }
+  static void SetUpTestSuite() { fill_test::useLattice({4, 4, 4, 4}); }
 };
 
 double realOf(const Real& r) { return r.elem().elem().elem().elem(); }
 
 TEST_F(FieldAssign, WholeFieldForms) {
   LatticeFermion x0;
-  site_test::fill(x0, 1);
+  fill_test::fill(x0, 1);
   LatticeFermion x = x0;
   EXPECT_TRUE(sameBits(x, x0));
   x = x;
@@ -42,7 +42,7 @@ TEST_F(FieldAssign, WholeFieldForms) {
   LatticeInteger seven = 7;
   LatticeReal two = 2.0;
   Complex z;
-  site_test::fill(z, 2);
+  fill_test::fill(z, 2);
   LatticeComplex zc = z;
   LatticeBoolean yes = true;
   for (int i = 0; i < Layout::sitesOnNode(); ++i) {
@@ -53,7 +53,7 @@ TEST_F(FieldAssign, WholeFieldForms) {
   }
   // x /= a divides each word.
   LatticeReal r;
-  site_test::fill(r, 3);
+  fill_test::fill(r, 3);
   LatticeReal q = r;
   q /= Real(3.0);
   for (int i = 0; i < Layout::sitesOnNode(); ++i) {
@@ -67,11 +67,11 @@ TEST_F(FieldAssign, WholeFieldForms) {
 
 TEST_F(FieldAssign, PrecisionConversionsRoundEachWord) {
   LatticePropagator p;
-  site_test::fill(p, 4);
+  fill_test::fill(p, 4);
   LatticePropagatorF pf = p;
   LatticePropagator back = pf;
   LatticeColorMatrix u;
-  site_test::fill(u, 5);
+  fill_test::fill(u, 5);
   LatticeColorMatrixF uf;
   uf = u;
   for (int i = 0; i < Layout::sitesOnNode(); ++i) {
@@ -142,7 +142,7 @@ TEST_F(FieldAssign, LatticeWideScalarExpressions) {
 TEST_F(FieldAssign, RecordCallbacksCopySiteObjects) {
   multi1d<LatticeColorMatrix> links(4);
   for (int mu = 0; mu < 4; ++mu) {
-    site_test::fill(links[mu], 60 + mu);
+    fill_test::fill(links[mu], 60 + mu);
   }
   const int site = Layout::sitesOnNode() - 1;
   char buf[4 * sizeof(ColorMatrixSite)];
@@ -161,7 +161,7 @@ TEST_F(FieldAssign, RecordCallbacksCopySiteObjects) {
   }
 
   LatticeFermion psi, back = zero;
-  site_test::fill(psi, 70);
+  fill_test::fill(psi, 70);
   char two[2 * sizeof(FermionSite)];
   FennOLatticeFactoryGet<FermionSite>(two, 3, 2, psi.getF());
   FennOLatticeFactoryPut<FermionSite>(two, 3, 2, back.getF());

@@ -1,18 +1,18 @@
 // Element-wise arithmetic, comparisons and conversions on fields, each
 // checked against the word arithmetic written out by hand.
 
-#include "site_fixture.h"
+#include "fill_fixture.h"
 
 #include <limits>
 
 using namespace Fenn;
-using site_test::sameBits;
+using fill_test::sameBits;
 
 namespace {
 
 class FieldElementwise : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() { site_test::useLattice({4, 4, 4, 4}); }
+  static void SetUpTestSuite() { fill_test::useLattice({4, 4, 4, 4}); }
 };
 
 double re(const LatticeComplex& c, int i) { return c.elem(i).elem().elem().real(); }
@@ -98,7 +98,7 @@ TEST_F(FieldElementwise, ComplexAndRealArithmetic) {
   }
   // A real over a complex, and real fields into complex ones.
   LatticeReal x;
-  site_test::fill(x, 5);
+  fill_test::fill(x, 5);
   LatticeComplex inv = x / c;
   LatticeComplex fromReal = x;
   LatticeComplex phase = cmplx(cos(x), sin(x));
@@ -119,9 +119,9 @@ TEST_F(FieldElementwise, ComplexAndRealArithmetic) {
 TEST_F(FieldElementwise, ScalarsMeetMatricesOnTheDiagonal) {
   const int n = Layout::sitesOnNode();
   LatticeColorMatrix m;
-  site_test::fill(m, 7);
+  fill_test::fill(m, 7);
   LatticeComplex c;
-  site_test::fill(c, 8);
+  fill_test::fill(c, 8);
   LatticeColorMatrix s = c + m;
   LatticeColorMatrix unit = Real(2.5);
   LatticeColorMatrix shifted = unit;
@@ -146,8 +146,8 @@ TEST_F(FieldElementwise, ScalarsMeetMatricesOnTheDiagonal) {
 
 TEST_F(FieldElementwise, NormsAndInnerProductsAgree) {
   LatticeFermion a, b;
-  site_test::fill(a, 9);
-  site_test::fill(b, 10);
+  fill_test::fill(a, 9);
+  fill_test::fill(b, 10);
   LatticeComplex aa = localInnerProduct(a, a);
   LatticeReal na = localNorm2(a);
   LatticeComplex ab = localInnerProduct(a, b);
@@ -163,7 +163,7 @@ TEST_F(FieldElementwise, NormsAndInnerProductsAgree) {
 TEST_F(FieldElementwise, ComparisonsFollowIeeeRules) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   LatticeReal r;
-  site_test::fill(r, 11);
+  fill_test::fill(r, 11);
   r.elem(0) = RealSite(PScalar<RScalar<double>>(RScalar<double>(nan)));
   LatticeBoolean gt = r > 0.0;
   LatticeBoolean ne = r != 0.0;

@@ -1,7 +1,7 @@
 // Identities of products and adjoint products on random fields: the fused
 // forms against the explicit adjoint, and products stored over an operand.
 
-#include "site_fixture.h"
+#include "fill_fixture.h"
 
 #include <functional>
 #include <limits>
@@ -9,14 +9,14 @@
 #include <vector>
 
 using namespace Fenn;
-using site_test::maxDiff;
-using site_test::sameBits;
+using fill_test::maxDiff;
+using fill_test::sameBits;
 
 namespace {
 
 class FieldIdentities : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() { site_test::useLattice({4, 4, 4, 4}); }
+  static void SetUpTestSuite() { fill_test::useLattice({4, 4, 4, 4}); }
 };
 
 template <class T>
@@ -52,18 +52,18 @@ static_assert(std::is_same_v<decltype(conj(std::declval<Complex&>()) * std::decl
 
 TEST_F(FieldIdentities, AdjointProductFormsEqualTheExplicitAdjoint) {
   LatticeColorMatrix u, v;
-  site_test::fill(u, 1);
-  site_test::fill(v, 2);
+  fill_test::fill(u, 1);
+  fill_test::fill(v, 2);
   LatticePropagator p, q;
-  site_test::fill(p, 3);
-  site_test::fill(q, 4);
+  fill_test::fill(p, 3);
+  fill_test::fill(q, 4);
   LatticeFermion psi;
-  site_test::fill(psi, 5);
+  fill_test::fill(psi, 5);
   LatticeHalfFermion h;
-  site_test::fill(h, 6);
+  fill_test::fill(h, 6);
   LatticeComplex c, d;
-  site_test::fill(c, 7);
-  site_test::fill(d, 8);
+  fill_test::fill(c, 7);
+  fill_test::fill(d, 8);
   const LatticeColorMatrix au = adjointOf(u), av = adjointOf(v);
   const LatticePropagator ap = adjointOf(p), aq = adjointOf(q);
   const LatticeComplex ac = adjointOf(c), ad = adjointOf(d);
@@ -101,15 +101,15 @@ TEST_F(FieldIdentities, AdjointProductFormsEqualTheExplicitAdjoint) {
 
 TEST_F(FieldIdentities, InPlaceProductEqualsAFreshDestination) {
   LatticeColorMatrix u0, v;
-  site_test::fill(u0, 51);
-  site_test::fill(v, 52);
+  fill_test::fill(u0, 51);
+  fill_test::fill(v, 52);
   LatticeFermion psi0;
-  site_test::fill(psi0, 53);
+  fill_test::fill(psi0, 53);
   LatticePropagator p0, q;
-  site_test::fill(p0, 54);
-  site_test::fill(q, 55);
+  fill_test::fill(p0, 54);
+  fill_test::fill(q, 55);
   LatticeComplex c0;
-  site_test::fill(c0, 56);
+  fill_test::fill(c0, 56);
 
   struct Case {
     std::string name;

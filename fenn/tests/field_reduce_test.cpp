@@ -2,14 +2,14 @@
 // the total, every node gets the same bits, and the values agree with a
 // serial sum over the global lattice computed from the filler directly.
 
-#include "site_fixture.h"
+#include "fill_fixture.h"
 
 #include "fenn/broadcast.h"
 
 #include <string>
 
 using namespace Fenn;
-using site_test::sameBits;
+using fill_test::sameBits;
 
 namespace {
 
@@ -28,7 +28,7 @@ public:
 
 class FieldReduce : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() { site_test::useLattice({4, 4, 4, 8}); }
+  static void SetUpTestSuite() { fill_test::useLattice({4, 4, 4, 8}); }
 };
 
 // The primary node's bits of a value, compared on every node.
@@ -43,11 +43,11 @@ double realOf(const Real& r) { return r.elem().elem().elem().elem(); }
 
 TEST_F(FieldReduce, SubsetsAddUpAndEveryNodeAgrees) {
   LatticeFermion psi;
-  site_test::fill(psi, 1);
+  fill_test::fill(psi, 1);
   LatticeStaggeredFermion chi;
-  site_test::fill(chi, 2);
+  fill_test::fill(chi, 2);
   LatticeComplex c;
-  site_test::fill(c, 3);
+  fill_test::fill(c, 3);
 
   const Real n = norm2(psi), ne = norm2(psi, even), no = norm2(psi, odd);
   EXPECT_NEAR(realOf(ne) + realOf(no), realOf(n), 1e-12 * realOf(n));
@@ -64,7 +64,7 @@ TEST_F(FieldReduce, SubsetsAddUpAndEveryNodeAgrees) {
   const long long vol = Layout::vol();
   for (long long g = 0; g < vol; ++g) {
     for (int k = 0; k < 24; ++k) {
-      const double w = site_test::mixed(1, g, k);
+      const double w = fill_test::mixed(1, g, k);
       serial += w * w;
     }
   }
@@ -83,7 +83,7 @@ TEST_F(FieldReduce, SubsetsAddUpAndEveryNodeAgrees) {
   const Complex tc = sum(c);
   EXPECT_TRUE(sameOnEveryNode(tc));
   LatticePropagator p;
-  site_test::fill(p, 4);
+  fill_test::fill(p, 4);
   const Propagator tp = sum(p);
   EXPECT_TRUE(sameOnEveryNode(tp));
 }
@@ -92,11 +92,11 @@ TEST_F(FieldReduce, TimeSliceSumsAddUpToTheTotal) {
   UnorderedSet slices;
   slices.make(TimeSliceFunc());
   LatticeReal r;
-  site_test::fill(r, 5);
+  fill_test::fill(r, 5);
   LatticeComplex c;
-  site_test::fill(c, 6);
+  fill_test::fill(c, 6);
   LatticeFermion psi;
-  site_test::fill(psi, 7);
+  fill_test::fill(psi, 7);
 
   const multi1d<Real> rt = sumMulti(r, slices);
   const multi1d<Complex> ct = sumMulti(c * r, slices);
@@ -131,12 +131,12 @@ TEST_F(FieldReduce, TimeSliceSumsAddUpToTheTotal) {
 
 TEST_F(FieldReduce, IntegerSumsCountExactly) {
   LatticeReal r;
-  site_test::fill(r, 8);
+  fill_test::fill(r, 8);
   LatticeInteger one = 1, none = 0;
   const Integer count = sum(where(r > 0.25, one, none));
   int want = 0;
   for (long long g = 0; g < Layout::vol(); ++g) {
-    want += site_test::mixed(8, g, 0) > 0.25;
+    want += fill_test::mixed(8, g, 0) > 0.25;
   }
   EXPECT_EQ(count.elem().elem().elem().elem(), want);
   EXPECT_TRUE(sameOnEveryNode(count));
@@ -147,10 +147,10 @@ TEST_F(FieldReduce, IntegerSumsCountExactly) {
 TEST_F(FieldReduce, ArraysOfFieldsAndScalarSums) {
   multi1d<LatticeFermion> v(3), w(4);
   for (int k = 0; k < 4; ++k) {
-    site_test::fill(w[k], 20 + k);
+    fill_test::fill(w[k], 20 + k);
   }
   for (int k = 0; k < 3; ++k) {
-    site_test::fill(v[k], 10 + k);
+    fill_test::fill(v[k], 10 + k);
   }
   double n = 0, ip = 0;
   for (int k = 0; k < 3; ++k) {
@@ -166,7 +166,7 @@ TEST_F(FieldReduce, ArraysOfFieldsAndScalarSums) {
 
   // A lattice-wide expression sums to its own value on every node.
   Complex z;
-  site_test::fill(z, 30);
+  fill_test::fill(z, 30);
   const Real zz = sum(localNorm2(z));
   const double zr = z.elem().elem().elem().real(), zi = z.elem().elem().elem().imag();
   EXPECT_EQ(realOf(zz), zr * zr + zi * zi);
@@ -181,10 +181,10 @@ TEST_F(FieldReduce, ArraysOfFieldsAndScalarSums) {
 
 TEST_F(FieldReduce, CopymaskCopiesWhereTheMaskIsTrue) {
   LatticeColorMatrix d0, src;
-  site_test::fill(d0, 40);
-  site_test::fill(src, 41);
+  fill_test::fill(d0, 40);
+  fill_test::fill(src, 41);
   LatticeReal r;
-  site_test::fill(r, 42);
+  fill_test::fill(r, 42);
   LatticeBoolean mask = r > 0.0;
   LatticeColorMatrix d = d0;
   copymask(d, mask, src);

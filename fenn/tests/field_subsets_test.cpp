@@ -1,14 +1,14 @@
 // Assignments through sub-lattice views write exactly the sites of their
 // subset, ordered or unordered; an empty subset evaluates nothing.
 
-#include "site_fixture.h"
+#include "fill_fixture.h"
 
 #include <functional>
 #include <string>
 #include <vector>
 
 using namespace Fenn;
-using site_test::sameBits;
+using fill_test::sameBits;
 
 namespace {
 
@@ -28,7 +28,7 @@ public:
 
 class FieldSubsets : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() { site_test::useLattice({4, 4, 4, 8}); }
+  static void SetUpTestSuite() { fill_test::useLattice({4, 4, 4, 8}); }
 };
 
 // Sites of an ordered subset are its range; of an unordered one its table.
@@ -62,10 +62,10 @@ void checkView(const std::string& name, const OLattice<T>& x0, const S& s,
 
 TEST_F(FieldSubsets, EvenViewLeavesOddSitesUntouched) {
   LatticeFermion x0, y;
-  site_test::fill(x0, 1);
-  site_test::fill(y, 2);
+  fill_test::fill(x0, 1);
+  fill_test::fill(y, 2);
   LatticeColorMatrix u;
-  site_test::fill(u, 3);
+  fill_test::fill(u, 3);
   Real a = 0.75;
   using F = LatticeFermion;
   using V = std::function<void(F&, const OrderedSubset&)>;
@@ -102,9 +102,9 @@ TEST_F(FieldSubsets, UnorderedViewWritesOnlyItsTable) {
   UnorderedSet set;
   set.make(Mod3Func());
   LatticeColorMatrix x0, u, v;
-  site_test::fill(x0, 11);
-  site_test::fill(u, 12);
-  site_test::fill(v, 13);
+  fill_test::fill(x0, 11);
+  fill_test::fill(u, 12);
+  fill_test::fill(v, 13);
   using F = LatticeColorMatrix;
   for (int colour = 0; colour < 3; ++colour) {
     const UnorderedSubset& s = set[colour];

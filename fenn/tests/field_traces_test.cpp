@@ -1,7 +1,7 @@
 // Identities of multiplication by i, traces of products and where on random
 // fields.
 
-#include "site_fixture.h"
+#include "fill_fixture.h"
 
 #include <functional>
 #include <limits>
@@ -9,14 +9,14 @@
 #include <vector>
 
 using namespace Fenn;
-using site_test::maxDiff;
-using site_test::sameBits;
+using fill_test::maxDiff;
+using fill_test::sameBits;
 
 namespace {
 
 class FieldTraces : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() { site_test::useLattice({4, 4, 4, 4}); }
+  static void SetUpTestSuite() { fill_test::useLattice({4, 4, 4, 4}); }
 };
 
 template <class T>
@@ -32,13 +32,13 @@ using CmRef = Reference<FennType<ColorMatrixSite, LatticeColorMatrix>>;
 
 TEST_F(FieldTraces, TimesITwiceIsExactlyMinus) {
   LatticeFermion psi;
-  site_test::fill(psi, 11);
+  fill_test::fill(psi, 11);
   LatticeColorMatrix u;
-  site_test::fill(u, 12);
+  fill_test::fill(u, 12);
   SpinMatrix s;
-  site_test::fill(s, 13);
+  fill_test::fill(s, 13);
   LatticePropagator p;
-  site_test::fill(p, 14);
+  fill_test::fill(p, 14);
 
   struct Case {
     std::string name;
@@ -82,8 +82,8 @@ RComplex<double> explicitInner(const T& a, const T& b) {
 template <class T>
 void checkTraceInner(const char* name, std::uint64_t seed) {
   OLattice<T> a, b;
-  site_test::fill(a, seed);
-  site_test::fill(b, seed + 1);
+  fill_test::fill(a, seed);
+  fill_test::fill(b, seed + 1);
   static_assert(std::is_same_v<typename decltype(trace(adj(a) * b))::Expression_t,
                                BinaryNode<FnLocalInnerProduct, UnaryNode<OpIdentity, Reference<FennType<T, OLattice<T>>>>,
                                           Reference<FennType<T, OLattice<T>>>>>);
@@ -114,8 +114,8 @@ TEST_F(FieldTraces, TraceOfAdjointProductIsTheLocalInnerProduct) {
 
 TEST_F(FieldTraces, TraceOfProductNeedsNoProduct) {
   LatticeColorMatrix u, v;
-  site_test::fill(u, 31);
-  site_test::fill(v, 32);
+  fill_test::fill(u, 31);
+  fill_test::fill(v, 32);
   static_assert(std::is_same_v<decltype(trace(u * v))::Expression_t, BinaryNode<FnTraceMultiply, CmRef, CmRef>>);
   LatticeComplex fused = trace(u * v);
   LatticeColorMatrix w = u * v;
@@ -129,18 +129,18 @@ TEST_F(FieldTraces, TraceOfProductNeedsNoProduct) {
 TEST_F(FieldTraces, WherePicksPerSiteAndStoresOnlyTheChosenBranch) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   LatticeReal x;
-  site_test::fill(x, 41);
+  fill_test::fill(x, 41);
   LatticeBoolean mask = x > 0.0;
 
   LatticeReal ra, rb;
-  site_test::fill(ra, 42);
-  site_test::fill(rb, 43);
+  fill_test::fill(ra, 42);
+  fill_test::fill(rb, 43);
   LatticeFermion fa, fb;
-  site_test::fill(fa, 44);
-  site_test::fill(fb, 45);
+  fill_test::fill(fa, 44);
+  fill_test::fill(fb, 45);
   LatticeComplex ca, cb;
-  site_test::fill(ca, 46);
-  site_test::fill(cb, 47);
+  fill_test::fill(ca, 46);
+  fill_test::fill(cb, 47);
   // The branch that is not chosen holds NaN words.
   for (int i = 0; i < Layout::sitesOnNode(); ++i) {
     const bool m = mask.elem(i).elem().elem().elem();

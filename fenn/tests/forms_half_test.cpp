@@ -188,9 +188,12 @@ TEST(FormsHalf, StaggeredFields) {
   LatticeStaggeredFermion s2 = where((o.N - o0) % m == k, o.y, o.z);
   for (int i = 0; i < Layout::sitesOnNode(); ++i) {
     const int t = o.N.elem(i).elem().elem().elem();
-    const bool hit = (t - 3) % 2 == -1;
-    ASSERT_TRUE(sameBits(s1.elem(i), hit ? o.y.elem(i) : o.z.elem(i))) << t;
-    ASSERT_TRUE(sameBits(s2.elem(i), o.z.elem(i))) << t;  // never +1 for t < 3 or odd offsets
+    // The remainder has the sign of the dividend: -1 at t = 0 and 2, +1 at
+    // t = 4 and 6, 0 at odd t.
+    const bool minus = t == 0 || t == 2;
+    const bool plus = t == 4 || t == 6;
+    ASSERT_TRUE(sameBits(s1.elem(i), minus ? o.y.elem(i) : o.z.elem(i))) << t;
+    ASSERT_TRUE(sameBits(s2.elem(i), plus ? o.y.elem(i) : o.z.elem(i))) << t;
   }
   // A poke of spin 0 replaces the whole staggered site.
   LatticeStaggeredFermion pk(o.y);

@@ -22,23 +22,6 @@ function(fenn_add_run)
     ENVIRONMENT "${TAMRIK_TEST_ENV}" PROCESSORS ${R_RANKS})
 endfunction()
 
-# A run whose exit status and output lines are checked (see CheckOutput.cmake).
-function(fenn_add_output_test)
-  cmake_parse_arguments(T "" "NAME;RANKS;STATUS;STREAM;INPUT" "COMMAND;EXPECT" ${ARGN})
-  list(GET T_COMMAND 0 exe)
-  list(REMOVE_AT T_COMMAND 0)
-  tamrik_mpiexec_command(launch ${T_RANKS})
-  list(JOIN launch "|" launch_s)
-  list(JOIN T_COMMAND "|" args_s)
-  list(JOIN T_EXPECT "|" expect_s)
-  add_test(NAME ${T_NAME}
-           COMMAND ${CMAKE_COMMAND} "-DLAUNCH=${launch_s}" "-DEXE=$<TARGET_FILE:${exe}>" "-DARGS=${args_s}"
-             "-DSTATUS=${T_STATUS}" "-DSTREAM=${T_STREAM}" "-DEXPECT=${expect_s}" "-DINPUT=${T_INPUT}"
-             -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/CheckOutput.cmake)
-  set_tests_properties(${T_NAME} PROPERTIES TIMEOUT 60 LABELS "unit;fatal"
-    ENVIRONMENT "${TAMRIK_TEST_ENV}" PROCESSORS ${T_RANKS})
-endfunction()
-
 tamrik_add_gtest(NAME fenn_arrays_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_arrays.cpp
                  LIBS ${FENN_TEST_LIBS} RANKS 1)
 
@@ -70,20 +53,20 @@ fenn_add_run(NAME fenn_transfer_test.grid.np4 TARGET fenn_transfer_test RANKS 4 
 # Start-up and layout messages appear once, from the primary node.
 add_executable(fenn_layout_demo ${CMAKE_CURRENT_LIST_DIR}/layout_demo.cpp)
 target_link_libraries(fenn_layout_demo PRIVATE fenn)
-fenn_add_output_test(NAME fenn_init_layout_printed_once RANKS 4 STATUS 0 STREAM stdout
+tamrik_add_output_test(NAME fenn_init_layout_printed_once RANKS 4 STATUS 0 STREAM stdout
   COMMAND fenn_layout_demo -geom 1 1 2 2 -V 1
   EXPECT "1#Initialize done" "1#Lattice initialized:" "1#  problem size = 4 4 4 4"
          "1#  layout size = 2 4 4 4" "1#  logical machine size = 1 1 2 2" "1#  logical node coord = 0 0 0 0"
          "1#  subgrid size = 4 4 2 2" "1#  total volume = 256" "1#  subgrid volume = 64"
          "1#Finished lattice layout")
-fenn_add_output_test(NAME fenn_init_geom_refused RANKS 8 STATUS 1 STREAM stderr
+tamrik_add_output_test(NAME fenn_init_geom_refused RANKS 8 STATUS 1 STREAM stderr
   COMMAND fenn_layout_demo -geom 2 2 2 2
   EXPECT "1+#Fenn_initialize: Sorv_declare_logical_topology failed")
 
 # A layer started by the program itself is kept.
 add_executable(fenn_presorv_demo ${CMAKE_CURRENT_LIST_DIR}/presorv_demo.cpp)
 target_link_libraries(fenn_presorv_demo PRIVATE fenn)
-fenn_add_output_test(NAME fenn_init_keeps_running_layer RANKS 2 STATUS 0 STREAM stdout
+tamrik_add_output_test(NAME fenn_init_keeps_running_layer RANKS 2 STATUS 0 STREAM stdout
   COMMAND fenn_presorv_demo -geom 1 2 1 1
   EXPECT "2#~Fenn m0,n0@[^ ]* info:  before start-up" "1#Initialize done"
          "1#layer kept: 1, grid declared: 1, grid 1 2 1 1, nodes 2" "2#core initialised after finalize: 0")
@@ -93,7 +76,7 @@ fenn_add_output_test(NAME fenn_init_keeps_running_layer RANKS 2 STATUS 0 STREAM 
 add_executable(fenn_cin_demo ${CMAKE_CURRENT_LIST_DIR}/cin_demo.cpp)
 target_link_libraries(fenn_cin_demo PRIVATE fenn)
 file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/cin_input.txt "42 hello 2.5\n")
-fenn_add_output_test(NAME fenn_console_stdin RANKS 4 STATUS 0 STREAM stdout
+tamrik_add_output_test(NAME fenn_console_stdin RANKS 4 STATUS 0 STREAM stdout
   COMMAND fenn_cin_demo INPUT ${CMAKE_CURRENT_BINARY_DIR}/cin_input.txt
   EXPECT "4#~node [0-3] read 42 hello 2.5 then failed 1" "1#Initialize done")
 
@@ -110,7 +93,7 @@ endfunction()
 # Start-up.
 tamrik_add_fatal_test(NAME fenn_fatal_help COMMAND fenn_fatal_driver init -h RANKS 4 STATUS 1
   FIRST_LINE_REGEX "^Usage:    .*fenn_fatal_driver options$")
-fenn_add_output_test(NAME fenn_fatal_help_text RANKS 1 STATUS 1 STREAM stderr
+tamrik_add_output_test(NAME fenn_fatal_help_text RANKS 1 STATUS 1 STREAM stderr
   COMMAND fenn_fatal_driver init -geom 1 1 1 1 -h
   EXPECT "1#options:" "1#    -h        help" "1#    -V        %d [0] verbose mode for Sorv"
          "1#    -geom     %d %d %d %d [-1,-1,-1,-1] logical machine geometry")

@@ -48,7 +48,7 @@ tamrik_add_gtest(NAME fenn_field_traces SOURCES ${CMAKE_CURRENT_LIST_DIR}/field_
                  LIBS ${FENN_TEST_LIBS} RANKS 1)
 # The sanitizers reserve address space of their own: no cap on it there.
 if(NOT TAMRIK_SANITIZE)
-  fenn_add_output_test(NAME fenn_field_fatal_allocation RANKS 1 STATUS 1 STREAM stderr
+  tamrik_add_output_test(NAME fenn_field_fatal_allocation RANKS 1 STATUS 1 STREAM stderr
     COMMAND fenn_field_fatal_driver allocation
     EXPECT "1#Unable to allocate memory in allocate()" "1#Allocation failed in OLattice alloc_mem")
 endif()

@@ -1,6 +1,6 @@
 // Site types: sizes, result types, storage order, construction, conversion.
 
-#include "site_fixture.h"
+#include "fill_fixture.h"
 
 #include <type_traits>
 
@@ -169,8 +169,8 @@ TEST(SiteTypes, SeedArithmetic) {
   for (int k = 0; k < 4; ++k) {
     a.elem().elem(k) = limbs[k];
   }
-  EXPECT_TRUE(site_test::sameBits(a * one, a));
-  EXPECT_TRUE(site_test::sameBits(a * a, OpMultiply()(a, a)));
+  EXPECT_TRUE(fill_test::sameBits(a * one, a));
+  EXPECT_TRUE(fill_test::sameBits(a * a, OpMultiply()(a, a)));
   // 2^46 * 2 wraps to 0 modulo 2^47.
   SeedSite top(zero);
   top.elem().elem(3) = 1024;

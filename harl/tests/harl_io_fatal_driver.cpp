@@ -12,15 +12,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 using namespace harl_test;
 
 namespace {
 
+std::string scratch;  // removed by node 0 before it ends the job
+
 void fail(const char* what, int status)
 {
   if (this_node() == 0) {
+    std::error_code ec;
+    std::filesystem::remove_all(scratch, ec);
     char text[256];
     std::snprintf(text, sizeof text, "harl_io_fatal_driver: %s status %d", what, status);
     Sorv_abort_string(1, text);
@@ -51,6 +56,7 @@ int main(int argc, char** argv)
   const int volfmt = what == "bad_sitelist" ? Harl_MULTIFILE : Harl_SINGLEFILE;
   {
     ScratchDir dir;
+    scratch = dir.path;
     const std::string path = dir.file("cfg");
     Harl_String* fx = Harl_string_create();
     Harl_Layout l = layout();

@@ -1,7 +1,9 @@
 #include "init/gauge_startup.h"
 
 #include "fenn/console.h"
+#include "fenn/fennfile.h"
 #include "fenn/init.h"
+#include "fenn/nersc.h"
 #include "fenn/random.h"
 #include "util/gauge/expm12.h"
 #include "util/gauge/reunit.h"
@@ -83,10 +85,29 @@ void generatedFileXML(Fenn::XMLBufferWriter& file_xml) {
   } catch (const EnumTypeMap<CfgType>::StringLookupException&) {
   }
   FennIO::cerr << "gaugeStartup: cfg_type " << static_cast<int>(cfg.cfg_type) << known
-               << " cannot be started by this program; its generated starts are UNIT, DISORDERED "
-                  "and WEAK_FIELD"
+               << " cannot be started by this program; it reads NERSC, TELVAR and VOSKHARL files and "
+                  "generates UNIT, DISORDERED and WEAK_FIELD starts"
                << std::endl;
   Fenn::Fenn_abort(1);
+}
+
+// A gauge field stored as one record of a record file: the file XML and the
+// record XML go to the two readers, and the links pass through single
+// precision on the way in, whatever the stored precision.
+void readGaugeRecord(Fenn::XMLReader& file_xml, Fenn::XMLReader& record_xml,
+                     Fenn::multi1d<Fenn::LatticeColorMatrix>& u, const std::string& path) {
+  Fenn::FennFileReader in(file_xml, path, Fenn::FENN_SERIAL);
+  Fenn::multi1d<Fenn::LatticeColorMatrixF> uf(u.size());
+  in.read(record_xml, uf);
+  if (in.bad()) {
+    FennIO::cerr << "readGauge"
+                 << ": error reading file " << path << std::endl;
+    Fenn::Fenn_abort(1);
+  }
+  for (int mu = 0; mu < u.size(); ++mu) {
+    u[mu] = uf[mu];
+  }
+  in.close();
 }
 
 } // namespace
@@ -99,6 +120,14 @@ void gaugeStartup(Fenn::XMLReader& gauge_file_xml, Fenn::XMLReader& gauge_xml,
   Fenn::XMLBufferWriter record_xml;
 
   switch (cfg.cfg_type) {
+  case CFG_TYPE_NERSC:
+    // The file XML stays unopened; the archive header is the record XML.
+    Fenn::readArchiv(gauge_xml, u, cfg.cfg_file);
+    return;
+  case CFG_TYPE_TELVAR:
+  case CFG_TYPE_VOSKHARL:
+    readGaugeRecord(gauge_file_xml, gauge_xml, u, cfg.cfg_file);
+    return;
   case CFG_TYPE_DISORDERED:
     FennIO::cout << "Starting up disordered (random/hot) config" << std::endl;
     HotSt(u);

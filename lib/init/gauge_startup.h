@@ -1,9 +1,10 @@
 #pragma once
 // The start-up gauge field: the input's Cfg group names the kind of start,
 // and gaugeStartup fills the four link fields and the two XML descriptions of
-// the field (file XML and record XML) as readers. The generated starts are
-// the unit field (UNIT), a random SU(3) field (DISORDERED) and a weak random
-// field (WEAK_FIELD); other kinds are refused with a clear error.
+// the field (file XML and record XML) as readers. Files are read as NERSC
+// archives (NERSC) or record files (TELVAR, VOSKHARL); the generated starts
+// are the unit field (UNIT), a random SU(3) field (DISORDERED) and a weak
+// random field (WEAK_FIELD); other kinds are refused with a clear error.
 //
 // Collective: every node calls these in the same order (the random starts
 // draw from the global generator, the readers are collective).

@@ -1,64 +1,27 @@
 #pragma once
-// Shared by the gauge-kernel tests: the lattice, deterministic fields whose
-// site values depend only on the global site (so that every node count sees
-// the same field), and an independent reference for matrix functions in
-// long double (Taylor series with scaling and squaring).
+// Shared by the gauge-kernel tests: the lattice and site-determined values of
+// fill_fixture.h, fields of matrices built from them, and an independent
+// reference for matrix functions in long double (Taylor series with scaling
+// and squaring).
 
 #include "util/gauge/su3_site.h"
 
+#include "fill_fixture.h"
+
 #include "fenn/lattice.h"
-#include "sorv.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <complex>
 #include <cstdint>
-#include <initializer_list>
 
 namespace gauge_test {
 
+using namespace fill_test;
+
 using Tamrik::SU3Site::Cx;
 using Tamrik::SU3Site::Mat;
-
-// Lays out the lattice (collective) unless it has these extents already.
-inline void useLattice(std::initializer_list<int> extents) {
-  Fenn::multi1d<int> L(static_cast<int>(extents.size()));
-  int k = 0;
-  for (int e : extents) {
-    L[k++] = e;
-  }
-  const Fenn::multi1d<int>& now = Fenn::Layout::lattSize();
-  bool same = now.size() == L.size();
-  for (int d = 0; same && d < L.size(); ++d) {
-    same = now[d] == L[d];
-  }
-  if (!same) {
-    Fenn::Layout::setLattSize(L);
-    Fenn::Layout::create();
-  }
-}
-
-// Lexicographic global index of local site i (x fastest).
-inline long long globalIndex(int i) {
-  const Fenn::multi1d<int> x = Fenn::Layout::siteCoords(Fenn::Layout::nodeNumber(), i);
-  const Fenn::multi1d<int>& L = Fenn::Layout::lattSize();
-  long long g = 0;
-  for (int d = L.size() - 1; d >= 0; --d) {
-    g = g * L[d] + x[d];
-  }
-  return g;
-}
-
-// A value in [-1, 1) from a 64-bit mix of (seed, site, word).
-inline double mixed(std::uint64_t seed, long long site, int word) {
-  std::uint64_t z = seed * 0x9E3779B97F4A7C15ull + static_cast<std::uint64_t>(site) * 0xBF58476D1CE4E5B9ull +
-                    static_cast<std::uint64_t>(word) * 0x94D049BB133111EBull;
-  z ^= z >> 31;
-  z *= 0xD6E8FEB86659FD93ull;
-  z ^= z >> 32;
-  return static_cast<double>(z >> 11) / 4503599627370496.0 - 1.0;
-}
 
 // ---- reference arithmetic in long double -----------------------------------
 
@@ -246,12 +209,5 @@ void fillField(Fenn::LatticeColorMatrix& u, F&& make) {
 }
 
 inline Mat siteMat(const Fenn::LatticeColorMatrix& u, int i) { return Tamrik::SU3Site::load(u.elem(i)); }
-
-// The largest value of a per-node number over all nodes (collective).
-inline double globalMax(double v) {
-  double x = v;
-  Sorv_max_double(&x);
-  return x;
-}
 
 } // namespace gauge_test

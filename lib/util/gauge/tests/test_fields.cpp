@@ -279,7 +279,7 @@ TEST(GaugeProjection, SU3IsAFixedPointAndPerturbationsComeBack) {
       worst = std::fmax(worst, distance(vi, siteMat(V, i)) / delta);
       EXPECT_GE(reTr(vi, siteMat(w, i)), reTr(siteMat(V, i), siteMat(w, i)) - 1e-12);
     }
-    worst = globalMax(worst);
+    worst = maxOverNodes(worst);
     EXPECT_LT(worst, 2.0) << "delta " << delta;
     if (previous > 0.0) {
       // Linear in delta: the ratio settles instead of growing.

@@ -3,37 +3,31 @@ set(_gauge_tests ${CMAKE_CURRENT_LIST_DIR})
 
 tamrik_add_gtest(NAME gauge_site
   SOURCES ${_gauge_tests}/test_site.cpp
-  LIBS tamriklib fenn_test_main
+  LIBS tamriklib fenn_test_main fenn_test_fixtures
   RANKS 1 TIMEOUT 120)
 
 tamrik_add_gtest(NAME gauge_fields
   SOURCES ${_gauge_tests}/test_fields.cpp
-  LIBS tamriklib fenn_test_main
+  LIBS tamriklib fenn_test_main fenn_test_fixtures
   RANKS 1 2 4 TIMEOUT 120)
 
 tamrik_add_gtest(NAME gauge_stout
   SOURCES ${_gauge_tests}/test_stout.cpp
-  LIBS tamriklib fenn_test_main
+  LIBS tamriklib fenn_test_main fenn_test_fixtures
   RANKS 1 2 4 TIMEOUT 180)
 
 add_executable(gauge_fatal_driver ${_gauge_tests}/gauge_fatal_driver.cpp)
-target_link_libraries(gauge_fatal_driver PRIVATE tamriklib)
+target_link_libraries(gauge_fatal_driver PRIVATE tamriklib fenn_test_fixtures)
 
 # The node prefix of a fatal message: "Fenn m<node>,n<nodes>@<host> fatal error: ".
 set(_gauge_prefix "^Fenn m[0-9]+,n[0-9]+@[^ ]* fatal error:  ")
 
 # Every rank reports the violated unitarity, not only the one holding the link.
 foreach(kind perturbed nan inf det)
-  tamrik_mpiexec_command(_gauge_launch 2)
-  list(JOIN _gauge_launch "|" _gauge_launch_s)
-  add_test(NAME gauge_fatal_unitarity_${kind}.np2
-           COMMAND ${CMAKE_COMMAND}
-             "-DLAUNCH=${_gauge_launch_s}" "-DEXE=$<TARGET_FILE:gauge_fatal_driver>" "-DARGS=unitarity_${kind}"
-             "-DSTATUS=1" "-DRANKS=2" "-DSTREAM=stderr"
-             "-DLINE_REGEX=^Fenn m@RANK@,n2@[^ ]* fatal error:  Unitarity violated$"
-             -P ${_gauge_tests}/CheckEveryRank.cmake)
-  set_tests_properties(gauge_fatal_unitarity_${kind}.np2 PROPERTIES TIMEOUT 60
-    LABELS "unit;fatal;mpi" ENVIRONMENT "${TAMRIK_TEST_ENV}" PROCESSORS 2)
+  tamrik_add_fatal_test(NAME gauge_fatal_unitarity_${kind}.np2 COMMAND gauge_fatal_driver unitarity_${kind}
+    RANKS 2 STATUS 1 LABELS mpi
+    EXPECT "1#~Fenn m0,n2@[^ ]* fatal error:  Unitarity violated"
+           "1#~Fenn m1,n2@[^ ]* fatal error:  Unitarity violated")
 endforeach()
 
 tamrik_add_fatal_test(NAME gauge_fatal_unitarity_perturbed.np1 COMMAND gauge_fatal_driver unitarity_perturbed

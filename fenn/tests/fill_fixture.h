@@ -1,19 +1,23 @@
 #pragma once
-// Shared by the site and field tests: a lattice laid out once per program,
-// a deterministic filler that gives every site words depending only on the
-// site's global position (so fields agree whatever the node count), and
-// word-level comparisons of site objects.
+// Shared by the tests of the core and of the layers above it: a lattice laid
+// out once per program, deterministic fills that give every site words
+// depending only on the site's global position (so fields agree whatever the
+// node grid), word-level comparisons of site objects, and collective verdicts.
+// Tests of other folders reach it through the target fenn_test_fixtures.
 
 #include "fenn/lattice.h"
 
 #include <gtest/gtest.h>
+#include <sorv.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <type_traits>
 
-namespace site_test {
+namespace fill_test {
 
 // Lays out the lattice (collective) unless it has these extents already.
 inline void useLattice(std::initializer_list<int> extents) {
@@ -23,7 +27,7 @@ inline void useLattice(std::initializer_list<int> extents) {
     L[k++] = e;
   }
   const Fenn::multi1d<int>& now = Fenn::Layout::lattSize();
-  bool same = now.size() == L.size();
+  bool same = now.size() == L.size() && Fenn::Layout::sitesOnNode() > 0;
   for (int d = 0; same && d < L.size(); ++d) {
     same = now[d] == L[d];
   }
@@ -54,43 +58,51 @@ inline double mixed(std::uint64_t seed, long long site, int word) {
   return static_cast<double>(z >> 11) / 4503599627370496.0 - 1.0;
 }
 
-// Every double word of every site of a field.
+// Every double word of a site object, from the mix at this site.
 template <class T>
-void fill(Fenn::OLattice<T>& f, std::uint64_t seed) {
-  static_assert(std::is_same_v<typename Fenn::WordType<T>::Type_t, double>);
-  constexpr int words = sizeof(T) / sizeof(double);
-  for (int i = 0; i < Fenn::Layout::sitesOnNode(); ++i) {
-    const long long g = globalIndex(i);
-    double w[words];
-    for (int k = 0; k < words; ++k) {
-      w[k] = mixed(seed, g, k);
-    }
-    std::memcpy(&f.elem(i), w, sizeof(T));
-  }
-}
-
-template <class T>
-void fill(Fenn::OScalar<T>& s, std::uint64_t seed) {
+void fillSite(T& t, std::uint64_t seed, long long site) {
+  static_assert(sizeof(T) % sizeof(double) == 0);
   constexpr int words = sizeof(T) / sizeof(double);
   double w[words];
   for (int k = 0; k < words; ++k) {
-    w[k] = mixed(seed, -1, k);
+    w[k] = mixed(seed, site, k);
   }
-  std::memcpy(&s.elem(), w, sizeof(T));
+  std::memcpy(static_cast<void*>(&t), w, sizeof(T));
+}
+
+// Every site of a field.
+template <class T>
+void fill(Fenn::OLattice<T>& f, std::uint64_t seed) {
+  static_assert(std::is_same_v<typename Fenn::WordType<T>::Type_t, double>);
+  for (int i = 0; i < Fenn::Layout::sitesOnNode(); ++i) {
+    fillSite(f.elem(i), seed, globalIndex(i));
+  }
+}
+
+// A lattice scalar: the mix at site -1, which no lattice site has.
+template <class T>
+void fill(Fenn::OScalar<T>& s, std::uint64_t seed) {
+  fillSite(s.elem(), seed, -1);
 }
 
 template <class T>
 bool sameBits(const T& a, const T& b) {
-  return std::memcmp(&a, &b, sizeof(T)) == 0;
+  return std::memcmp(static_cast<const void*>(&a), static_cast<const void*>(&b), sizeof(T)) == 0;
 }
 
-// Largest absolute difference of the double words of two sites.
+template <class T>
+bool sameBits(const Fenn::OLattice<T>& a, const Fenn::OLattice<T>& b) {
+  return std::memcmp(static_cast<const void*>(a.getF()), static_cast<const void*>(b.getF()),
+                     sizeof(T) * static_cast<std::size_t>(Fenn::Layout::sitesOnNode())) == 0;
+}
+
+// Largest absolute difference of the double words of two site objects.
 template <class T>
 double maxDiff(const T& a, const T& b) {
   constexpr int words = sizeof(T) / sizeof(double);
   double x[words], y[words];
-  std::memcpy(x, &a, sizeof(T));
-  std::memcpy(y, &b, sizeof(T));
+  std::memcpy(x, static_cast<const void*>(&a), sizeof(T));
+  std::memcpy(y, static_cast<const void*>(&b), sizeof(T));
   double m = 0;
   for (int k = 0; k < words; ++k) {
     m = std::fmax(m, std::fabs(x[k] - y[k]));
@@ -108,9 +120,17 @@ double maxDiff(const Fenn::OLattice<T>& a, const Fenn::OLattice<T>& b) {
   return m;
 }
 
-template <class T>
-bool sameBits(const Fenn::OLattice<T>& a, const Fenn::OLattice<T>& b) {
-  return std::memcmp(a.getF(), b.getF(), sizeof(T) * static_cast<std::size_t>(Fenn::Layout::sitesOnNode())) == 0;
+// True on every node when ok is true on every node (collective).
+inline bool allNodes(bool ok) {
+  int bad = ok ? 0 : 1;
+  EXPECT_EQ(Sorv_sum_int(&bad), 0);
+  return bad == 0;
 }
 
-} // namespace site_test
+// The largest value over the nodes (collective).
+inline double maxOverNodes(double v) {
+  EXPECT_EQ(Sorv_max_double(&v), 0);
+  return v;
+}
+
+} // namespace fill_test

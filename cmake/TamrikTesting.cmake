@@ -74,8 +74,9 @@ function(tamrik_add_gtest)
 endfunction()
 
 function(tamrik_add_output_test)
-  cmake_parse_arguments(T "" "NAME;RANKS;STATUS;FIRST_LINE;FIRST_LINE_REGEX;STREAM;TIMEOUT;INPUT"
-                        "COMMAND;EXPECT;LABELS" ${ARGN})
+  # Read from the arguments themselves: a line may hold a semicolon.
+  cmake_parse_arguments(PARSE_ARGV 0 T "" "NAME;RANKS;STATUS;FIRST_LINE;FIRST_LINE_REGEX;STREAM;TIMEOUT;INPUT"
+                        "COMMAND;EXPECT;LABELS")
   if(NOT T_RANKS)
     set(T_RANKS 1)
   endif()
@@ -114,5 +115,11 @@ function(tamrik_add_output_test)
 endfunction()
 
 function(tamrik_add_fatal_test)
-  tamrik_add_output_test(${ARGN})
+  set(args)
+  math(EXPR last "${ARGC} - 1")
+  foreach(i RANGE 0 ${last})
+    string(REPLACE ";" "\\;" a "${ARGV${i}}")
+    list(APPEND args "${a}")
+  endforeach()
+  tamrik_add_output_test(${args})
 endfunction()

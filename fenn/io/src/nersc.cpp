@@ -425,6 +425,12 @@ void readArchivHeader(BinaryReader& cfg_in, ArchivGauge_t& header) {
   for (int i = 0; i < Nd; ++i) {
     header.nrow[i] = 0;
   }
+  if (header.boundary.size() != Nd) {
+    header.boundary.resize(Nd);
+    for (int i = 0; i < Nd; ++i) {
+      header.boundary[i] = 1;
+    }
+  }
 
   // Every node reads the same broadcast lines, so every verdict below is
   // reached alike on all nodes.
@@ -548,16 +554,19 @@ void readArchivHeader(BinaryReader& cfg_in, ArchivGauge_t& header) {
       }
     }
     if (const char* p = matchIndexed(l, "BOUNDARY_", d)) {
+      // The integer form, and the words this writer and others put there.
       int n = 0;
-      bool known = true;
       const char* q = p;
-      if (scanInt(q, n)) {
-      } else if (const char* r = matchLiteral(p, "PERIODIC"); r != nullptr && onlySpaceLeft(r)) {
-        n = 1;
-      } else if (const char* r2 = matchLiteral(p, "ANTIPERIODIC"); r2 != nullptr && onlySpaceLeft(r2)) {
-        n = -1;
-      } else {
-        known = false;
+      const char* word_end = nullptr;
+      bool known = true;
+      if (!scanInt(q, n)) {
+        if ((word_end = matchLiteral(p, "PERIODIC")) != nullptr && onlySpaceLeft(word_end)) {
+          n = 1;
+        } else if ((word_end = matchLiteral(p, "ANTIPERIODIC")) != nullptr && onlySpaceLeft(word_end)) {
+          n = -1;
+        } else {
+          known = false;
+        }
       }
       if (d < 1 || d > Nd) {
         fatal(me, "dimension number out of bounds");
@@ -697,13 +706,14 @@ void readArchiv(ArchivGauge_t& header, multi1d<LatticeColorMatrix>& u, const std
   }
   double w = 0, l = 0;
   archivPlaqLink(u, w, l);
-  if (std::fabs(w - value(header.w_plaq)) > tol || !std::isfinite(w)) {
+  // Written so that a NaN on either side fails the check.
+  if (!(std::fabs(w - value(header.w_plaq)) <= tol)) {
     std::ostringstream os;
     os << std::setprecision(15) << "readArchiv: plaquette out of bounds: new=" << w
        << "  header value= " << value(header.w_plaq);
     Internal::ioFatal(os.str());
   }
-  if (std::fabs(l - value(header.link)) > tol || !std::isfinite(l)) {
+  if (!(std::fabs(l - value(header.link)) <= tol)) {
     std::ostringstream os;
     os << std::setprecision(15) << "readArchiv: link out of bounds: new=" << l << "  header value= " << value(header.link);
     Internal::ioFatal(os.str());

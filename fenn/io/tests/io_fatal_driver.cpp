@@ -72,6 +72,7 @@ int main(int argc, char** argv) {
   };
   cases["nersc-flipped-byte"] = spoiled([](Opt& o) { o.flip_byte = 1001; });
   cases["nersc-plaquette"] = spoiled([](Opt& o) { o.plaq_offset = 1e-3; });
+  cases["nersc-nan-plaquette"] = spoiled([](Opt& o) { o.plaquette_text = "nan"; });
   cases["nersc-dimension"] = spoiled([](Opt& o) { o.dimension4 = 4; });
   cases["nersc-truncated"] = spoiled([](Opt& o) { o.truncate = 100; });
   cases["nersc-duplicate-dimension"] = spoiled([](Opt& o) { o.duplicate_dimension = true; });

@@ -346,7 +346,11 @@ ArchiveFacts writeReferenceArchive(const RefGauge& g, const std::string& path, c
   std::snprintf(hexbuf, sizeof(hexbuf), "%x", static_cast<unsigned>(sum));
   h << "CHECKSUM = " << (opt.checksum_text.empty() ? std::string(hexbuf) : opt.checksum_text) << eol;
   h << "LINK_TRACE = " << facts.link << eol;
-  h << "PLAQUETTE = " << facts.plaquette + opt.plaq_offset << eol;
+  if (opt.plaquette_text.empty()) {
+    h << "PLAQUETTE = " << facts.plaquette + opt.plaq_offset << eol;
+  } else {
+    h << "PLAQUETTE = " << opt.plaquette_text << eol;
+  }
   for (int d = 1; d <= 4; ++d) {
     if (opt.boundary_words) {
       h << "BOUNDARY_" << d << (d == 4 ? " = ANTIPERIODIC" : " = PERIODIC") << eol;

@@ -90,6 +90,7 @@ struct ArchiveOptions {
   bool end_header = true;
   bool boundary_words = true; // PERIODIC / ANTIPERIODIC rather than 1 / -1
   std::string checksum_text; // in place of the true checksum
+  std::string plaquette_text; // in place of the true plaquette
   long long truncate = 0;    // bytes cut from the end of the file
   long long flip_byte = -1;  // data byte (from the first) XOR-ed with 0x01
   std::vector<std::string> extra_lines;

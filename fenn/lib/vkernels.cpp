@@ -18,7 +18,8 @@
 #include <cmath>
 #include <cstdint>
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__ELF__) && !defined(FENN_KERNELS_ONE_TARGET)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__ELF__) &&         \
+    !defined(FENN_KERNELS_ONE_TARGET)
 #define FENN_KERNEL __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
 #else
 #define FENN_KERNEL
@@ -38,7 +39,8 @@ constexpr int halfWords = 12;
 
 // ---- colour-vector kernels -------------------------------------------------
 
-FENN_KERNEL void fenn_vaxpy3(double* z, const double* a, const double* x, const double* y, fenn_count_t n) {
+FENN_KERNEL void fenn_vaxpy3(double* z, const double* a, const double* x, const double* y,
+                             fenn_count_t n) {
   if (n <= 0) {
     return;
   }
@@ -50,7 +52,8 @@ FENN_KERNEL void fenn_vaxpy3(double* z, const double* a, const double* x, const 
   }
 }
 
-FENN_KERNEL void fenn_vaxmy3(double* z, const double* a, const double* x, const double* y, fenn_count_t n) {
+FENN_KERNEL void fenn_vaxmy3(double* z, const double* a, const double* x, const double* y,
+                             fenn_count_t n) {
   if (n <= 0) {
     return;
   }
@@ -62,8 +65,8 @@ FENN_KERNEL void fenn_vaxmy3(double* z, const double* a, const double* x, const 
   }
 }
 
-FENN_KERNEL void fenn_vaxpby3(double* z, const double* a, const double* x, const double* b, const double* y,
-                              fenn_count_t n) {
+FENN_KERNEL void fenn_vaxpby3(double* z, const double* a, const double* x, const double* b,
+                              const double* y, fenn_count_t n) {
   if (n <= 0) {
     return;
   }
@@ -77,8 +80,8 @@ FENN_KERNEL void fenn_vaxpby3(double* z, const double* a, const double* x, const
   }
 }
 
-FENN_KERNEL void fenn_vaxmby3(double* z, const double* a, const double* x, const double* b, const double* y,
-                              fenn_count_t n) {
+FENN_KERNEL void fenn_vaxmby3(double* z, const double* a, const double* x, const double* b,
+                              const double* y, fenn_count_t n) {
   if (n <= 0) {
     return;
   }
@@ -165,7 +168,8 @@ FENN_KERNEL void fenn_lcdotr(double* s, const double* x, const double* y, fenn_c
   *s = ((p[0] + p[1]) + (p[2] + p[3])) + (p[4] + p[5]);
 }
 
-FENN_KERNEL void fenn_lcdot(double* re, double* im, const double* x, const double* y, fenn_count_t n) {
+FENN_KERNEL void fenn_lcdot(double* re, double* im, const double* x, const double* y,
+                            fenn_count_t n) {
   if (n <= 0) {
     return;
   }
@@ -227,7 +231,8 @@ FENN_KERNEL void fenn_vsub_chm(double* z, const double* x, const double* y, fenn
   }
 }
 
-FENN_KERNEL void fenn_vaxmy_chp(double* z, const double* a, const double* x, const double* y, fenn_count_t n) {
+FENN_KERNEL void fenn_vaxmy_chp(double* z, const double* a, const double* x, const double* y,
+                                fenn_count_t n) {
   if (n <= 0) {
     return;
   }
@@ -249,7 +254,8 @@ FENN_KERNEL void fenn_vaxmy_chp(double* z, const double* a, const double* x, con
 // x + a*y on one pair (fused), x copied on the other: Upper names the pair
 // that receives the sum; sign = -1 gives x - a*y.
 template <bool Upper>
-static inline void xpayPair(double* z, double av, const double* x, const double* y, fenn_count_t n) {
+static inline void xpayPair(double* z, double av, const double* x, const double* y,
+                            fenn_count_t n) {
 #pragma GCC ivdep
   for (fenn_count_t s = 0; s < n; ++s) {
     const fenn_count_t o = siteWords * s;
@@ -261,14 +267,16 @@ static inline void xpayPair(double* z, double av, const double* x, const double*
   }
 }
 
-FENN_KERNEL void fenn_vxpay_chp(double* z, const double* a, const double* x, const double* y, fenn_count_t n) {
+FENN_KERNEL void fenn_vxpay_chp(double* z, const double* a, const double* x, const double* y,
+                                fenn_count_t n) {
   if (n <= 0) {
     return;
   }
   xpayPair<true>(z, *a, x, y, n);
 }
 
-FENN_KERNEL void fenn_vxpay_chm(double* z, const double* a, const double* x, const double* y, fenn_count_t n) {
+FENN_KERNEL void fenn_vxpay_chm(double* z, const double* a, const double* x, const double* y,
+                                fenn_count_t n) {
   if (n <= 0) {
     return;
   }
@@ -276,14 +284,16 @@ FENN_KERNEL void fenn_vxpay_chm(double* z, const double* a, const double* x, con
 }
 
 // fma(-a, y, x) is x - a*y rounded once.
-FENN_KERNEL void fenn_vxmay_chp(double* z, const double* a, const double* x, const double* y, fenn_count_t n) {
+FENN_KERNEL void fenn_vxmay_chp(double* z, const double* a, const double* x, const double* y,
+                                fenn_count_t n) {
   if (n <= 0) {
     return;
   }
   xpayPair<true>(z, -*a, x, y, n);
 }
 
-FENN_KERNEL void fenn_vxmay_chm(double* z, const double* a, const double* x, const double* y, fenn_count_t n) {
+FENN_KERNEL void fenn_vxmay_chm(double* z, const double* a, const double* x, const double* y,
+                                fenn_count_t n) {
   if (n <= 0) {
     return;
   }
@@ -292,7 +302,8 @@ FENN_KERNEL void fenn_vxmay_chm(double* z, const double* a, const double* x, con
 
 // t = a*x on every word, then t + bv*y (fused) on one pair.
 template <bool Upper>
-static inline void axpbyPair(double* z, double av, const double* x, double bv, const double* y, fenn_count_t n) {
+static inline void axpbyPair(double* z, double av, const double* x, double bv, const double* y,
+                             fenn_count_t n) {
 #pragma GCC ivdep
   for (fenn_count_t s = 0; s < n; ++s) {
     const fenn_count_t o = siteWords * s;
@@ -305,32 +316,32 @@ static inline void axpbyPair(double* z, double av, const double* x, double bv, c
   }
 }
 
-FENN_KERNEL void fenn_vaxpby_chp(double* z, const double* a, const double* x, const double* b, const double* y,
-                                 fenn_count_t n) {
+FENN_KERNEL void fenn_vaxpby_chp(double* z, const double* a, const double* x, const double* b,
+                                 const double* y, fenn_count_t n) {
   if (n <= 0) {
     return;
   }
   axpbyPair<true>(z, *a, x, *b, y, n);
 }
 
-FENN_KERNEL void fenn_vaxpby_chm(double* z, const double* a, const double* x, const double* b, const double* y,
-                                 fenn_count_t n) {
+FENN_KERNEL void fenn_vaxpby_chm(double* z, const double* a, const double* x, const double* b,
+                                 const double* y, fenn_count_t n) {
   if (n <= 0) {
     return;
   }
   axpbyPair<false>(z, *a, x, *b, y, n);
 }
 
-FENN_KERNEL void fenn_vaxmby_chp(double* z, const double* a, const double* x, const double* b, const double* y,
-                                 fenn_count_t n) {
+FENN_KERNEL void fenn_vaxmby_chp(double* z, const double* a, const double* x, const double* b,
+                                 const double* y, fenn_count_t n) {
   if (n <= 0) {
     return;
   }
   axpbyPair<true>(z, *a, x, -*b, y, n);
 }
 
-FENN_KERNEL void fenn_vaxmby_chm(double* z, const double* a, const double* x, const double* b, const double* y,
-                                 fenn_count_t n) {
+FENN_KERNEL void fenn_vaxmby_chm(double* z, const double* a, const double* x, const double* b,
+                                 const double* y, fenn_count_t n) {
   if (n <= 0) {
     return;
   }
@@ -358,8 +369,8 @@ FENN_KERNEL void fenn_vscal_g5(double* z, const double* a, const double* x, fenn
   }
 }
 
-FENN_KERNEL void fenn_vaxpbg5y(double* z, const double* a, const double* x, const double* b, const double* y,
-                               fenn_count_t n) {
+FENN_KERNEL void fenn_vaxpbg5y(double* z, const double* a, const double* x, const double* b,
+                               const double* y, fenn_count_t n) {
   if (n <= 0) {
     return;
   }
@@ -376,7 +387,8 @@ FENN_KERNEL void fenn_vaxpbg5y(double* z, const double* a, const double* x, cons
   }
 }
 
-FENN_KERNEL void fenn_vxmag5y(double* z, const double* a, const double* x, const double* y, fenn_count_t n) {
+FENN_KERNEL void fenn_vxmag5y(double* z, const double* a, const double* x, const double* y,
+                              fenn_count_t n) {
   if (n <= 0) {
     return;
   }
@@ -391,8 +403,8 @@ FENN_KERNEL void fenn_vxmag5y(double* z, const double* a, const double* x, const
   }
 }
 
-FENN_KERNEL void fenn_vg5axmby(double* z, const double* a, const double* x, const double* b, const double* y,
-                               fenn_count_t n) {
+FENN_KERNEL void fenn_vg5axmby(double* z, const double* a, const double* x, const double* b,
+                               const double* y, fenn_count_t n) {
   if (n <= 0) {
     return;
   }
@@ -415,7 +427,8 @@ FENN_KERNEL void fenn_vg5axmby(double* z, const double* a, const double* x, cons
 // im = fma(f, y.re, base.im) (f negated on the lower pair). Scaled = true takes
 // base = a*x (rounded first), otherwise base = x.
 template <bool Scaled>
-static inline void plusIG5(double* z, double av, const double* x, double fv, const double* y, fenn_count_t n) {
+static inline void plusIG5(double* z, double av, const double* x, double fv, const double* y,
+                           fenn_count_t n) {
 #pragma GCC ivdep
   for (fenn_count_t s = 0; s < n; ++s) {
     const fenn_count_t o = siteWords * s;
@@ -432,30 +445,32 @@ static inline void plusIG5(double* z, double av, const double* x, double fv, con
   }
 }
 
-FENN_KERNEL void fenn_vaxpbg5iy(double* z, const double* a, const double* x, const double* b, const double* y,
-                                fenn_count_t n) {
+FENN_KERNEL void fenn_vaxpbg5iy(double* z, const double* a, const double* x, const double* b,
+                                const double* y, fenn_count_t n) {
   if (n <= 0) {
     return;
   }
   plusIG5<true>(z, *a, x, *b, y, n);
 }
 
-FENN_KERNEL void fenn_vaxmbg5iy(double* z, const double* a, const double* x, const double* b, const double* y,
-                                fenn_count_t n) {
+FENN_KERNEL void fenn_vaxmbg5iy(double* z, const double* a, const double* x, const double* b,
+                                const double* y, fenn_count_t n) {
   if (n <= 0) {
     return;
   }
   plusIG5<true>(z, *a, x, -*b, y, n);
 }
 
-FENN_KERNEL void fenn_vxpag5iy(double* z, const double* a, const double* x, const double* y, fenn_count_t n) {
+FENN_KERNEL void fenn_vxpag5iy(double* z, const double* a, const double* x, const double* y,
+                               fenn_count_t n) {
   if (n <= 0) {
     return;
   }
   plusIG5<false>(z, 1.0, x, *a, y, n);
 }
 
-FENN_KERNEL void fenn_vxmag5iy(double* z, const double* a, const double* x, const double* y, fenn_count_t n) {
+FENN_KERNEL void fenn_vxmag5iy(double* z, const double* a, const double* x, const double* y,
+                               fenn_count_t n) {
   if (n <= 0) {
     return;
   }
@@ -466,7 +481,8 @@ FENN_KERNEL void fenn_vxmag5iy(double* z, const double* a, const double* x, cons
 
 namespace Fenn {
 
-FENN_KERNEL void vcaxpy3(double* z, const double* c, const double* x, const double* y, fenn_count_t n) {
+FENN_KERNEL void vcaxpy3(double* z, const double* c, const double* x, const double* y,
+                         fenn_count_t n) {
   if (n <= 0) {
     return;
   }

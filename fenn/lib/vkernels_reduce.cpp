@@ -12,14 +12,20 @@ namespace Internal {
 unsigned long long fastPathCounts[static_cast<int>(FastKernel::count)] = {};
 } // namespace Internal
 
-unsigned long long fastPathCount(FastKernel k) { return Internal::fastPathCounts[static_cast<int>(k)]; }
+unsigned long long fastPathCount(FastKernel k) {
+  return Internal::fastPathCounts[static_cast<int>(k)];
+}
 
 namespace {
 
 using Internal::Fast::FS;
 
-const double* siteWords(const FastFermion& y, int start) { return reinterpret_cast<const double*>(y.getF() + start); }
-fenn_count_t groupsOf(int start, int end) { return 4 * (static_cast<fenn_count_t>(end) - start + 1); }
+const double* siteWords(const FastFermion& y, int start) {
+  return reinterpret_cast<const double*>(y.getF() + start);
+}
+fenn_count_t groupsOf(int start, int end) {
+  return 4 * (static_cast<fenn_count_t>(end) - start + 1);
+}
 
 // Node-local parts over start..end.
 double localSum2(const FastFermion& y, int start, int end) {
@@ -50,11 +56,15 @@ FastComplex dot(const FastFermion& y, const FastFermion& z, int start, int end) 
   return r;
 }
 
-int lastSite() { return Layout::sitesOnNode() - 1; }
+int lastSite() {
+  return Layout::sitesOnNode() - 1;
+}
 
 } // namespace
 
-FastReal norm2(const FastFermion& y) { return globalReal(localSum2(y, 0, lastSite())); }
+FastReal norm2(const FastFermion& y) {
+  return globalReal(localSum2(y, 0, lastSite()));
+}
 
 FastReal norm2(const FastFermion& y, const Subset& s) {
   if (!s.hasOrderedRep()) {
@@ -73,7 +83,9 @@ FastReal norm2(const multi1d<FastFermion>& ys, const OrderedSubset& s) {
   return globalReal(total);
 }
 
-FastComplex innerProduct(const FastFermion& y, const FastFermion& z) { return dot(y, z, 0, lastSite()); }
+FastComplex innerProduct(const FastFermion& y, const FastFermion& z) {
+  return dot(y, z, 0, lastSite());
+}
 
 FastComplex innerProduct(const FastFermion& y, const FastFermion& z, const Subset& s) {
   if (!s.hasOrderedRep()) {
@@ -93,7 +105,8 @@ FastReal innerProductReal(const FastFermion& y, const FastFermion& z, const Subs
   return globalReal(localDotReal(y, z, s.start(), s.end()));
 }
 
-FastReal innerProductReal(const multi1d<FastFermion>& ys, const multi1d<FastFermion>& zs, const OrderedSubset& s) {
+FastReal innerProductReal(const multi1d<FastFermion>& ys, const multi1d<FastFermion>& zs,
+                          const OrderedSubset& s) {
   Internal::checkArraySizes("innerProductReal", ys.size(), zs.size());
   const int start = s.start();
   const int end = s.end();

@@ -155,9 +155,11 @@ TEST(FormsColorMatrix, ProductsPolynomialsTracesAndPeeks) {
   MFORM(m = o.s * traceSpin(outerProduct(o.psi, o.chi)));
   MFORM(m = (o.s1 * o.s2) * traceSpin(outerProduct(o.eta, o.xi)));
   MFORM(m = peekSpin(o.P, 1, 2));
-  formCheck<ColorMatrixFSite>("mF = peekSpin(PF, 3, 0)", [&](auto&& mF) { mF = peekSpin(o.PF, 3, 0); });
+  formCheck<ColorMatrixFSite>("mF = peekSpin(PF, 3, 0)",
+                              [&](auto&& mF) { mF = peekSpin(o.PF, 3, 0); });
   MFORM(m = peekSpin(o.SP, 0, 0));
-  formCheck<ColorMatrixFSite>("mF = peekSpin(SPF, 0, 0)", [&](auto&& mF) { mF = peekSpin(o.SPF, 0, 0); });
+  formCheck<ColorMatrixFSite>("mF = peekSpin(SPF, 0, 0)",
+                              [&](auto&& mF) { mF = peekSpin(o.SPF, 0, 0); });
   MPOKE(pokeColor(m, o.c, 0, 1));
   MPOKE(pokeColor(m, cmplx(o.x, o.y), 1, 1));
   MPOKE(pokeColor(m, cmplx(-o.x, o.y), 2, 0));
@@ -176,8 +178,10 @@ TEST(FormsColorMatrix, ProductsPolynomialsTracesAndPeeks) {
       for (int cj = 0; cj < 3; ++cj) {
         double re = 0, im = 0;
         for (int s = 0; s < 4; ++s) {
-          const double ar = word(o.psi.elem(i), 6 * s + 2 * ci), ai = word(o.psi.elem(i), 6 * s + 2 * ci + 1);
-          const double br = word(o.chi.elem(i), 6 * s + 2 * cj), bi = -word(o.chi.elem(i), 6 * s + 2 * cj + 1);
+          const double ar = word(o.psi.elem(i), 6 * s + 2 * ci),
+                       ai = word(o.psi.elem(i), 6 * s + 2 * ci + 1);
+          const double br = word(o.chi.elem(i), 6 * s + 2 * cj),
+                       bi = -word(o.chi.elem(i), 6 * s + 2 * cj + 1);
           re += ar * br - ai * bi;
           im += ar * bi + ai * br;
         }

@@ -45,7 +45,7 @@ struct Ops {
     fill(c4, 4);
     for (int k = 0; k < 16; ++k) {
       fill(r[k], 10 + k);
-      r[k] += Real(2.0);  // away from zero: divisors
+      r[k] += Real(2.0); // away from zero: divisors
     }
     J1 = Layout::latticeCoordinate(0);
     J2 = Layout::latticeCoordinate(1);
@@ -149,7 +149,8 @@ TEST(FormsComplex, TracesInnerProductsAndNorms) {
   LatticeComplex rr = R[3];
   for (int i = 0; i < Layout::sitesOnNode(); ++i) {
     ASSERT_TRUE(word(n.elem(i), 1) == 0.0 && !std::signbit(word(n.elem(i), 1)));
-    ASSERT_TRUE(word(rr.elem(i), 0) == 1.375 && word(rr.elem(i), 1) == 0.0 && !std::signbit(word(rr.elem(i), 1)));
+    ASSERT_TRUE(word(rr.elem(i), 0) == 1.375 && word(rr.elem(i), 1) == 0.0 &&
+                !std::signbit(word(rr.elem(i), 1)));
   }
   // The staggered sign product is formed in integers: K = -1 negates both
   // parts exactly.
@@ -171,7 +172,8 @@ TEST(FormsComplex, ContractionsWithMatricesAndPeeks) {
   CFORM(x = trace(o.S1 * traceColor(o.P1 * traceSpin(o.P2))));
   CFORM(x += trace(o.S1 * traceColor(o.P1 * traceSpin(o.P2))));
   CFORM(x += trace(o.S1 * traceColor(o.P1 * o.P2)));
-  CFORM(x = trace(o.S1 * traceColor(o.P1 * traceSpin(o.P2))) + trace(o.S2 * traceColor(o.P3 * o.P4)));
+  CFORM(x = trace(o.S1 * traceColor(o.P1 * traceSpin(o.P2))) +
+            trace(o.S2 * traceColor(o.P3 * o.P4)));
   CFORM(x += traceSpin(o.S1 * o.M));
   CFORM(x = traceColor(peekSpin(o.P1, 1, 2) * peekSpin(o.P2, 3, 0)));
   CFORM(x = colorContract(peekSpin(o.P1, 0, 1), peekSpin(o.P2, 2, 3), peekSpin(o.P3, 1, 1)));
@@ -187,7 +189,8 @@ TEST(FormsComplex, ContractionsWithMatricesAndPeeks) {
       return Cx(word(f.elem(i), 6 * s + 2 * a), word(f.elem(i), 6 * s + 2 * a + 1));
     };
     Cx want = 0;
-    const int perm[6][4] = {{0, 1, 2, 1}, {1, 2, 0, 1}, {2, 0, 1, 1}, {0, 2, 1, -1}, {2, 1, 0, -1}, {1, 0, 2, -1}};
+    const int perm[6][4] = {{0, 1, 2, 1},  {1, 2, 0, 1},  {2, 0, 1, 1},
+                            {0, 2, 1, -1}, {2, 1, 0, -1}, {1, 0, 2, -1}};
     for (const auto& p : perm) {
       want += static_cast<double>(p[3]) * at(o.F1, 0, p[0]) * at(o.F2, 1, p[1]) * at(o.F3, 3, p[2]);
     }
@@ -266,16 +269,26 @@ TEST(FormsComplex, ArithmeticPeeksAndMasks) {
   CFORM(x = where((o.J1 >= o.N1) && (o.J1 <= o.N2), o.c1, o.c2));
   CFORM(x = where(o.b1 && o.b2, adj(o.c1), o.c2));
   CFORM(x = where(o.b1 && o.b2, R[1] * adj(o.c1), o.c2));
-  CFORM(x = where(o.b1,
-                  ((R[1] * r[1]) * o.c1 - o.c2 * cmplx((R[2] * r[2]) * r[3], (r[4] - R[3] * r[5]) * r[6])) / r[7],
-                  cmplx((r[8] / R[4]) * (R[5] - (r[9] / R[6]) * (R[7] - (R[8] * r[10]) / R[9])),
-                        (R[10] - (r[11] / R[11]) * (R[12] - (r[12] / R[13]) * (R[14] - r[13] / R[15]))) -
-                            (r[14] * r[15]) / R[16])));
-  CFORM(x = where(o.b1, ((r[1] - r[2]) * o.c1 + o.c2 * cmplx((R[1] * r[3]) * r[4], ((R[2] * r[5]) * (R[3] * r[6] + r[7])) * r[8])) / r[9],
-                  cmplx(R[4] - (r[10] * r[11]) / R[5], ((-r[12]) / R[6]) * (R[7] - (r[13] / R[8]) * (R[9] - r[14] / R[10])))));
-  CFORM(x = where(o.b1, (o.c1 - o.c2 * cmplx(r[1], (R[1] * r[2]) * r[3])) / r[4],
-                  R[2] * cmplx((R[3] + (r[5] / R[4]) * (R[5] - (r[6] / R[6]) * (R[7] - r[7] / R[8]))) + (r[8] * r[9]) / R[9],
-                               (r[10] / R[10]) * (R[11] - (r[11] / R[12]) * (R[13] - r[12] / R[14])))));
+  CFORM(
+      x = where(
+          o.b1,
+          ((R[1] * r[1]) * o.c1 - o.c2 * cmplx((R[2] * r[2]) * r[3], (r[4] - R[3] * r[5]) * r[6])) /
+              r[7],
+          cmplx((r[8] / R[4]) * (R[5] - (r[9] / R[6]) * (R[7] - (R[8] * r[10]) / R[9])),
+                (R[10] - (r[11] / R[11]) * (R[12] - (r[12] / R[13]) * (R[14] - r[13] / R[15]))) -
+                    (r[14] * r[15]) / R[16])));
+  CFORM(x = where(
+            o.b1,
+            ((r[1] - r[2]) * o.c1 +
+             o.c2 * cmplx((R[1] * r[3]) * r[4], ((R[2] * r[5]) * (R[3] * r[6] + r[7])) * r[8])) /
+                r[9],
+            cmplx(R[4] - (r[10] * r[11]) / R[5],
+                  ((-r[12]) / R[6]) * (R[7] - (r[13] / R[8]) * (R[9] - r[14] / R[10])))));
+  CFORM(x = where(
+            o.b1, (o.c1 - o.c2 * cmplx(r[1], (R[1] * r[2]) * r[3])) / r[4],
+            R[2] * cmplx((R[3] + (r[5] / R[4]) * (R[5] - (r[6] / R[6]) * (R[7] - r[7] / R[8]))) +
+                             (r[8] * r[9]) / R[9],
+                         (r[10] / R[10]) * (R[11] - (r[11] / R[12]) * (R[13] - r[12] / R[14])))));
 
   // peekColor takes the row first.
   LatticeComplex pk = peekColor(o.U, 0, 1);

@@ -99,8 +99,9 @@ TEST(FormsHalf, HalfSpinorProjections) {
 
   // Plus + Minus = 2 (psi0, psi1) in every direction; with psi2 = psi3 = 0
   // each projection is (psi0, psi1).
-  LatticeHalfFermion p[8] = {spinProjectDir0Plus(o.psi), spinProjectDir0Minus(o.psi), spinProjectDir1Plus(o.psi),
-                             spinProjectDir1Minus(o.psi), spinProjectDir2Plus(o.psi), spinProjectDir2Minus(o.psi),
+  LatticeHalfFermion p[8] = {spinProjectDir0Plus(o.psi), spinProjectDir0Minus(o.psi),
+                             spinProjectDir1Plus(o.psi), spinProjectDir1Minus(o.psi),
+                             spinProjectDir2Plus(o.psi), spinProjectDir2Minus(o.psi),
                              spinProjectDir3Plus(o.psi), spinProjectDir3Minus(o.psi)};
   for (int mu = 0; mu < 4; ++mu) {
     LatticeHalfFermion s = p[2 * mu] + p[2 * mu + 1];
@@ -125,7 +126,8 @@ TEST(FormsHalf, HalfSpinorProjections) {
   for (int i = 0; i < Layout::sitesOnNode(); i += 5) {
     for (int cc = 0; cc < 3; ++cc) {
       const double p0r = word(o.psi.elem(i), 2 * cc), p0i = word(o.psi.elem(i), 2 * cc + 1);
-      const double p3r = word(o.psi.elem(i), 18 + 2 * cc), p3i = word(o.psi.elem(i), 18 + 2 * cc + 1);
+      const double p3r = word(o.psi.elem(i), 18 + 2 * cc),
+                   p3i = word(o.psi.elem(i), 18 + 2 * cc + 1);
       EXPECT_EQ(word(p[0].elem(i), 2 * cc), p0r - p3i);
       EXPECT_EQ(word(p[0].elem(i), 2 * cc + 1), p0i + p3r);
     }
@@ -169,7 +171,8 @@ TEST(FormsHalf, StaggeredFields) {
   SFORM(x = where((o.N1 + o.N2 + o.N3 + o.N4) % m == k, o.y, o.z));
   SFORM(x = where(((o.N1 + o.N2 + o.N3 + o.N4) % m == k) && (o.N5 == k1), o.y, o.z));
   SFORM(x = where((o.N - o0) % m == k, o.y, o.z));
-  SFORM(x = where((((o.N1 - o0) % m == k) && ((o.N2 - o0) % m == k)) && (((o.N3 - o0) % m == k) && ((o.N4 - o0) % m == k)),
+  SFORM(x = where((((o.N1 - o0) % m == k) && ((o.N2 - o0) % m == k)) &&
+                      (((o.N3 - o0) % m == k) && ((o.N4 - o0) % m == k)),
                   o.y, o.z));
   SFORM(x = where(((((o.N1 - o0) % m == k) && ((o.N2 - o0) % m == k)) &&
                    (((o.N3 - o0) % m == k) && ((o.N4 - o0) % m == k))) &&
@@ -179,8 +182,10 @@ TEST(FormsHalf, StaggeredFields) {
                    (((o.N3 - o0) % m == k) && ((o.N4 - o0) % m == k))) &&
                       (o.N5 / d == k),
                   o.y, o.z));
-  formCheck<StaggeredFermionSite, true>("pokeSpin(x, w, 0)", [&](auto&& x) { pokeSpin(x, o.w, 0); });
-  formCheck<StaggeredFermionFSite, true>("pokeSpin(xF, wF, 0)", [&](auto&& x) { pokeSpin(x, o.wF, 0); });
+  formCheck<StaggeredFermionSite, true>("pokeSpin(x, w, 0)",
+                                        [&](auto&& x) { pokeSpin(x, o.w, 0); });
+  formCheck<StaggeredFermionFSite, true>("pokeSpin(xF, wF, 0)",
+                                         [&](auto&& x) { pokeSpin(x, o.wF, 0); });
 
   // Mask 4 with o = 3, m = 2: t = 0 gives (0 - 3) % 2 = -1.
   const Integer km(-1);
@@ -218,9 +223,11 @@ TEST(FormsHalf, StaggeredPropagators) {
   QFORM(x = adj(o.u) * o.Q);
   QFORM(x = o.u * o.Q + o.R);
   QFORM(x -= o.u * o.Q + o.R);
-  formCheck<StaggeredPropagatorSite, true>("pokeSpin(x, g, 0, 0)", [&](auto&& x) { pokeSpin(x, o.g, 0, 0); });
+  formCheck<StaggeredPropagatorSite, true>("pokeSpin(x, g, 0, 0)",
+                                           [&](auto&& x) { pokeSpin(x, o.g, 0, 0); });
   formCheck<StaggeredPropagatorFSite>("xF = Q", [&](auto&& x) { x = o.Q; });
-  formCheck<StaggeredPropagatorFSite, true>("pokeSpin(xF, gF, 0, 0)", [&](auto&& x) { pokeSpin(x, o.gF, 0, 0); });
+  formCheck<StaggeredPropagatorFSite, true>("pokeSpin(xF, gF, 0, 0)",
+                                            [&](auto&& x) { pokeSpin(x, o.gF, 0, 0); });
 
   // 1/3 rounds to the nearest float; beyond the range is an infinity.
   LatticeStaggeredPropagator q(o.Q);
@@ -245,18 +252,19 @@ TEST(FormsHalf, ColourVectors) {
   VFORM(x = peekSpin(o.y, 0));
   formCheck<ColorVectorSite, true>("pokeColor(x, c, 1)", [&](auto&& x) { pokeColor(x, o.c, 1); });
   formCheck<ColorVectorSite, true>("pokeColor(x, peekColor(g, 2, 0), 0)",
-                                  [&](auto&& x) { pokeColor(x, peekColor(o.g, 2, 0), 0); });
+                                   [&](auto&& x) { pokeColor(x, peekColor(o.g, 2, 0), 0); });
   formCheck<ColorVectorFSite>("xF = peekSpin(psiF, 3)", [&](auto&& x) { x = peekSpin(o.psiF, 3); });
   formCheck<ColorVectorFSite>("xF = peekSpin(yF, 0)", [&](auto&& x) { x = peekSpin(o.yF, 0); });
   formCheck<ColorVectorFSite, true>("pokeColor(xF, peekColor(gF, 1, 2), 2)",
-                              [&](auto&& x) { pokeColor(x, peekColor(o.gF, 1, 2), 2); });
+                                    [&](auto&& x) { pokeColor(x, peekColor(o.gF, 1, 2), 2); });
 
   // A colour poke changes only its component.
   LatticeColorVector v(o.w);
   pokeColor(v, o.c, 1);
   for (int i = 0; i < Layout::sitesOnNode(); ++i) {
     for (int kk = 0; kk < 6; ++kk) {
-      ASSERT_EQ(word(v.elem(i), kk), (kk / 2 == 1) ? word(o.c.elem(i), kk - 2) : word(o.w.elem(i), kk));
+      ASSERT_EQ(word(v.elem(i), kk),
+                (kk / 2 == 1) ? word(o.c.elem(i), kk - 2) : word(o.w.elem(i), kk));
     }
   }
 }

@@ -176,7 +176,8 @@ TEST(FormsProp, SelectionsAndStores) {
         const double want1 = (s == 6) ? word(o.U.elem(i), w) : word(o.Q.elem(i), at);
         const double wantF = (s == 12) ? word(o.UF.elem(i), w) : word(o.QF.elem(i), at);
         const double want2 = (s == 9) ? word(o.Q1.elem(i), 3 * 18 + w) : word(o.Q.elem(i), at);
-        ok = ok && word(P.elem(i), at) == want1 && word(PF.elem(i), at) == wantF && word(P2.elem(i), at) == want2;
+        ok = ok && word(P.elem(i), at) == want1 && word(PF.elem(i), at) == wantF &&
+             word(P2.elem(i), at) == want2;
       }
       for (int w = 0; w < 2; ++w) {
         const double want = (s == 7) ? word(o.c.elem(i), w) : word(o.Sf.elem(i), 2 * s + w);
@@ -196,7 +197,8 @@ TEST(FormsProp, SelectionsAndStores) {
   LatticePropagator W = where(o.I == o.k, o.Q1, o.Q2);
   ok = true;
   for (int i = 0; i < Layout::sitesOnNode(); ++i) {
-    ok = ok && sameBits(W.elem(i), o.I.elem(i).elem().elem().elem() == 2 ? o.Q1.elem(i) : o.Q2.elem(i));
+    ok = ok &&
+         sameBits(W.elem(i), o.I.elem(i).elem().elem().elem() == 2 ? o.Q1.elem(i) : o.Q2.elem(i));
   }
   EXPECT_TRUE(ok);
 }
@@ -209,7 +211,7 @@ int eps(int i, int j, int k) {
   if (i == j || j == k || i == k) {
     return 0;
   }
-  return ((i + 1) % 3 == j) ? 1 : -1;  // (0,1,2), (1,2,0), (2,0,1) are even
+  return ((i + 1) % 3 == j) ? 1 : -1; // (0,1,2), (1,2,0), (2,0,1) are even
 }
 
 // Element (s, t), colour (a, b) of a propagator site.
@@ -219,7 +221,8 @@ Cx el(const PropagatorSite& p, int s, int t, int a, int b) {
 }
 
 // C(i, j) = sum eps(j, i1, i2) eps(i, j1, j2) A(i1, j1) B(i2, j2).
-Cx diquark(const PropagatorSite& P, int ps, int pt, const PropagatorSite& Q, int qs, int qt, int i, int j) {
+Cx diquark(const PropagatorSite& P, int ps, int pt, const PropagatorSite& Q, int qs, int qt, int i,
+           int j) {
   Cx sum = 0;
   for (int i1 = 0; i1 < 3; ++i1) {
     for (int i2 = 0; i2 < 3; ++i2) {
@@ -264,7 +267,8 @@ TEST(FormsProp, QuarkContractionsMatchTheEpsilonSum) {
               w24 += diquark(P, s, k, Q, t, k, a, b);
             }
             worst = std::max({worst, std::abs(el(R12.elem(i), s, t, a, b) - w12),
-                              std::abs(el(T12.elem(i), s, t, a, b) - wt), std::abs(el(R13.elem(i), s, t, a, b) - w13),
+                              std::abs(el(T12.elem(i), s, t, a, b) - wt),
+                              std::abs(el(R13.elem(i), s, t, a, b) - w13),
                               std::abs(el(R14.elem(i), s, t, a, b) - w14),
                               std::abs(el(R24.elem(i), s, t, a, b) - w24)});
           }
@@ -286,9 +290,9 @@ TEST(FormsProp, QuarkContractionsMatchTheEpsilonSum) {
 TEST(FormsProp, PrecisionConversionRoundsToNearestEvenAndOverflows) {
   Ops& o = ops();
   LatticePropagator Q(o.Q);
-  const double big = std::ldexp(1.0, 128);           // beyond the largest float
-  const double tieDown = 1.0 + std::ldexp(1.0, -24);  // halfway: to 1 (even)
-  const double tieUp = 1.0 + 3 * std::ldexp(1.0, -24);  // halfway: to 1 + 2^-22 (even)
+  const double big = std::ldexp(1.0, 128);             // beyond the largest float
+  const double tieDown = 1.0 + std::ldexp(1.0, -24);   // halfway: to 1 (even)
+  const double tieUp = 1.0 + 3 * std::ldexp(1.0, -24); // halfway: to 1 + 2^-22 (even)
   const double vals[] = {1.0 / 3.0, big, -big, tieDown, tieUp, -tieUp, 1e-50, -0.0};
   for (int w = 0; w < 8; ++w) {
     kern_test::setWord(Q.elem(0), w, vals[w]);

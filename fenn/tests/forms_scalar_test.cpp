@@ -178,7 +178,8 @@ TEST(FormsScalar, RealFromNormsTracesAndMasks) {
   RFORM(x = where(o.m1, o.c * o.y1 - o.y2, o.s));
   RFORM(x = where(o.y1 > o.s, sin(o.y2) / o.y1, o.y4));
   RFORM(x = where(o.y1 > o.c, o.y2, o.y3));
-  RFORM(x = where(o.m1, o.y1 / o.y2, o.c0 - (o.c1 * o.y3) * (o.c2 - (o.c3 * o.y4) * (o.c4 - o.c5 * o.y5))));
+  RFORM(x = where(o.m1, o.y1 / o.y2,
+                  o.c0 - (o.c1 * o.y3) * (o.c2 - (o.c3 * o.y4) * (o.c4 - o.c5 * o.y5))));
   RFORM(x += where(o.q1 == o.ci, o.y1, o.y2));
   RFORM(x -= where(o.q1 == o.ci, o.y1, o.y2));
   RFORM(x = o.ci - o.q1);
@@ -267,7 +268,9 @@ TEST(FormsScalar, BooleanAndIntegerForms) {
   }
 }
 
-int limb(const LatticeSeed& s, int site, int k) { return static_cast<int>(word(s.elem(site), k)); }
+int limb(const LatticeSeed& s, int site, int k) {
+  return static_cast<int>(word(s.elem(site), k));
+}
 
 TEST(FormsScalar, SeedForms) {
   Ops& o = ops();
@@ -314,7 +317,7 @@ TEST(FormsScalar, GeneratorStartUpSequence) {
     n += Layout::latticeCoordinate(d);
   }
   n += Integer(1);
-  Seed mult = Integer(3);  // a small multiplier keeps the check exact
+  Seed mult = Integer(3); // a small multiplier keeps the check exact
   LatticeSeed o = mult;
   LatticeSeed r = Integer(1);
   long long vol = 1;

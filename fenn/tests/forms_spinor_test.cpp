@@ -88,8 +88,7 @@ Ops& ops() {
 // Every tabled form is evaluated, over the whole field and over a
 // checkerboard; each must leave finite values and, on the checkerboard,
 // the other sites untouched.
-template <class Form>
-void evaluates(const char* name, Form form) {
+template <class Form> void evaluates(const char* name, Form form) {
   SCOPED_TRACE(name);
   Ops& o = ops();
   LatticeFermion x0;
@@ -187,10 +186,14 @@ TEST(FormsSpinor, GammaForms) {
   FORM(x = o.y + Real(0.5) * ((o.z - o.a * o.w) - GammaConst<4, 15>() * (o.b * o.u + o.v)));
   FORM(x = o.y + Real(0.5) * ((o.z - o.a * o.w) + GammaConst<4, 15>() * (o.u + o.b * o.v)));
   FORM(x = o.y + Real(0.5) * ((o.z - o.a * o.w) - GammaConst<4, 15>() * (o.u + o.b * o.v)));
-  FORM(x = o.a * o.y - (Real(0.5) * o.b) * ((o.z - o.e * o.w) + GammaConst<4, 15>() * (o.f * o.u + o.v)));
-  FORM(x = o.a * o.y - (Real(0.5) * o.b) * ((o.z - o.e * o.w) - GammaConst<4, 15>() * (o.f * o.u + o.v)));
-  FORM(x = o.a * o.y - (Real(0.5) * o.b) * ((o.z - o.e * o.w) + GammaConst<4, 15>() * (o.u + o.f * o.v)));
-  FORM(x = o.a * o.y - (Real(0.5) * o.b) * ((o.z - o.e * o.w) - GammaConst<4, 15>() * (o.u + o.f * o.v)));
+  FORM(x = o.a * o.y -
+           (Real(0.5) * o.b) * ((o.z - o.e * o.w) + GammaConst<4, 15>() * (o.f * o.u + o.v)));
+  FORM(x = o.a * o.y -
+           (Real(0.5) * o.b) * ((o.z - o.e * o.w) - GammaConst<4, 15>() * (o.f * o.u + o.v)));
+  FORM(x = o.a * o.y -
+           (Real(0.5) * o.b) * ((o.z - o.e * o.w) + GammaConst<4, 15>() * (o.u + o.f * o.v)));
+  FORM(x = o.a * o.y -
+           (Real(0.5) * o.b) * ((o.z - o.e * o.w) - GammaConst<4, 15>() * (o.u + o.f * o.v)));
 
   // gamma5 twice is the identity, bit for bit; the table entry 15 is gamma5
   // and entry 0 the identity.
@@ -250,7 +253,7 @@ TEST(FormsSpinor, ChiralProjections) {
   Ops& o = ops();
   LatticeFermion p = chiralProjectPlus(o.y);
   LatticeFermion s = chiralProjectPlus(o.y) + chiralProjectMinus(o.y);
-  EXPECT_TRUE(sameBits(s, o.y));  // P+ y + P- y = y, exactly
+  EXPECT_TRUE(sameBits(s, o.y)); // P+ y + P- y = y, exactly
   bool zeros = true;
   for (int i = 0; i < Layout::sitesOnNode(); ++i) {
     for (int k = 12; k < 24; ++k) {

@@ -36,7 +36,7 @@ struct Env {
   Real a, b;
   Complex c;
   OrderedSet halves;     // [0] every site, [1] none, as ordered subsets
-  UnorderedSet anyOrder;  // [0] every site, through the site table
+  UnorderedSet anyOrder; // [0] every site, through the site table
   Env() {
     fill(x0, 1);
     fill(y, 2);
@@ -58,11 +58,15 @@ Env& env() {
   return *e;
 }
 
+// Operands are below 1.5 in magnitude and scalars below 1.5, so every term
+// is below 4: a few units in the last place of 4 bound the difference
+// between the fused kernel and the unfused walk.
+
 // Runs stmt(target) on the whole field, on the even view, on an empty
 // ordered view and through an unordered view of every site (the generic
 // walk), and checks counters and values.
 template <class Stmt>
-void checkShape(const std::string& name, FastKernel k, Stmt stmt, double tol = 1e-14) {
+void checkShape(const std::string& name, FastKernel k, Stmt stmt, double tol = 4e-15) {
   Env& e = env();
   SCOPED_TRACE(name);
   const unsigned long long before = fastPathCount(k);
@@ -107,8 +111,10 @@ TEST(KernDispatch, ColourVectorShapes) {
   checkShape("x = y - z", FastKernel::vaxmy3, [](auto&& x, Env& e) { x = e.y - e.z; });
   checkShape("x += y", FastKernel::vadd3, [](auto&& x, Env& e) { x += e.y; });
   checkShape("x -= y", FastKernel::vsub3, [](auto&& x, Env& e) { x -= e.y; });
-  checkShape("x = a*y + b*z", FastKernel::vaxpby3, [](auto&& x, Env& e) { x = e.a * e.y + e.b * e.z; });
-  checkShape("x = a*y - b*z", FastKernel::vaxmby3, [](auto&& x, Env& e) { x = e.a * e.y - e.b * e.z; });
+  checkShape("x = a*y + b*z", FastKernel::vaxpby3,
+             [](auto&& x, Env& e) { x = e.a * e.y + e.b * e.z; });
+  checkShape("x = a*y - b*z", FastKernel::vaxmby3,
+             [](auto&& x, Env& e) { x = e.a * e.y - e.b * e.z; });
   checkShape("x += c*y", FastKernel::vcaxpy3, [](auto&& x, Env& e) { x += e.c * e.y; });
   checkShape("x += y*c", FastKernel::vcaxpy3, [](auto&& x, Env& e) { x += e.y * e.c; });
   checkShape("x -= c*y", FastKernel::vcaxpy3, [](auto&& x, Env& e) { x -= e.c * e.y; });
@@ -120,29 +126,39 @@ TEST(KernDispatch, Gamma5Shapes) {
   checkShape("x = a*(G5*y)", FastKernel::vscal_g5, [&](auto&& x, Env& e) { x = e.a * (g5 * e.y); });
   checkShape("x = a*y + b*(G5*z)", FastKernel::vaxpbg5y,
              [&](auto&& x, Env& e) { x = e.a * e.y + e.b * (g5 * e.z); });
-  checkShape("x = y - a*(G5*z)", FastKernel::vxmag5y, [&](auto&& x, Env& e) { x = e.y - e.a * (g5 * e.z); });
+  checkShape("x = y - a*(G5*z)", FastKernel::vxmag5y,
+             [&](auto&& x, Env& e) { x = e.y - e.a * (g5 * e.z); });
   checkShape("x = G5*(a*y - b*z)", FastKernel::vg5axmby,
              [&](auto&& x, Env& e) { x = g5 * (e.a * e.y - e.b * e.z); });
   checkShape("x = a*y + b*(G5*iz)", FastKernel::vaxpbg5iy,
              [&](auto&& x, Env& e) { x = e.a * e.y + e.b * (g5 * timesI(e.z)); });
   checkShape("x = a*y - b*(G5*iz)", FastKernel::vaxmbg5iy,
              [&](auto&& x, Env& e) { x = e.a * e.y - e.b * (g5 * timesI(e.z)); });
-  checkShape("x += a*(G5*iy)", FastKernel::vxpag5iy, [&](auto&& x, Env& e) { x += e.a * (g5 * timesI(e.y)); });
-  checkShape("x -= a*(G5*iy)", FastKernel::vxmag5iy, [&](auto&& x, Env& e) { x -= e.a * (g5 * timesI(e.y)); });
+  checkShape("x += a*(G5*iy)", FastKernel::vxpag5iy,
+             [&](auto&& x, Env& e) { x += e.a * (g5 * timesI(e.y)); });
+  checkShape("x -= a*(G5*iy)", FastKernel::vxmag5iy,
+             [&](auto&& x, Env& e) { x -= e.a * (g5 * timesI(e.y)); });
 }
 
 TEST(KernDispatch, ChiralShapes) {
-  checkShape("x -= P+y", FastKernel::vsub_chp, [](auto&& x, Env& e) { x -= chiralProjectPlus(e.y); });
-  checkShape("x -= P-y", FastKernel::vsub_chm, [](auto&& x, Env& e) { x -= chiralProjectMinus(e.y); });
-  checkShape("x += a*P+y", FastKernel::vxpay_chp, [](auto&& x, Env& e) { x += e.a * chiralProjectPlus(e.y); });
-  checkShape("x += a*P-y", FastKernel::vxpay_chm, [](auto&& x, Env& e) { x += e.a * chiralProjectMinus(e.y); });
-  checkShape("x -= a*P+y", FastKernel::vxmay_chp, [](auto&& x, Env& e) { x -= e.a * chiralProjectPlus(e.y); });
-  checkShape("x -= a*P-y", FastKernel::vxmay_chm, [](auto&& x, Env& e) { x -= e.a * chiralProjectMinus(e.y); });
+  checkShape("x -= P+y", FastKernel::vsub_chp,
+             [](auto&& x, Env& e) { x -= chiralProjectPlus(e.y); });
+  checkShape("x -= P-y", FastKernel::vsub_chm,
+             [](auto&& x, Env& e) { x -= chiralProjectMinus(e.y); });
+  checkShape("x += a*P+y", FastKernel::vxpay_chp,
+             [](auto&& x, Env& e) { x += e.a * chiralProjectPlus(e.y); });
+  checkShape("x += a*P-y", FastKernel::vxpay_chm,
+             [](auto&& x, Env& e) { x += e.a * chiralProjectMinus(e.y); });
+  checkShape("x -= a*P+y", FastKernel::vxmay_chp,
+             [](auto&& x, Env& e) { x -= e.a * chiralProjectPlus(e.y); });
+  checkShape("x -= a*P-y", FastKernel::vxmay_chm,
+             [](auto&& x, Env& e) { x -= e.a * chiralProjectMinus(e.y); });
   checkShape("x = y - a*P+z", FastKernel::vxmay_chp,
              [](auto&& x, Env& e) { x = e.y - e.a * chiralProjectPlus(e.z); });
   checkShape("x = y - a*P-z", FastKernel::vxmay_chm,
              [](auto&& x, Env& e) { x = e.y - e.a * chiralProjectMinus(e.z); });
-  checkShape("x = a*y - P+z", FastKernel::vaxmy_chp, [](auto&& x, Env& e) { x = e.a * e.y - chiralProjectPlus(e.z); });
+  checkShape("x = a*y - P+z", FastKernel::vaxmy_chp,
+             [](auto&& x, Env& e) { x = e.a * e.y - chiralProjectPlus(e.z); });
   checkShape("x = a*y + b*P+z", FastKernel::vaxpby_chp,
              [](auto&& x, Env& e) { x = e.a * e.y + e.b * chiralProjectPlus(e.z); });
   checkShape("x = a*y + b*P-z", FastKernel::vaxpby_chm,
@@ -161,7 +177,7 @@ TEST(KernDispatch, InPlaceShapes) {
   LatticeFermion g(e.x0);
   f = f - e.y;
   g[e.anyOrder[0]] = g - e.y;
-  EXPECT_TRUE(sameBits(f, g));  // a rounded difference either way
+  EXPECT_TRUE(sameBits(f, g)); // a rounded difference either way
   f = e.x0;
   g = e.x0;
   f = e.a * f + e.b * e.z;
@@ -235,15 +251,17 @@ TEST(KernDispatch, OtherTreesTakeTheWalk) {
   g = e.a * e.y;
   EXPECT_EQ(all_counts(), total + 1);
   EXPECT_LE(maxDiff(f, LatticeFermion(-g)), 1e-15);
-  f = Real(2.0) * e.y;  // a temporary scalar is held by value
-  f = e.y;              // a copy is not a kernel form
+  f = Real(2.0) * e.y; // a temporary scalar is held by value
+  f = e.y;             // a copy is not a kernel form
   f = sqrt(e.a) * e.y;
   EXPECT_EQ(all_counts(), total + 1);
 }
 
 // ---- reductions ------------------------------------------------------------------
 
-double bitsOf(const Real& r) { return r.elem().elem().elem().elem(); }
+double bitsOf(const Real& r) {
+  return r.elem().elem().elem().elem();
+}
 
 // Every node holds the same bits.
 void expectSameOnAllNodes(double v) {
@@ -291,7 +309,7 @@ TEST(KernReduce, NormsAndInnerProductsAgreeEverywhere) {
   // Against the serial sum and the generic sums over the site table.
   const double serial = serialNorm(2);
   EXPECT_NEAR(n2, serial, 1e-12 * serial);
-  const double gen = bitsOf(norm2(e.y, e.anyOrder[0]));  // ordered range: kernel again
+  const double gen = bitsOf(norm2(e.y, e.anyOrder[0])); // ordered range: kernel again
   EXPECT_EQ(fastPathCount(FastKernel::lsum2), n0 + 2);
   EXPECT_NEAR(gen, n2, 1e-12 * serial);
   const Complex genip = sum(localInnerProduct(e.y, e.z));

@@ -46,7 +46,8 @@ inline long long globalIndex(int i) {
 
 // A value in [-1, 1) from a mix of (seed, site, word).
 inline double mixed(std::uint64_t seed, long long site, int word) {
-  std::uint64_t z = seed * 0x9E3779B97F4A7C15ull + static_cast<std::uint64_t>(site) * 0xBF58476D1CE4E5B9ull +
+  std::uint64_t z = seed * 0x9E3779B97F4A7C15ull +
+                    static_cast<std::uint64_t>(site) * 0xBF58476D1CE4E5B9ull +
                     static_cast<std::uint64_t>(word) * 0x94D049BB133111EBull;
   z ^= z >> 31;
   z *= 0xD6E8FEB86659FD93ull;
@@ -54,15 +55,13 @@ inline double mixed(std::uint64_t seed, long long site, int word) {
   return static_cast<double>(z >> 11) / 4503599627370496.0 - 1.0;
 }
 
-template <class T>
-constexpr int wordsOf() {
+template <class T> constexpr int wordsOf() {
   using W = typename Fenn::WordType<T>::Type_t;
   return static_cast<int>(sizeof(T) / sizeof(W));
 }
 
 // Every floating word of every site of a field (double or float words).
-template <class T>
-void fill(Fenn::OLattice<T>& f, std::uint64_t seed) {
+template <class T> void fill(Fenn::OLattice<T>& f, std::uint64_t seed) {
   using W = typename Fenn::WordType<T>::Type_t;
   static_assert(std::is_floating_point_v<W>);
   constexpr int n = wordsOf<T>();
@@ -75,8 +74,7 @@ void fill(Fenn::OLattice<T>& f, std::uint64_t seed) {
     std::memcpy(&f.elem(i), w, sizeof(T));
   }
 }
-template <class T>
-void fill(Fenn::OScalar<T>& s, std::uint64_t seed) {
+template <class T> void fill(Fenn::OScalar<T>& s, std::uint64_t seed) {
   using W = typename Fenn::WordType<T>::Type_t;
   constexpr int n = wordsOf<T>();
   W w[n];
@@ -87,40 +85,35 @@ void fill(Fenn::OScalar<T>& s, std::uint64_t seed) {
 }
 
 // Word k of site object t.
-template <class T>
-double word(const T& t, int k) {
+template <class T> double word(const T& t, int k) {
   using W = typename Fenn::WordType<T>::Type_t;
   W w;
   std::memcpy(&w, reinterpret_cast<const char*>(&t) + k * sizeof(W), sizeof(W));
   return static_cast<double>(w);
 }
-template <class T>
-void setWord(T& t, int k, double v) {
+template <class T> void setWord(T& t, int k, double v) {
   using W = typename Fenn::WordType<T>::Type_t;
   const W w = static_cast<W>(v);
   std::memcpy(reinterpret_cast<char*>(&t) + k * sizeof(W), &w, sizeof(W));
 }
 
-template <class T>
-bool sameBits(const T& a, const T& b) {
+template <class T> bool sameBits(const T& a, const T& b) {
   return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
-template <class T>
-bool sameBits(const Fenn::OLattice<T>& a, const Fenn::OLattice<T>& b) {
-  return std::memcmp(a.getF(), b.getF(), sizeof(T) * static_cast<std::size_t>(Fenn::Layout::sitesOnNode())) == 0;
+template <class T> bool sameBits(const Fenn::OLattice<T>& a, const Fenn::OLattice<T>& b) {
+  return std::memcmp(a.getF(), b.getF(),
+                     sizeof(T) * static_cast<std::size_t>(Fenn::Layout::sitesOnNode())) == 0;
 }
 
 // Largest absolute difference of the words of two sites or fields.
-template <class T>
-double maxDiff(const T& a, const T& b) {
+template <class T> double maxDiff(const T& a, const T& b) {
   double m = 0;
   for (int k = 0; k < wordsOf<T>(); ++k) {
     m = std::fmax(m, std::fabs(word(a, k) - word(b, k)));
   }
   return m;
 }
-template <class T>
-double maxDiff(const Fenn::OLattice<T>& a, const Fenn::OLattice<T>& b) {
+template <class T> double maxDiff(const Fenn::OLattice<T>& a, const Fenn::OLattice<T>& b) {
   double m = 0;
   for (int i = 0; i < Fenn::Layout::sitesOnNode(); ++i) {
     m = std::fmax(m, maxDiff(a.elem(i), b.elem(i)));
@@ -130,8 +123,7 @@ double maxDiff(const Fenn::OLattice<T>& a, const Fenn::OLattice<T>& b) {
 
 // Words for any site type: floating words in [-1, 1), integers in 0..4095
 // (valid seed limbs), booleans alternating by site and word.
-template <class T>
-void fillAny(Fenn::OLattice<T>& f, std::uint64_t seed) {
+template <class T> void fillAny(Fenn::OLattice<T>& f, std::uint64_t seed) {
   using W = typename Fenn::WordType<T>::Type_t;
   if constexpr (std::is_floating_point_v<W>) {
     fill(f, seed);
@@ -177,16 +169,16 @@ void formCheck(const char* name, Form form, std::uint64_t seed = 99) {
     EXPECT_TRUE(finite);
   }
   if constexpr (!wholeOnly) {
-  Fenn::OLattice<T> xo(x0);
-  form(xo[Fenn::odd]);
-  bool kept = true;
-  for (int i = Fenn::even.start(); i <= Fenn::even.end(); ++i) {
-    kept = kept && sameBits(xo.elem(i), x0.elem(i));
-  }
-  for (int i = Fenn::odd.start(); i <= Fenn::odd.end(); ++i) {
-    kept = kept && sameBits(xo.elem(i), x.elem(i));
-  }
-  EXPECT_TRUE(kept) << "the odd view wrote even sites or other values";
+    Fenn::OLattice<T> xo(x0);
+    form(xo[Fenn::odd]);
+    bool kept = true;
+    for (int i = Fenn::even.start(); i <= Fenn::even.end(); ++i) {
+      kept = kept && sameBits(xo.elem(i), x0.elem(i));
+    }
+    for (int i = Fenn::odd.start(); i <= Fenn::odd.end(); ++i) {
+      kept = kept && sameBits(xo.elem(i), x.elem(i));
+    }
+    EXPECT_TRUE(kept) << "the odd view wrote even sites or other values";
   }
 }
 

@@ -27,7 +27,7 @@ Vec words(std::size_t n, std::uint64_t seed) {
     z ^= z << 13;
     z ^= z >> 7;
     z ^= z << 17;
-    const double m = static_cast<double>(z >> 11) / 9007199254740992.0;  // [0, 1)
+    const double m = static_cast<double>(z >> 11) / 9007199254740992.0; // [0, 1)
     const int e = static_cast<int>((z >> 3) % 13) - 6;
     double w = std::ldexp(m + 0.5, e);
     if ((z & 7) == 0) {
@@ -48,7 +48,8 @@ bool sameBits(const Vec& a, const Vec& b) {
 std::string firstDiff(const Vec& a, const Vec& b) {
   for (std::size_t i = 0; i < a.size(); ++i) {
     if (std::memcmp(&a[i], &b[i], sizeof(double)) != 0) {
-      return "word " + std::to_string(i) + ": " + std::to_string(a[i]) + " vs " + std::to_string(b[i]);
+      return "word " + std::to_string(i) + ": " + std::to_string(a[i]) + " vs " +
+             std::to_string(b[i]);
     }
   }
   return "none";
@@ -59,49 +60,66 @@ std::string firstDiff(const Vec& a, const Vec& b) {
 // also read the other word of the same complex number).
 struct Case {
   const char* name;
-  int unit;  // doubles per counted unit
-  std::function<void(double*, const double*, const double*, const double*, const double*, fenn_count_t)> call;
+  int unit; // doubles per counted unit
+  std::function<void(double*, const double*, const double*, const double*, const double*,
+                     fenn_count_t)>
+      call;
   std::function<double(std::size_t k, double a, double b, const double* x, const double* y)> ref;
 };
 
-bool upper(std::size_t k) { return k % 24 < 12; }
+bool upper(std::size_t k) {
+  return k % 24 < 12;
+}
 
 std::vector<Case> cases() {
   using std::fma;
   std::vector<Case> c;
-  c.push_back({"vaxpy3", 6, [](double* z, const double* a, const double*, const double* x, const double* y,
-                               fenn_count_t n) { fenn_vaxpy3(z, a, x, y, n); },
-               [](std::size_t k, double a, double, const double* x, const double* y) { return fma(a, x[k], y[k]); }});
-  c.push_back({"vaxmy3", 6, [](double* z, const double* a, const double*, const double* x, const double* y,
-                               fenn_count_t n) { fenn_vaxmy3(z, a, x, y, n); },
-               [](std::size_t k, double a, double, const double* x, const double* y) { return fma(a, x[k], -y[k]); }});
+  c.push_back({"vaxpy3", 6,
+               [](double* z, const double* a, const double*, const double* x, const double* y,
+                  fenn_count_t n) { fenn_vaxpy3(z, a, x, y, n); },
+               [](std::size_t k, double a, double, const double* x, const double* y) {
+                 return fma(a, x[k], y[k]);
+               }});
+  c.push_back({"vaxmy3", 6,
+               [](double* z, const double* a, const double*, const double* x, const double* y,
+                  fenn_count_t n) { fenn_vaxmy3(z, a, x, y, n); },
+               [](std::size_t k, double a, double, const double* x, const double* y) {
+                 return fma(a, x[k], -y[k]);
+               }});
   c.push_back({"vaxpby3", 6,
-               [](double* z, const double* a, const double* b, const double* x, const double* y, fenn_count_t n) {
-                 fenn_vaxpby3(z, a, x, b, y, n);
-               },
+               [](double* z, const double* a, const double* b, const double* x, const double* y,
+                  fenn_count_t n) { fenn_vaxpby3(z, a, x, b, y, n); },
                [](std::size_t k, double a, double b, const double* x, const double* y) {
                  const double u = b * y[k];
                  return fma(a, x[k], u);
                }});
   c.push_back({"vaxmby3", 6,
-               [](double* z, const double* a, const double* b, const double* x, const double* y, fenn_count_t n) {
-                 fenn_vaxmby3(z, a, x, b, y, n);
-               },
+               [](double* z, const double* a, const double* b, const double* x, const double* y,
+                  fenn_count_t n) { fenn_vaxmby3(z, a, x, b, y, n); },
                [](std::size_t k, double a, double b, const double* x, const double* y) {
                  const double u = b * y[k];
                  return fma(a, x[k], -u);
                }});
-  c.push_back({"vadd3", 6, [](double* z, const double*, const double*, const double* x, const double* y,
-                              fenn_count_t n) { fenn_vadd3(z, x, y, n); },
-               [](std::size_t k, double, double, const double* x, const double* y) { return x[k] + y[k]; }});
-  c.push_back({"vsub3", 6, [](double* z, const double*, const double*, const double* x, const double* y,
-                              fenn_count_t n) { fenn_vsub3(z, x, y, n); },
-               [](std::size_t k, double, double, const double* x, const double* y) { return x[k] - y[k]; }});
-  c.push_back({"vscal3", 6, [](double* z, const double* a, const double*, const double* x, const double*,
-                               fenn_count_t n) { fenn_vscal3(z, a, x, n); },
-               [](std::size_t k, double a, double, const double* x, const double*) { return a * x[k]; }});
+  c.push_back({"vadd3", 6,
+               [](double* z, const double*, const double*, const double* x, const double* y,
+                  fenn_count_t n) { fenn_vadd3(z, x, y, n); },
+               [](std::size_t k, double, double, const double* x, const double* y) {
+                 return x[k] + y[k];
+               }});
+  c.push_back({"vsub3", 6,
+               [](double* z, const double*, const double*, const double* x, const double* y,
+                  fenn_count_t n) { fenn_vsub3(z, x, y, n); },
+               [](std::size_t k, double, double, const double* x, const double* y) {
+                 return x[k] - y[k];
+               }});
+  c.push_back(
+      {"vscal3", 6,
+       [](double* z, const double* a, const double*, const double* x, const double*,
+          fenn_count_t n) { fenn_vscal3(z, a, x, n); },
+       [](std::size_t k, double a, double, const double* x, const double*) { return a * x[k]; }});
   c.push_back({"vcaxpy3", 6,
-               [](double* z, const double* a, const double*, const double* x, const double* y, fenn_count_t n) {
+               [](double* z, const double* a, const double*, const double* x, const double* y,
+                  fenn_count_t n) {
                  const double cc[2] = {a[0], a[1]};
                  Fenn::vcaxpy3(z, cc, x, y, n);
                },
@@ -112,95 +130,98 @@ std::vector<Case> cases() {
                  }
                  return fma(a, x[k], fma(b, x[k - 1], y[k]));
                }});
-  c.push_back({"vsub_chp", 24, [](double* z, const double*, const double*, const double* x, const double* y,
-                                  fenn_count_t n) { fenn_vsub_chp(z, x, y, n); },
+  c.push_back({"vsub_chp", 24,
+               [](double* z, const double*, const double*, const double* x, const double* y,
+                  fenn_count_t n) { fenn_vsub_chp(z, x, y, n); },
                [](std::size_t k, double, double, const double* x, const double* y) {
                  return upper(k) ? x[k] - y[k] : x[k];
                }});
-  c.push_back({"vsub_chm", 24, [](double* z, const double*, const double*, const double* x, const double* y,
-                                  fenn_count_t n) { fenn_vsub_chm(z, x, y, n); },
+  c.push_back({"vsub_chm", 24,
+               [](double* z, const double*, const double*, const double* x, const double* y,
+                  fenn_count_t n) { fenn_vsub_chm(z, x, y, n); },
                [](std::size_t k, double, double, const double* x, const double* y) {
                  return upper(k) ? x[k] : x[k] - y[k];
                }});
-  c.push_back({"vaxmy_chp", 24, [](double* z, const double* a, const double*, const double* x, const double* y,
-                                   fenn_count_t n) { fenn_vaxmy_chp(z, a, x, y, n); },
+  c.push_back({"vaxmy_chp", 24,
+               [](double* z, const double* a, const double*, const double* x, const double* y,
+                  fenn_count_t n) { fenn_vaxmy_chp(z, a, x, y, n); },
                [](std::size_t k, double a, double, const double* x, const double* y) {
                  return upper(k) ? fma(a, x[k], -y[k]) : a * x[k];
                }});
-  c.push_back({"vxpay_chp", 24, [](double* z, const double* a, const double*, const double* x, const double* y,
-                                   fenn_count_t n) { fenn_vxpay_chp(z, a, x, y, n); },
+  c.push_back({"vxpay_chp", 24,
+               [](double* z, const double* a, const double*, const double* x, const double* y,
+                  fenn_count_t n) { fenn_vxpay_chp(z, a, x, y, n); },
                [](std::size_t k, double a, double, const double* x, const double* y) {
                  return upper(k) ? fma(a, y[k], x[k]) : x[k];
                }});
-  c.push_back({"vxpay_chm", 24, [](double* z, const double* a, const double*, const double* x, const double* y,
-                                   fenn_count_t n) { fenn_vxpay_chm(z, a, x, y, n); },
+  c.push_back({"vxpay_chm", 24,
+               [](double* z, const double* a, const double*, const double* x, const double* y,
+                  fenn_count_t n) { fenn_vxpay_chm(z, a, x, y, n); },
                [](std::size_t k, double a, double, const double* x, const double* y) {
                  return upper(k) ? x[k] : fma(a, y[k], x[k]);
                }});
-  c.push_back({"vxmay_chp", 24, [](double* z, const double* a, const double*, const double* x, const double* y,
-                                   fenn_count_t n) { fenn_vxmay_chp(z, a, x, y, n); },
+  c.push_back({"vxmay_chp", 24,
+               [](double* z, const double* a, const double*, const double* x, const double* y,
+                  fenn_count_t n) { fenn_vxmay_chp(z, a, x, y, n); },
                [](std::size_t k, double a, double, const double* x, const double* y) {
                  return upper(k) ? fma(-a, y[k], x[k]) : x[k];
                }});
-  c.push_back({"vxmay_chm", 24, [](double* z, const double* a, const double*, const double* x, const double* y,
-                                   fenn_count_t n) { fenn_vxmay_chm(z, a, x, y, n); },
+  c.push_back({"vxmay_chm", 24,
+               [](double* z, const double* a, const double*, const double* x, const double* y,
+                  fenn_count_t n) { fenn_vxmay_chm(z, a, x, y, n); },
                [](std::size_t k, double a, double, const double* x, const double* y) {
                  return upper(k) ? x[k] : fma(-a, y[k], x[k]);
                }});
   c.push_back({"vaxpby_chp", 24,
-               [](double* z, const double* a, const double* b, const double* x, const double* y, fenn_count_t n) {
-                 fenn_vaxpby_chp(z, a, x, b, y, n);
-               },
+               [](double* z, const double* a, const double* b, const double* x, const double* y,
+                  fenn_count_t n) { fenn_vaxpby_chp(z, a, x, b, y, n); },
                [](std::size_t k, double a, double b, const double* x, const double* y) {
                  const double t = a * x[k];
                  return upper(k) ? fma(b, y[k], t) : t;
                }});
   c.push_back({"vaxpby_chm", 24,
-               [](double* z, const double* a, const double* b, const double* x, const double* y, fenn_count_t n) {
-                 fenn_vaxpby_chm(z, a, x, b, y, n);
-               },
+               [](double* z, const double* a, const double* b, const double* x, const double* y,
+                  fenn_count_t n) { fenn_vaxpby_chm(z, a, x, b, y, n); },
                [](std::size_t k, double a, double b, const double* x, const double* y) {
                  const double t = a * x[k];
                  return upper(k) ? t : fma(b, y[k], t);
                }});
   c.push_back({"vaxmby_chp", 24,
-               [](double* z, const double* a, const double* b, const double* x, const double* y, fenn_count_t n) {
-                 fenn_vaxmby_chp(z, a, x, b, y, n);
-               },
+               [](double* z, const double* a, const double* b, const double* x, const double* y,
+                  fenn_count_t n) { fenn_vaxmby_chp(z, a, x, b, y, n); },
                [](std::size_t k, double a, double b, const double* x, const double* y) {
                  const double t = a * x[k];
                  return upper(k) ? fma(-b, y[k], t) : t;
                }});
   c.push_back({"vaxmby_chm", 24,
-               [](double* z, const double* a, const double* b, const double* x, const double* y, fenn_count_t n) {
-                 fenn_vaxmby_chm(z, a, x, b, y, n);
-               },
+               [](double* z, const double* a, const double* b, const double* x, const double* y,
+                  fenn_count_t n) { fenn_vaxmby_chm(z, a, x, b, y, n); },
                [](std::size_t k, double a, double b, const double* x, const double* y) {
                  const double t = a * x[k];
                  return upper(k) ? t : fma(-b, y[k], t);
                }});
-  c.push_back({"vscal_g5", 24, [](double* z, const double* a, const double*, const double* x, const double*,
-                                  fenn_count_t n) { fenn_vscal_g5(z, a, x, n); },
+  c.push_back({"vscal_g5", 24,
+               [](double* z, const double* a, const double*, const double* x, const double*,
+                  fenn_count_t n) { fenn_vscal_g5(z, a, x, n); },
                [](std::size_t k, double a, double, const double* x, const double*) {
                  return upper(k) ? a * x[k] : -(a * x[k]);
                }});
   c.push_back({"vaxpbg5y", 24,
-               [](double* z, const double* a, const double* b, const double* x, const double* y, fenn_count_t n) {
-                 fenn_vaxpbg5y(z, a, x, b, y, n);
-               },
+               [](double* z, const double* a, const double* b, const double* x, const double* y,
+                  fenn_count_t n) { fenn_vaxpbg5y(z, a, x, b, y, n); },
                [](std::size_t k, double a, double b, const double* x, const double* y) {
                  const double t = a * x[k];
                  return upper(k) ? fma(b, y[k], t) : fma(-b, y[k], t);
                }});
-  c.push_back({"vxmag5y", 24, [](double* z, const double* a, const double*, const double* x, const double* y,
-                                 fenn_count_t n) { fenn_vxmag5y(z, a, x, y, n); },
+  c.push_back({"vxmag5y", 24,
+               [](double* z, const double* a, const double*, const double* x, const double* y,
+                  fenn_count_t n) { fenn_vxmag5y(z, a, x, y, n); },
                [](std::size_t k, double a, double, const double* x, const double* y) {
                  return upper(k) ? fma(-a, y[k], x[k]) : fma(a, y[k], x[k]);
                }});
   c.push_back({"vg5axmby", 24,
-               [](double* z, const double* a, const double* b, const double* x, const double* y, fenn_count_t n) {
-                 fenn_vg5axmby(z, a, x, b, y, n);
-               },
+               [](double* z, const double* a, const double* b, const double* x, const double* y,
+                  fenn_count_t n) { fenn_vg5axmby(z, a, x, b, y, n); },
                [](std::size_t k, double a, double b, const double* x, const double* y) {
                  const double t = a * x[k];
                  const double u = fma(-b, y[k], t);
@@ -208,34 +229,34 @@ std::vector<Case> cases() {
                }});
   // a*x + b*(i g5 y): upper t + b*(iy), lower t - b*(iy), each one fma.
   c.push_back({"vaxpbg5iy", 24,
-               [](double* z, const double* a, const double* b, const double* x, const double* y, fenn_count_t n) {
-                 fenn_vaxpbg5iy(z, a, x, b, y, n);
-               },
+               [](double* z, const double* a, const double* b, const double* x, const double* y,
+                  fenn_count_t n) { fenn_vaxpbg5iy(z, a, x, b, y, n); },
                [](std::size_t k, double a, double b, const double* x, const double* y) {
                  const double t = a * x[k];
-                 const double w = (k % 2 == 0) ? y[k + 1] : y[k - 1];  // the word i*y is made of
-                 const double s = (k % 2 == 0) ? -1.0 : 1.0;           // its sign in i*y
+                 const double w = (k % 2 == 0) ? y[k + 1] : y[k - 1]; // the word i*y is made of
+                 const double s = (k % 2 == 0) ? -1.0 : 1.0;          // its sign in i*y
                  return upper(k) ? fma(s * b, w, t) : fma(-s * b, w, t);
                }});
   c.push_back({"vaxmbg5iy", 24,
-               [](double* z, const double* a, const double* b, const double* x, const double* y, fenn_count_t n) {
-                 fenn_vaxmbg5iy(z, a, x, b, y, n);
-               },
+               [](double* z, const double* a, const double* b, const double* x, const double* y,
+                  fenn_count_t n) { fenn_vaxmbg5iy(z, a, x, b, y, n); },
                [](std::size_t k, double a, double b, const double* x, const double* y) {
                  const double t = a * x[k];
                  const double w = (k % 2 == 0) ? y[k + 1] : y[k - 1];
                  const double s = (k % 2 == 0) ? -1.0 : 1.0;
                  return upper(k) ? fma(-s * b, w, t) : fma(s * b, w, t);
                }});
-  c.push_back({"vxpag5iy", 24, [](double* z, const double* a, const double*, const double* x, const double* y,
-                                  fenn_count_t n) { fenn_vxpag5iy(z, a, x, y, n); },
+  c.push_back({"vxpag5iy", 24,
+               [](double* z, const double* a, const double*, const double* x, const double* y,
+                  fenn_count_t n) { fenn_vxpag5iy(z, a, x, y, n); },
                [](std::size_t k, double a, double, const double* x, const double* y) {
                  const double w = (k % 2 == 0) ? y[k + 1] : y[k - 1];
                  const double s = (k % 2 == 0) ? -1.0 : 1.0;
                  return upper(k) ? fma(s * a, w, x[k]) : fma(-s * a, w, x[k]);
                }});
-  c.push_back({"vxmag5iy", 24, [](double* z, const double* a, const double*, const double* x, const double* y,
-                                  fenn_count_t n) { fenn_vxmag5iy(z, a, x, y, n); },
+  c.push_back({"vxmag5iy", 24,
+               [](double* z, const double* a, const double*, const double* x, const double* y,
+                  fenn_count_t n) { fenn_vxmag5iy(z, a, x, y, n); },
                [](std::size_t k, double a, double, const double* x, const double* y) {
                  const double w = (k % 2 == 0) ? y[k + 1] : y[k - 1];
                  const double s = (k % 2 == 0) ? -1.0 : 1.0;
@@ -248,7 +269,8 @@ std::vector<Case> cases() {
 enum class Out { separate, isX, isY };
 
 void runCase(const Case& c, fenn_count_t n, Out out) {
-  const std::size_t words_n = static_cast<std::size_t>(n > 0 ? n : 0) * static_cast<std::size_t>(c.unit);
+  const std::size_t words_n =
+      static_cast<std::size_t>(n > 0 ? n : 0) * static_cast<std::size_t>(c.unit);
   const Vec x0 = words(words_n + 24, 11);
   const Vec y0 = words(words_n + 24, 23);
   // a and b with full mantissas; for vcaxpy3 they are the complex factor.
@@ -256,7 +278,7 @@ void runCase(const Case& c, fenn_count_t n, Out out) {
   const double a = ab[0];
   const double b = ab[1];
 
-  Vec expect = words(words_n + 24, 99);  // what stands beyond the range stays
+  Vec expect = words(words_n + 24, 99); // what stands beyond the range stays
   for (std::size_t k = 0; k < words_n; ++k) {
     expect[k] = c.ref(k, a, b, x0.data(), y0.data());
   }
@@ -294,8 +316,8 @@ void runCase(const Case& c, fenn_count_t n, Out out) {
     EXPECT_TRUE(sameBits(z, before)) << c.name << " n=" << n;
     return;
   }
-  EXPECT_TRUE(sameBits(z, expect)) << c.name << " n=" << n << " output " << static_cast<int>(out) << ", first "
-                                   << firstDiff(z, expect);
+  EXPECT_TRUE(sameBits(z, expect)) << c.name << " n=" << n << " output " << static_cast<int>(out)
+                                   << ", first " << firstDiff(z, expect);
   if (out != Out::isX) {
     EXPECT_TRUE(sameBits(x, x0)) << c.name << ": x changed";
   }
@@ -306,11 +328,12 @@ void runCase(const Case& c, fenn_count_t n, Out out) {
 
 TEST(KernTable, EveryKernelMatchesItsReferenceBitForBit) {
   const std::vector<Case> all = cases();
-  ASSERT_EQ(all.size(), 27u);  // the 26 spinor kernels and the complex axpy
+  ASSERT_EQ(all.size(), 27u); // the 26 spinor kernels and the complex axpy
   for (const Case& c : all) {
     // Counts in the kernel's own unit: 0, negative, 1, odd, large (and for
     // the group kernels a count that is not a whole number of sites).
-    for (fenn_count_t n : {fenn_count_t(0), fenn_count_t(-3), fenn_count_t(1), fenn_count_t(7), fenn_count_t(4099)}) {
+    for (fenn_count_t n : {fenn_count_t(0), fenn_count_t(-3), fenn_count_t(1), fenn_count_t(7),
+                           fenn_count_t(4099)}) {
       for (Out out : {Out::separate, Out::isX, Out::isY}) {
         runCase(c, n, out);
       }
@@ -372,10 +395,13 @@ void refDot(const Vec& x, const Vec& y, fenn_count_t n, double& re, double& im) 
   im = (i[0] + i[1]) + i[2];
 }
 
-bool sameDouble(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool sameDouble(double a, double b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 TEST(KernTable, SumsFollowTheirPartialSumOrder) {
-  for (fenn_count_t n : {fenn_count_t(1), fenn_count_t(7), fenn_count_t(4099), fenn_count_t(100003)}) {
+  for (fenn_count_t n :
+       {fenn_count_t(1), fenn_count_t(7), fenn_count_t(4099), fenn_count_t(100003)}) {
     const Vec x = words(static_cast<std::size_t>(6 * n), 5);
     const Vec y = words(static_cast<std::size_t>(6 * n), 6);
     double s = 0.0;
@@ -449,7 +475,8 @@ TEST(KernTable, StatedEdgeCases) {
   fenn_vxmay_chp(v.data(), &a, xz.data(), y.data(), n / 4);
   for (std::size_t k = 0; k < z.size(); ++k) {
     if (!upper(k)) {
-      ASSERT_TRUE(sameDouble(w[k], xz[k]) && sameDouble(z[k], xz[k]) && sameDouble(v[k], xz[k])) << k;
+      ASSERT_TRUE(sameDouble(w[k], xz[k]) && sameDouble(z[k], xz[k]) && sameDouble(v[k], xz[k]))
+          << k;
     }
   }
   EXPECT_TRUE(std::signbit(w[12]) && std::signbit(z[23]) && std::signbit(v[12]));

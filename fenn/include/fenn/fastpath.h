@@ -50,13 +50,11 @@
 
 namespace Fenn {
 
-template <int N, int n>
-struct GammaConst;
+template <int N, int n> struct GammaConst;
 struct OpGammaConstMultiply;
 struct FnChiralProjectPlus;
 struct FnChiralProjectMinus;
-template <class T>
-class multi1d;
+template <class T> class multi1d;
 
 enum class FastKernel : int {
   vaxpy3,
@@ -98,7 +96,9 @@ unsigned long long fastPathCount(FastKernel k);
 
 namespace Internal {
 extern unsigned long long fastPathCounts[static_cast<int>(FastKernel::count)];
-inline void noteFastPath(FastKernel k) { ++fastPathCounts[static_cast<int>(k)]; }
+inline void noteFastPath(FastKernel k) {
+  ++fastPathCounts[static_cast<int>(k)];
+}
 
 namespace Fast {
 using FS = PSpinVector<PColorVector<RComplex<double>, 3>, 4>;
@@ -107,27 +107,22 @@ using CS = PScalar<PScalar<RComplex<double>>>;
 using F = Reference<FennType<FS, OLattice<FS>>>;
 using R = Reference<FennType<RS, OScalar<RS>>>;
 using C = Reference<FennType<CS, OScalar<CS>>>;
-template <class A>
-using Id = UnaryNode<OpIdentity, A>;
-template <class A, class B>
-using Mul = BinaryNode<OpMultiply, A, B>;
-template <class A, class B>
-using Add = BinaryNode<OpAdd, A, B>;
-template <class A, class B>
-using Sub = BinaryNode<OpSubtract, A, B>;
-template <class A>
-using G5 = BinaryNode<OpGammaConstMultiply, GammaConst<4, 15>, A>;
-template <class A>
-using TI = UnaryNode<FnTimesI, A>;
-template <class A>
-using PP = UnaryNode<FnChiralProjectPlus, A>;
-template <class A>
-using PM = UnaryNode<FnChiralProjectMinus, A>;
+template <class A> using Id = UnaryNode<OpIdentity, A>;
+template <class A, class B> using Mul = BinaryNode<OpMultiply, A, B>;
+template <class A, class B> using Add = BinaryNode<OpAdd, A, B>;
+template <class A, class B> using Sub = BinaryNode<OpSubtract, A, B>;
+template <class A> using G5 = BinaryNode<OpGammaConstMultiply, GammaConst<4, 15>, A>;
+template <class A> using TI = UnaryNode<FnTimesI, A>;
+template <class A> using PP = UnaryNode<FnChiralProjectPlus, A>;
+template <class A> using PM = UnaryNode<FnChiralProjectMinus, A>;
 
 // The words of a field from site start, of a named scalar.
-inline double* words(OLattice<FS>& x, int start) { return reinterpret_cast<double*>(x.getF() + start); }
+inline double* words(OLattice<FS>& x, int start) {
+  return reinterpret_cast<double*>(x.getF() + start);
+}
 inline const double* words(const F& y, int start) {
-  return reinterpret_cast<const double*>(static_cast<const OLattice<FS>&>(y.reference()).getF() + start);
+  return reinterpret_cast<const double*>(static_cast<const OLattice<FS>&>(y.reference()).getF() +
+                                         start);
 }
 inline const double* words(const R& a) {
   return reinterpret_cast<const double*>(&static_cast<const OScalar<RS>&>(a.reference()).elem());
@@ -136,22 +131,21 @@ inline const double* words(const C& c) {
   return reinterpret_cast<const double*>(&static_cast<const OScalar<CS>&>(c.reference()).elem());
 }
 // Counts: colour vectors (4 per site) and whole sites.
-inline fenn_count_t groups(int start, int end) { return 4 * (static_cast<fenn_count_t>(end) - start + 1); }
-inline fenn_count_t sites(int start, int end) { return static_cast<fenn_count_t>(end) - start + 1; }
+inline fenn_count_t groups(int start, int end) {
+  return 4 * (static_cast<fenn_count_t>(end) - start + 1);
+}
+inline fenn_count_t sites(int start, int end) {
+  return static_cast<fenn_count_t>(end) - start + 1;
+}
 
 struct Available {
   static constexpr bool available = true;
 };
 
 // A type written in parentheses (so that its commas survive a macro).
-template <class T>
-struct Unparen;
-template <class T>
-struct Unparen<void(T)> {
-  using Type_t = T;
-};
-template <class T>
-using Unparen_t = typename Unparen<T>::Type_t;
+template <class T> struct Unparen;
+template <class T> struct Unparen<void(T)> { using Type_t = T; };
+template <class T> using Unparen_t = typename Unparen<T>::Type_t;
 } // namespace Fast
 } // namespace Internal
 
@@ -159,16 +153,18 @@ using Unparen_t = typename Unparen<T>::Type_t;
 // parentheses, then the kernel call with x (the destination's words from
 // site start), e (the tree), start and end. run is a template so that the
 // gamma and projector nodes need be complete only where they are used.
-#define FENN_FAST_FORM(Op, Node, ...)                                                                                  \
-  template <>                                                                                                          \
-  struct KernelForm<Internal::Fast::FS, Op, Internal::Fast::Unparen_t<void Node>> : Internal::Fast::Available {       \
-    template <class E>                                                                                                 \
-    static void run(OLattice<Internal::Fast::FS>& dest, const Op&, const E& e, int start, int end) {                  \
-      using namespace Internal;                                                                                        \
-      using namespace Internal::Fast;                                                                                  \
-      double* x = words(dest, start);                                                                                  \
-      __VA_ARGS__                                                                                                      \
-    }                                                                                                                  \
+#define FENN_FAST_FORM(Op, Node, ...)                                                              \
+  template <>                                                                                      \
+  struct KernelForm<Internal::Fast::FS, Op, Internal::Fast::Unparen_t<void Node>>                  \
+      : Internal::Fast::Available {                                                                \
+    template <class E>                                                                             \
+    static void run(OLattice<Internal::Fast::FS>& dest, const Op&, const E& e, int start,          \
+                    int end) {                                                                     \
+      using namespace Internal;                                                                    \
+      using namespace Internal::Fast;                                                              \
+      double* x = words(dest, start);                                                              \
+      __VA_ARGS__                                                                                  \
+    }                                                                                              \
   };
 
 namespace Internal::Fast {
@@ -275,108 +271,132 @@ FENN_FAST_FORM(OpSubtractAssign, (Internal::Fast::CScaleR), {
 
 // ---- gamma5 ------------------------------------------------------------------
 
-FENN_FAST_FORM(OpAssign, (Internal::Fast::Mul<Internal::Fast::R, Internal::Fast::G5<Internal::Fast::F>>), {
-  noteFastPath(FastKernel::vscal_g5);
-  fenn_vscal_g5(x, words(e.left()), words(e.right().right(), start), sites(start, end));
-})
 FENN_FAST_FORM(OpAssign,
-               (Internal::Fast::Add<Internal::Fast::ScaleL,
-                                    Internal::Fast::Mul<Internal::Fast::R, Internal::Fast::G5<Internal::Fast::F>>>),
-               {
-                 noteFastPath(FastKernel::vaxpbg5y);
-                 fenn_vaxpbg5y(x, words(e.left().left()), words(e.left().right(), start), words(e.right().left()),
-                               words(e.right().right().right(), start), sites(start, end));
+               (Internal::Fast::Mul<Internal::Fast::R, Internal::Fast::G5<Internal::Fast::F>>), {
+                 noteFastPath(FastKernel::vscal_g5);
+                 fenn_vscal_g5(x, words(e.left()), words(e.right().right(), start),
+                               sites(start, end));
                })
 FENN_FAST_FORM(OpAssign,
-               (Internal::Fast::Sub<Internal::Fast::F,
-                                    Internal::Fast::Mul<Internal::Fast::R, Internal::Fast::G5<Internal::Fast::F>>>),
+               (Internal::Fast::Add<
+                   Internal::Fast::ScaleL,
+                   Internal::Fast::Mul<Internal::Fast::R, Internal::Fast::G5<Internal::Fast::F>>>),
+               {
+                 noteFastPath(FastKernel::vaxpbg5y);
+                 fenn_vaxpbg5y(x, words(e.left().left()), words(e.left().right(), start),
+                               words(e.right().left()), words(e.right().right().right(), start),
+                               sites(start, end));
+               })
+FENN_FAST_FORM(OpAssign,
+               (Internal::Fast::Sub<
+                   Internal::Fast::F,
+                   Internal::Fast::Mul<Internal::Fast::R, Internal::Fast::G5<Internal::Fast::F>>>),
                {
                  noteFastPath(FastKernel::vxmag5y);
                  fenn_vxmag5y(x, words(e.right().left()), words(e.left(), start),
                               words(e.right().right().right(), start), sites(start, end));
                })
-FENN_FAST_FORM(OpAssign,
-               (Internal::Fast::G5<Internal::Fast::Sub<Internal::Fast::ScaleL, Internal::Fast::ScaleL>>), {
-                 const auto& d = e.right();
-                 noteFastPath(FastKernel::vg5axmby);
-                 fenn_vg5axmby(x, words(d.left().left()), words(d.left().right(), start), words(d.right().left()),
-                               words(d.right().right(), start), sites(start, end));
-               })
+FENN_FAST_FORM(
+    OpAssign,
+    (Internal::Fast::G5<Internal::Fast::Sub<Internal::Fast::ScaleL, Internal::Fast::ScaleL>>), {
+      const auto& d = e.right();
+      noteFastPath(FastKernel::vg5axmby);
+      fenn_vg5axmby(x, words(d.left().left()), words(d.left().right(), start),
+                    words(d.right().left()), words(d.right().right(), start), sites(start, end));
+    })
 FENN_FAST_FORM(OpAssign,
                (Internal::Fast::Add<
                    Internal::Fast::ScaleL,
-                   Internal::Fast::Mul<Internal::Fast::R, Internal::Fast::G5<Internal::Fast::TI<Internal::Fast::F>>>>),
+                   Internal::Fast::Mul<Internal::Fast::R,
+                                       Internal::Fast::G5<Internal::Fast::TI<Internal::Fast::F>>>>),
                {
                  noteFastPath(FastKernel::vaxpbg5iy);
-                 fenn_vaxpbg5iy(x, words(e.left().left()), words(e.left().right(), start), words(e.right().left()),
+                 fenn_vaxpbg5iy(x, words(e.left().left()), words(e.left().right(), start),
+                                words(e.right().left()),
                                 words(e.right().right().right().child(), start), sites(start, end));
                })
 FENN_FAST_FORM(OpAssign,
                (Internal::Fast::Sub<
                    Internal::Fast::ScaleL,
-                   Internal::Fast::Mul<Internal::Fast::R, Internal::Fast::G5<Internal::Fast::TI<Internal::Fast::F>>>>),
+                   Internal::Fast::Mul<Internal::Fast::R,
+                                       Internal::Fast::G5<Internal::Fast::TI<Internal::Fast::F>>>>),
                {
                  noteFastPath(FastKernel::vaxmbg5iy);
-                 fenn_vaxmbg5iy(x, words(e.left().left()), words(e.left().right(), start), words(e.right().left()),
+                 fenn_vaxmbg5iy(x, words(e.left().left()), words(e.left().right(), start),
+                                words(e.right().left()),
                                 words(e.right().right().right().child(), start), sites(start, end));
                })
 FENN_FAST_FORM(OpAddAssign,
-               (Internal::Fast::Mul<Internal::Fast::R, Internal::Fast::G5<Internal::Fast::TI<Internal::Fast::F>>>), {
+               (Internal::Fast::Mul<Internal::Fast::R,
+                                    Internal::Fast::G5<Internal::Fast::TI<Internal::Fast::F>>>),
+               {
                  noteFastPath(FastKernel::vxpag5iy);
-                 fenn_vxpag5iy(x, words(e.left()), x, words(e.right().right().child(), start), sites(start, end));
+                 fenn_vxpag5iy(x, words(e.left()), x, words(e.right().right().child(), start),
+                               sites(start, end));
                })
 FENN_FAST_FORM(OpSubtractAssign,
-               (Internal::Fast::Mul<Internal::Fast::R, Internal::Fast::G5<Internal::Fast::TI<Internal::Fast::F>>>), {
+               (Internal::Fast::Mul<Internal::Fast::R,
+                                    Internal::Fast::G5<Internal::Fast::TI<Internal::Fast::F>>>),
+               {
                  noteFastPath(FastKernel::vxmag5iy);
-                 fenn_vxmag5iy(x, words(e.left()), x, words(e.right().right().child(), start), sites(start, end));
+                 fenn_vxmag5iy(x, words(e.left()), x, words(e.right().right().child(), start),
+                               sites(start, end));
                })
 
 // ---- chiral projections --------------------------------------------------------
 
 // Both projectors: P is PP or PM, the kernels named for each.
-#define FENN_FAST_CHIRAL(P, plus_or_minus, kpby, kmby)                                                                     \
-  FENN_FAST_FORM(OpSubtractAssign, (Internal::Fast::P<Internal::Fast::F>), {                                             \
-    noteFastPath(plus_or_minus ? FastKernel::vsub_chp : FastKernel::vsub_chm);                                         \
-    (plus_or_minus ? fenn_vsub_chp : fenn_vsub_chm)(x, x, words(e.child(), start), sites(start, end));               \
-  })                                                                                                                   \
-  FENN_FAST_FORM(OpAddAssign, (Internal::Fast::Mul<Internal::Fast::R, Internal::Fast::P<Internal::Fast::F>>), {       \
-    noteFastPath(plus_or_minus ? FastKernel::vxpay_chp : FastKernel::vxpay_chm);                                       \
-    (plus_or_minus ? fenn_vxpay_chp : fenn_vxpay_chm)(x, words(e.left()), x, words(e.right().child(), start),        \
-                                                      sites(start, end));                                              \
-  })                                                                                                                   \
-  FENN_FAST_FORM(OpSubtractAssign, (Internal::Fast::Mul<Internal::Fast::R, Internal::Fast::P<Internal::Fast::F>>), {  \
-    noteFastPath(plus_or_minus ? FastKernel::vxmay_chp : FastKernel::vxmay_chm);                                       \
-    (plus_or_minus ? fenn_vxmay_chp : fenn_vxmay_chm)(x, words(e.left()), x, words(e.right().child(), start),        \
-                                                      sites(start, end));                                              \
-  })                                                                                                                   \
-  FENN_FAST_FORM(OpAssign,                                                                                             \
-                 (Internal::Fast::Sub<Internal::Fast::F,                                                               \
-                                      Internal::Fast::Mul<Internal::Fast::R, Internal::Fast::P<Internal::Fast::F>>>), \
-                 {                                                                                                     \
-                   noteFastPath(plus_or_minus ? FastKernel::vxmay_chp : FastKernel::vxmay_chm);                        \
-                   (plus_or_minus ? fenn_vxmay_chp : fenn_vxmay_chm)(x, words(e.right().left()),                       \
-                                                                     words(e.left(), start),                           \
-                                                                     words(e.right().right().child(), start),          \
-                                                                     sites(start, end));                               \
-                 })                                                                                                    \
-  FENN_FAST_FORM(OpAssign,                                                                                             \
-                 (Internal::Fast::Add<Internal::Fast::ScaleL,                                                          \
-                                      Internal::Fast::Mul<Internal::Fast::R, Internal::Fast::P<Internal::Fast::F>>>), \
-                 {                                                                                                     \
-                   noteFastPath(kpby);                                                                                   \
-                   (plus_or_minus ? fenn_vaxpby_chp : fenn_vaxpby_chm)(                                                \
-                       x, words(e.left().left()), words(e.left().right(), start), words(e.right().left()),             \
-                       words(e.right().right().child(), start), sites(start, end));                                    \
-                 })                                                                                                    \
-  FENN_FAST_FORM(OpAssign,                                                                                             \
-                 (Internal::Fast::Sub<Internal::Fast::ScaleL,                                                          \
-                                      Internal::Fast::Mul<Internal::Fast::R, Internal::Fast::P<Internal::Fast::F>>>), \
-                 {                                                                                                     \
-                   noteFastPath(kmby);                                                                                   \
-                   (plus_or_minus ? fenn_vaxmby_chp : fenn_vaxmby_chm)(                                                \
-                       x, words(e.left().left()), words(e.left().right(), start), words(e.right().left()),             \
-                       words(e.right().right().child(), start), sites(start, end));                                    \
-                 })
+#define FENN_FAST_CHIRAL(P, plus_or_minus, kpby, kmby)                                             \
+  FENN_FAST_FORM(OpSubtractAssign, (Internal::Fast::P<Internal::Fast::F>), {                       \
+    noteFastPath(plus_or_minus ? FastKernel::vsub_chp : FastKernel::vsub_chm);                     \
+    (plus_or_minus ? fenn_vsub_chp : fenn_vsub_chm)(x, x, words(e.child(), start),                 \
+                                                    sites(start, end));                            \
+  })                                                                                               \
+  FENN_FAST_FORM(OpAddAssign,                                                                      \
+                 (Internal::Fast::Mul<Internal::Fast::R, Internal::Fast::P<Internal::Fast::F>>), { \
+                   noteFastPath(plus_or_minus ? FastKernel::vxpay_chp : FastKernel::vxpay_chm);    \
+                   (plus_or_minus ? fenn_vxpay_chp : fenn_vxpay_chm)(                              \
+                       x, words(e.left()), x, words(e.right().child(), start), sites(start, end)); \
+                 })                                                                                \
+  FENN_FAST_FORM(OpSubtractAssign,                                                                 \
+                 (Internal::Fast::Mul<Internal::Fast::R, Internal::Fast::P<Internal::Fast::F>>), { \
+                   noteFastPath(plus_or_minus ? FastKernel::vxmay_chp : FastKernel::vxmay_chm);    \
+                   (plus_or_minus ? fenn_vxmay_chp : fenn_vxmay_chm)(                              \
+                       x, words(e.left()), x, words(e.right().child(), start), sites(start, end)); \
+                 })                                                                                \
+  FENN_FAST_FORM(                                                                                  \
+      OpAssign,                                                                                    \
+      (Internal::Fast::Sub<                                                                        \
+          Internal::Fast::F,                                                                       \
+          Internal::Fast::Mul<Internal::Fast::R, Internal::Fast::P<Internal::Fast::F>>>),          \
+      {                                                                                            \
+        noteFastPath(plus_or_minus ? FastKernel::vxmay_chp : FastKernel::vxmay_chm);               \
+        (plus_or_minus ? fenn_vxmay_chp : fenn_vxmay_chm)(                                         \
+            x, words(e.right().left()), words(e.left(), start),                                    \
+            words(e.right().right().child(), start), sites(start, end));                           \
+      })                                                                                           \
+  FENN_FAST_FORM(                                                                                  \
+      OpAssign,                                                                                    \
+      (Internal::Fast::Add<                                                                        \
+          Internal::Fast::ScaleL,                                                                  \
+          Internal::Fast::Mul<Internal::Fast::R, Internal::Fast::P<Internal::Fast::F>>>),          \
+      {                                                                                            \
+        noteFastPath(kpby);                                                                        \
+        (plus_or_minus ? fenn_vaxpby_chp : fenn_vaxpby_chm)(                                       \
+            x, words(e.left().left()), words(e.left().right(), start), words(e.right().left()),    \
+            words(e.right().right().child(), start), sites(start, end));                           \
+      })                                                                                           \
+  FENN_FAST_FORM(                                                                                  \
+      OpAssign,                                                                                    \
+      (Internal::Fast::Sub<                                                                        \
+          Internal::Fast::ScaleL,                                                                  \
+          Internal::Fast::Mul<Internal::Fast::R, Internal::Fast::P<Internal::Fast::F>>>),          \
+      {                                                                                            \
+        noteFastPath(kmby);                                                                        \
+        (plus_or_minus ? fenn_vaxmby_chp : fenn_vaxmby_chm)(                                       \
+            x, words(e.left().left()), words(e.left().right(), start), words(e.right().left()),    \
+            words(e.right().right().child(), start), sites(start, end));                           \
+      })
 
 FENN_FAST_CHIRAL(PP, true, FastKernel::vaxpby_chp, FastKernel::vaxmby_chp)
 FENN_FAST_CHIRAL(PM, false, FastKernel::vaxpby_chm, FastKernel::vaxmby_chm)
@@ -384,7 +404,8 @@ FENN_FAST_CHIRAL(PM, false, FastKernel::vaxpby_chm, FastKernel::vaxmby_chm)
 
 // x = a*y - P+(z): there is no P- form.
 FENN_FAST_FORM(OpAssign,
-               (Internal::Fast::Sub<Internal::Fast::ScaleL, Internal::Fast::PP<Internal::Fast::F>>), {
+               (Internal::Fast::Sub<Internal::Fast::ScaleL, Internal::Fast::PP<Internal::Fast::F>>),
+               {
                  noteFastPath(FastKernel::vaxmy_chp);
                  fenn_vaxmy_chp(x, words(e.left().left()), words(e.left().right(), start),
                                 words(e.right().child(), start), sites(start, end));
@@ -406,6 +427,7 @@ FastComplex innerProduct(const FastFermion& y, const FastFermion& z, const Subse
 FastReal innerProductReal(const FastFermion& y, const FastFermion& z);
 FastReal innerProductReal(const FastFermion& y, const FastFermion& z, const Subset& s);
 // The second array must hold at least as many fields as the first.
-FastReal innerProductReal(const multi1d<FastFermion>& ys, const multi1d<FastFermion>& zs, const OrderedSubset& s);
+FastReal innerProductReal(const multi1d<FastFermion>& ys, const multi1d<FastFermion>& zs,
+                          const OrderedSubset& s);
 
 } // namespace Fenn

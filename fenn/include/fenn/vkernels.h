@@ -37,9 +37,11 @@ void fenn_vaxpy3(double* z, const double* a, const double* x, const double* y, f
 // z = a*x - y, fused.
 void fenn_vaxmy3(double* z, const double* a, const double* x, const double* y, fenn_count_t n);
 // u = b*y; z = a*x + u, fused.
-void fenn_vaxpby3(double* z, const double* a, const double* x, const double* b, const double* y, fenn_count_t n);
+void fenn_vaxpby3(double* z, const double* a, const double* x, const double* b, const double* y,
+                  fenn_count_t n);
 // u = b*y; z = a*x - u, fused.
-void fenn_vaxmby3(double* z, const double* a, const double* x, const double* b, const double* y, fenn_count_t n);
+void fenn_vaxmby3(double* z, const double* a, const double* x, const double* b, const double* y,
+                  fenn_count_t n);
 // z = x + y.
 void fenn_vadd3(double* z, const double* x, const double* y, fenn_count_t n);
 // z = x - y.
@@ -61,38 +63,46 @@ void fenn_lcdotr(double* s, const double* x, const double* y, fenn_count_t n);
 
 // Chiral projectors P+ (keeps the upper pair) and P- (keeps the lower pair),
 // whole sites. Where the result is x itself it is an exact copy of x.
-void fenn_vsub_chp(double* z, const double* x, const double* y, fenn_count_t n);  // z = x - P+y
-void fenn_vsub_chm(double* z, const double* x, const double* y, fenn_count_t n);  // z = x - P-y
-void fenn_vaxmy_chp(double* z, const double* a, const double* x, const double* y, fenn_count_t n);  // a*x - P+y
-void fenn_vxpay_chp(double* z, const double* a, const double* x, const double* y, fenn_count_t n);  // x + a*P+y
-void fenn_vxpay_chm(double* z, const double* a, const double* x, const double* y, fenn_count_t n);  // x + a*P-y
-void fenn_vxmay_chp(double* z, const double* a, const double* x, const double* y, fenn_count_t n);  // x - a*P+y
-void fenn_vxmay_chm(double* z, const double* a, const double* x, const double* y, fenn_count_t n);  // x - a*P-y
+void fenn_vsub_chp(double* z, const double* x, const double* y, fenn_count_t n); // z = x - P+y
+void fenn_vsub_chm(double* z, const double* x, const double* y, fenn_count_t n); // z = x - P-y
+void fenn_vaxmy_chp(double* z, const double* a, const double* x, const double* y,
+                    fenn_count_t n); // a*x - P+y
+void fenn_vxpay_chp(double* z, const double* a, const double* x, const double* y,
+                    fenn_count_t n); // x + a*P+y
+void fenn_vxpay_chm(double* z, const double* a, const double* x, const double* y,
+                    fenn_count_t n); // x + a*P-y
+void fenn_vxmay_chp(double* z, const double* a, const double* x, const double* y,
+                    fenn_count_t n); // x - a*P+y
+void fenn_vxmay_chm(double* z, const double* a, const double* x, const double* y,
+                    fenn_count_t n); // x - a*P-y
 // t = a*x first, then the fused b term on the projected pair.
 void fenn_vaxpby_chp(double* z, const double* a, const double* x, const double* b, const double* y,
-                     fenn_count_t n);  // a*x + b*P+y
+                     fenn_count_t n); // a*x + b*P+y
 void fenn_vaxpby_chm(double* z, const double* a, const double* x, const double* b, const double* y,
-                     fenn_count_t n);  // a*x + b*P-y
+                     fenn_count_t n); // a*x + b*P-y
 void fenn_vaxmby_chp(double* z, const double* a, const double* x, const double* b, const double* y,
-                     fenn_count_t n);  // a*x - b*P+y
+                     fenn_count_t n); // a*x - b*P+y
 void fenn_vaxmby_chm(double* z, const double* a, const double* x, const double* b, const double* y,
-                     fenn_count_t n);  // a*x - b*P-y
+                     fenn_count_t n); // a*x - b*P-y
 
 // gamma5 = +1 on the upper pair, -1 on the lower pair; whole sites.
-void fenn_vscal_g5(double* z, const double* a, const double* x, fenn_count_t n);  // a*g5*x
+void fenn_vscal_g5(double* z, const double* a, const double* x, fenn_count_t n); // a*g5*x
 void fenn_vaxpbg5y(double* z, const double* a, const double* x, const double* b, const double* y,
-                   fenn_count_t n);                                                       // a*x + b*g5*y
-void fenn_vxmag5y(double* z, const double* a, const double* x, const double* y, fenn_count_t n);  // x - a*g5*y
+                   fenn_count_t n); // a*x + b*g5*y
+void fenn_vxmag5y(double* z, const double* a, const double* x, const double* y,
+                  fenn_count_t n); // x - a*g5*y
 // t = a*x; u = t - b*y fused; upper u, lower -u.
 void fenn_vg5axmby(double* z, const double* a, const double* x, const double* b, const double* y,
-                   fenn_count_t n);  // g5*(a*x - b*y)
+                   fenn_count_t n); // g5*(a*x - b*y)
 // i*w = (-w.im, w.re); each word one fused step on t = a*x or on x.
 void fenn_vaxpbg5iy(double* z, const double* a, const double* x, const double* b, const double* y,
-                    fenn_count_t n);  // a*x + b*i*g5*y
+                    fenn_count_t n); // a*x + b*i*g5*y
 void fenn_vaxmbg5iy(double* z, const double* a, const double* x, const double* b, const double* y,
-                    fenn_count_t n);                                                       // a*x - b*i*g5*y
-void fenn_vxpag5iy(double* z, const double* a, const double* x, const double* y, fenn_count_t n);  // x + a*i*g5*y
-void fenn_vxmag5iy(double* z, const double* a, const double* x, const double* y, fenn_count_t n);  // x - a*i*g5*y
+                    fenn_count_t n); // a*x - b*i*g5*y
+void fenn_vxpag5iy(double* z, const double* a, const double* x, const double* y,
+                   fenn_count_t n); // x + a*i*g5*y
+void fenn_vxmag5iy(double* z, const double* a, const double* x, const double* y,
+                   fenn_count_t n); // x - a*i*g5*y
 
 namespace Fenn {
 // z = c*x + y over 3n complex numbers (n colour vectors), c complex:

@@ -74,49 +74,8 @@ inline long double lnorm(const LMat& a) {
   return std::sqrt(s);
 }
 
-// exp(a): scaled to norm below 1/8, 30 Taylor terms, squared back.
-inline Mat referenceExp(const Mat& m) {
-  LMat a = toL(m);
-  int squarings = 0;
-  long double n = lnorm(a);
-  while (n > 0.125L) {
-    n /= 2;
-    ++squarings;
-  }
-  const long double scale = std::ldexp(1.0L, -squarings);
-  for (auto& row : a.e) {
-    for (auto& z : row) {
-      z *= scale;
-    }
-  }
-  LMat sum{};
-  LMat term{};
-  for (int i = 0; i < 3; ++i) {
-    sum.e[i][i] = 1;
-    term.e[i][i] = 1;
-  }
-  for (int k = 1; k <= 30; ++k) {
-    term = lmul(term, a);
-    for (auto& row : term.e) {
-      for (auto& z : row) {
-        z /= static_cast<long double>(k);
-      }
-    }
-    for (int i = 0; i < 3; ++i) {
-      for (int j = 0; j < 3; ++j) {
-        sum.e[i][j] += term.e[i][j];
-      }
-    }
-  }
-  for (int s = 0; s < squarings; ++s) {
-    sum = lmul(sum, sum);
-  }
-  return fromL(sum);
-}
-
 // The Taylor series of exp(a) up to and including a^order / order!.
-inline Mat truncatedSeries(const Mat& m, int order) {
-  const LMat a = toL(m);
+inline LMat lseries(const LMat& a, int order) {
   LMat sum{};
   LMat term{};
   for (int i = 0; i < 3; ++i) {
@@ -136,8 +95,32 @@ inline Mat truncatedSeries(const Mat& m, int order) {
       }
     }
   }
+  return sum;
+}
+
+// exp(a): scaled to norm below 1/8, 30 Taylor terms, squared back.
+inline Mat referenceExp(const Mat& m) {
+  LMat a = toL(m);
+  int squarings = 0;
+  long double n = lnorm(a);
+  while (n > 0.125L) {
+    n /= 2;
+    ++squarings;
+  }
+  const long double scale = std::ldexp(1.0L, -squarings);
+  for (auto& row : a.e) {
+    for (auto& z : row) {
+      z *= scale;
+    }
+  }
+  LMat sum = lseries(a, 30);
+  for (int s = 0; s < squarings; ++s) {
+    sum = lmul(sum, sum);
+  }
   return fromL(sum);
 }
+
+inline Mat truncatedSeries(const Mat& m, int order) { return fromL(lseries(toL(m), order)); }
 
 // ---- double-precision helpers -----------------------------------------------
 
@@ -177,6 +160,17 @@ inline double su3Defect(const Mat& u) {
   const double unitarity = distance(p, Tamrik::SU3Site::unitMat());
   const Cx d = det(u);
   return std::fmax(unitarity, std::hypot(d.re - 1.0, d.im));
+}
+
+// i q, element by element.
+inline Mat timesIMat(const Mat& q) {
+  Mat a;
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      a.e[i][j] = Tamrik::SU3Site::timesI(q.e[i][j]);
+    }
+  }
+  return a;
 }
 
 inline Mat randomMatrix(std::uint64_t seed, long long site) {

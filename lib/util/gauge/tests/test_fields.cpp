@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 
 namespace {
 
@@ -30,10 +29,6 @@ int sites() { return Fenn::Layout::sitesOnNode(); }
 bool isEven(int i) {
   const Fenn::multi1d<int> x = Fenn::Layout::siteCoords(Fenn::Layout::nodeNumber(), i);
   return ((x[0] + x[1] + x[2] + x[3]) % 2) == 0;
-}
-
-bool sameBits(const Fenn::ColorMatrixSite& a, const Fenn::ColorMatrixSite& b) {
-  return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 double& realAt(Fenn::LatticeReal& r, int i) { return r.elem(i).elem().elem().elem(); }

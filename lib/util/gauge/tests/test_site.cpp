@@ -22,16 +22,6 @@ using S::operator*;
 using S::operator+;
 using S::operator-;
 
-Mat timesIMat(const Mat& q) {
-  Mat a;
-  for (int i = 0; i < 3; ++i) {
-    for (int j = 0; j < 3; ++j) {
-      a.e[i][j] = S::timesI(q.e[i][j]);
-    }
-  }
-  return a;
-}
-
 // V diag(q) V^dag: hermitian with the given eigenvalues.
 Mat hermitianWithEigenvalues(long double q0, long double q1, long double q2, std::uint64_t seed) {
   const LMat v = toL(randomSU3(seed, 7));

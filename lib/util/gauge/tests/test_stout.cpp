@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 
 namespace {
 
@@ -28,20 +27,6 @@ using Field = Fenn::multi1d<Fenn::LatticeColorMatrix>;
 void lattice() { useLattice({4, 4, 4, 4}); }
 
 int sites() { return Fenn::Layout::sitesOnNode(); }
-
-bool sameBits(const Fenn::ColorMatrixSite& a, const Fenn::ColorMatrixSite& b) {
-  return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-Mat timesIMat(const Mat& q) {
-  Mat a;
-  for (int i = 0; i < 3; ++i) {
-    for (int j = 0; j < 3; ++j) {
-      a.e[i][j] = S::timesI(q.e[i][j]);
-    }
-  }
-  return a;
-}
 
 // The global index of the site dist steps from coordinate x along dir.
 long long neighbour(const Fenn::multi1d<int>& x, int dir, int dist) {

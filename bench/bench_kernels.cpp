@@ -33,13 +33,15 @@ struct Volume {
   int l[4];
 };
 const Volume volumes[] = {
-    {"L1", {2, 2, 2, 8}},       // 64 sites: 36 KiB for three fields
-    {"L2", {4, 4, 4, 16}},      // 1024 sites: 576 KiB
-    {"L3", {8, 8, 8, 16}},      // 8192 sites: 4.5 MiB
-    {"memory", {16, 16, 16, 32}},  // 131072 sites: 72 MiB
+    {"L1", {2, 2, 2, 8}},         // 64 sites: 36 KiB for three fields
+    {"L2", {4, 4, 4, 16}},        // 1024 sites: 576 KiB
+    {"L3", {8, 8, 8, 16}},        // 8192 sites: 4.5 MiB
+    {"memory", {16, 16, 16, 32}}, // 131072 sites: 72 MiB
 };
 
-int nodes() { return Layout::numNodes(); }
+int nodes() {
+  return Layout::numNodes();
+}
 
 void useVolume(const Volume& v) {
   multi1d<int> L(4);
@@ -71,7 +73,7 @@ void fill(LatticeFermion& f, std::uint64_t seed) {
 struct Fields {
   LatticeFermion x, y, z;
   Real a, b;
-  UnorderedSet walk;  // one unordered subset of every site: the generic loop
+  UnorderedSet walk; // one unordered subset of every site: the generic loop
   Fields() {
     fill(x, 1);
     fill(y, 2);
@@ -82,7 +84,9 @@ struct Fields {
   }
 };
 
-double* words(LatticeFermion& f) { return reinterpret_cast<double*>(f.getF()); }
+double* words(LatticeFermion& f) {
+  return reinterpret_cast<double*>(f.getF());
+}
 
 void bytes(benchmark::State& state, int fieldsMoved) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * fieldsMoved * 192 *
@@ -233,11 +237,17 @@ int main(int argc, char** argv) {
   Fenn_initialize(&argc, &argv);
   benchmark::Initialize(&argc, argv);
   using Fn = void (*)(benchmark::State&, const Volume*);
-  const std::pair<const char*, Fn> benches[] = {
-      {"Triad", Triad},           {"AxpyKernel", AxpyKernel},     {"AxpyStatement", AxpyStatement},
-      {"AxpyGeneric", AxpyGeneric}, {"AxpbyKernel", AxpbyKernel}, {"AxpbyGeneric", AxpbyGeneric},
-      {"NormKernel", NormKernel}, {"Norm2Collective", Norm2Collective}, {"NormGeneric", NormGeneric},
-      {"DotKernel", DotKernel},   {"DotGeneric", DotGeneric}};
+  const std::pair<const char*, Fn> benches[] = {{"Triad", Triad},
+                                                {"AxpyKernel", AxpyKernel},
+                                                {"AxpyStatement", AxpyStatement},
+                                                {"AxpyGeneric", AxpyGeneric},
+                                                {"AxpbyKernel", AxpbyKernel},
+                                                {"AxpbyGeneric", AxpbyGeneric},
+                                                {"NormKernel", NormKernel},
+                                                {"Norm2Collective", Norm2Collective},
+                                                {"NormGeneric", NormGeneric},
+                                                {"DotKernel", DotKernel},
+                                                {"DotGeneric", DotGeneric}};
   for (const Volume& v : volumes) {
     const long sites = static_cast<long>(v.l[0]) * v.l[1] * v.l[2] * v.l[3];
     // About 2 GB moved per benchmark, the same count on every rank.

@@ -88,7 +88,11 @@ function(tamrik_add_output_test)
   endif()
   # The script stops the command a little before CTest would stop the script,
   # so that the output is still shown.
-  math(EXPR run_timeout "${T_TIMEOUT} - 10")
+  if(T_TIMEOUT GREATER 20)
+    math(EXPR run_timeout "${T_TIMEOUT} - 10")
+  else()
+    set(run_timeout ${T_TIMEOUT})
+  endif()
   list(GET T_COMMAND 0 exe)
   list(REMOVE_AT T_COMMAND 0)
   if(TARGET ${exe})
@@ -115,6 +119,7 @@ function(tamrik_add_output_test)
 endfunction()
 
 function(tamrik_add_fatal_test)
+  # Each argument is passed on whole, semicolons and all.
   set(args)
   math(EXPR last "${ARGC} - 1")
   foreach(i RANGE 0 ${last})

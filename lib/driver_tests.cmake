@@ -1,18 +1,21 @@
 # Tests of the program driver and its framework, and of the gluonic
-# observables and the gauge start-up.
+# observables and the gauge start-up. Their programs link tamrik_test_main,
+# which starts the program's own layer (options and all) around the
+# GoogleTest harness.
+add_library(tamrik_test_main STATIC ${CMAKE_CURRENT_LIST_DIR}/init/tests/main_driver.cpp)
+target_link_libraries(tamrik_test_main PUBLIC tamriklib tamrik_testsupport)
+
 tamrik_add_gtest(NAME tamrik_framework_test
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/init/tests/main_driver.cpp
-          ${CMAKE_CURRENT_LIST_DIR}/init/tests/framework_test.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/init/tests/framework_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/init/tests/cmdline_test.cpp
-  LIBS tamriklib
+  LIBS tamrik_test_main tamriklib
   RANKS 1 2 4
   TIMEOUT 120)
 
 tamrik_add_gtest(NAME tamrik_glue_test
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/meas/glue/tests/main_glue.cpp
-          ${CMAKE_CURRENT_LIST_DIR}/meas/glue/tests/glue_test.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/meas/glue/tests/glue_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/meas/glue/tests/startup_test.cpp
-  LIBS tamriklib
+  LIBS tamrik_test_main tamriklib
   RANKS 1 2 4 8
   TIMEOUT 120)
 

@@ -29,4 +29,25 @@ void setWord(T& t, int k, cd v) {
   std::memcpy(reinterpret_cast<char*>(&t) + sizeof(cd) * static_cast<std::size_t>(k), w, sizeof w);
 }
 
+// Word-for-word equality of the values of two site objects or fields (a
+// signed zero equals its opposite).
+template <class T>
+bool sameValues(const T& a, const T& b) {
+  constexpr int n = sizeof(T) / sizeof(cd);
+  for (int k = 0; k < n; ++k) {
+    if (word(a, k) != word(b, k)) {
+      return false;
+    }
+  }
+  return true;
+}
+template <class T>
+bool sameValues(const Fenn::OLattice<T>& a, const Fenn::OLattice<T>& b) {
+  bool ok = true;
+  for (int i = 0; i < Fenn::Layout::sitesOnNode(); ++i) {
+    ok = ok && sameValues(a.elem(i), b.elem(i));
+  }
+  return ok;
+}
+
 } // namespace alg_test

@@ -10,6 +10,7 @@
 
 using namespace Fenn;
 using alg_test::cd;
+using alg_test::sameValues;
 
 namespace {
 
@@ -101,18 +102,6 @@ PSpinVector<T, 4> vectorProduct(const M4& g, const PSpinVector<T, 4>& x) {
     }
   }
   return d;
-}
-
-// Word-for-word equality of the values (a signed zero equals its opposite).
-template <class T>
-bool sameValues(const T& a, const T& b) {
-  constexpr int n = sizeof(T) / sizeof(cd);
-  for (int k = 0; k < n; ++k) {
-    if (alg_test::word(a, k) != alg_test::word(b, k)) {
-      return false;
-    }
-  }
-  return true;
 }
 
 template <class T>

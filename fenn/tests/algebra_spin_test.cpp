@@ -13,6 +13,7 @@
 
 using namespace Fenn;
 using alg_test::cd;
+using alg_test::sameValues;
 
 namespace {
 
@@ -20,26 +21,6 @@ class SpinTest : public ::testing::Test {
 protected:
   void SetUp() override { alg_test::useLattice({4, 4, 4, 4}); }
 };
-
-template <class T>
-bool sameValues(const T& a, const T& b) {
-  constexpr int n = sizeof(T) / sizeof(cd);
-  for (int k = 0; k < n; ++k) {
-    if (alg_test::word(a, k) != alg_test::word(b, k)) {
-      return false;
-    }
-  }
-  return true;
-}
-
-template <class T>
-bool sameValues(const OLattice<T>& a, const OLattice<T>& b) {
-  bool ok = true;
-  for (int i = 0; i < Layout::sitesOnNode(); ++i) {
-    ok = ok && sameValues(a.elem(i), b.elem(i));
-  }
-  return ok;
-}
 
 // reconstruct(project(psi)) = psi +- Gamma(2^mu) psi, for fields.
 TEST_F(SpinTest, ReconstructedProjectionIsOnePlusMinusGamma) {

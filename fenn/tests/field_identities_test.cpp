@@ -9,6 +9,7 @@
 #include <vector>
 
 using namespace Fenn;
+using fill_test::adjointOf;
 using fill_test::maxDiff;
 using fill_test::sameBits;
 
@@ -18,15 +19,6 @@ class FieldIdentities : public ::testing::Test {
 protected:
   static void SetUpTestSuite() { fill_test::useLattice({4, 4, 4, 4}); }
 };
-
-template <class T>
-OLattice<T> adjointOf(const OLattice<T>& a) {
-  OLattice<T> r;
-  for (int i = 0; i < Layout::sitesOnNode(); ++i) {
-    r.elem(i) = adj(a.elem(i));
-  }
-  return r;
-}
 
 // The fused adjoint products build one node and agree with the explicit
 // adjoint.

@@ -58,14 +58,16 @@ inline double mixed(std::uint64_t seed, long long site, int word) {
   return static_cast<double>(z >> 11) / 4503599627370496.0 - 1.0;
 }
 
-// Every double word of a site object, from the mix at this site.
+// The floating words of a site object (double or float): word k is the mix
+// of (seed, site, k), rounded to the word type.
 template <class T>
 void fillSite(T& t, std::uint64_t seed, long long site) {
-  static_assert(sizeof(T) % sizeof(double) == 0);
-  constexpr int words = sizeof(T) / sizeof(double);
-  double w[words];
+  using W = typename Fenn::WordType<T>::Type_t;
+  static_assert(std::is_floating_point_v<W> && sizeof(T) % sizeof(W) == 0);
+  constexpr int words = sizeof(T) / sizeof(W);
+  W w[words];
   for (int k = 0; k < words; ++k) {
-    w[k] = mixed(seed, site, k);
+    w[k] = static_cast<W>(mixed(seed, site, k));
   }
   std::memcpy(static_cast<void*>(&t), w, sizeof(T));
 }
@@ -73,7 +75,6 @@ void fillSite(T& t, std::uint64_t seed, long long site) {
 // Every site of a field.
 template <class T>
 void fill(Fenn::OLattice<T>& f, std::uint64_t seed) {
-  static_assert(std::is_same_v<typename Fenn::WordType<T>::Type_t, double>);
   for (int i = 0; i < Fenn::Layout::sitesOnNode(); ++i) {
     fillSite(f.elem(i), seed, globalIndex(i));
   }
@@ -96,16 +97,17 @@ bool sameBits(const Fenn::OLattice<T>& a, const Fenn::OLattice<T>& b) {
                      sizeof(T) * static_cast<std::size_t>(Fenn::Layout::sitesOnNode())) == 0;
 }
 
-// Largest absolute difference of the double words of two site objects.
+// Largest absolute difference of the floating words of two site objects.
 template <class T>
 double maxDiff(const T& a, const T& b) {
-  constexpr int words = sizeof(T) / sizeof(double);
-  double x[words], y[words];
+  using W = typename Fenn::WordType<T>::Type_t;
+  constexpr int words = sizeof(T) / sizeof(W);
+  W x[words], y[words];
   std::memcpy(x, static_cast<const void*>(&a), sizeof(T));
   std::memcpy(y, static_cast<const void*>(&b), sizeof(T));
   double m = 0;
   for (int k = 0; k < words; ++k) {
-    m = std::fmax(m, std::fabs(x[k] - y[k]));
+    m = std::fmax(m, std::fabs(static_cast<double>(x[k]) - static_cast<double>(y[k])));
   }
   return m;
 }
@@ -118,6 +120,17 @@ double maxDiff(const Fenn::OLattice<T>& a, const Fenn::OLattice<T>& b) {
     m = std::fmax(m, maxDiff(a.elem(i), b.elem(i)));
   }
   return m;
+}
+
+// The adjoint of a field taken site by site: the reference the fused
+// adjoint forms are checked against.
+template <class T>
+Fenn::OLattice<T> adjointOf(const Fenn::OLattice<T>& a) {
+  Fenn::OLattice<T> r;
+  for (int i = 0; i < Fenn::Layout::sitesOnNode(); ++i) {
+    r.elem(i) = adj(a.elem(i));
+  }
+  return r;
 }
 
 // True on every node when ok is true on every node (collective).

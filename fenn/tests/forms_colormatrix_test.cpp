@@ -4,17 +4,9 @@
 // signs, m += s touches the diagonal real parts only, masks and phases,
 // element stores, and the single-precision rounding.
 
-#include "fenn/components.h"
-#include "fenn/lattice.h"
+#include "forms_fixture.h"
 
-#include "kern_fixture.h"
-
-using namespace Fenn;
-using kern_test::fill;
-using kern_test::formCheck;
-using kern_test::maxDiff;
-using kern_test::sameBits;
-using kern_test::word;
+using namespace forms_test;
 
 namespace {
 
@@ -77,14 +69,7 @@ struct Ops {
   }
 };
 
-Ops& ops() {
-  static Ops* o = nullptr;
-  if (o == nullptr) {
-    kern_test::useLattice({4, 4, 4, 8});
-    o = new Ops();
-  }
-  return *o;
-}
+Ops& ops() { return operands<Ops>(); }
 
 #define MFORM(...) formCheck<ColorMatrixSite>(#__VA_ARGS__, [&](auto&& m) { __VA_ARGS__; })
 #define MPOKE(...) formCheck<ColorMatrixSite>(#__VA_ARGS__, [&](auto&& m) { __VA_ARGS__; })

@@ -5,21 +5,14 @@
 // epsilon sum, mixed integer, real and complex arithmetic, and masks that
 // drop the alternative not chosen.
 
-#include "fenn/components.h"
 #include "fenn/contract.h"
 #include "fenn/gamma.h"
-#include "fenn/lattice.h"
 
-#include "kern_fixture.h"
+#include "forms_fixture.h"
 
 #include <complex>
 
-using namespace Fenn;
-using kern_test::fill;
-using kern_test::formCheck;
-using kern_test::maxDiff;
-using kern_test::sameBits;
-using kern_test::word;
+using namespace forms_test;
 
 namespace {
 
@@ -81,14 +74,7 @@ struct Ops {
   }
 };
 
-Ops& ops() {
-  static Ops* o = nullptr;
-  if (o == nullptr) {
-    kern_test::useLattice({4, 4, 4, 8});
-    o = new Ops();
-  }
-  return *o;
-}
+Ops& ops() { return operands<Ops>(); }
 
 #define CFORM(...) formCheck<ComplexSite>(#__VA_ARGS__, [&](auto&& x) { __VA_ARGS__; })
 

@@ -4,20 +4,13 @@
 // adjoint link product, the integer masks (truncating remainder), component
 // access and the rounding of the single-precision conversion.
 
-#include "fenn/components.h"
-#include "fenn/lattice.h"
 #include "fenn/spin_project.h"
 
-#include "kern_fixture.h"
+#include "forms_fixture.h"
 
 #include <limits>
 
-using namespace Fenn;
-using kern_test::fill;
-using kern_test::formCheck;
-using kern_test::maxDiff;
-using kern_test::sameBits;
-using kern_test::word;
+using namespace forms_test;
 
 namespace {
 
@@ -64,14 +57,7 @@ struct Ops {
   }
 };
 
-Ops& ops() {
-  static Ops* o = nullptr;
-  if (o == nullptr) {
-    kern_test::useLattice({4, 4, 4, 8});
-    o = new Ops();
-  }
-  return *o;
-}
+Ops& ops() { return operands<Ops>(); }
 
 #define HFORM(...) formCheck<HalfFermionSite>(#__VA_ARGS__, [&](auto&& x) { __VA_ARGS__; })
 #define SFORM(...) formCheck<StaggeredFermionSite>(#__VA_ARGS__, [&](auto&& x) { __VA_ARGS__; })

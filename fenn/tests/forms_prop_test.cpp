@@ -4,22 +4,15 @@
 // conversions (nearest-even rounding, overflow to infinity, exact
 // widening), adjoints and transposes, selections and spin-element stores.
 
-#include "fenn/components.h"
 #include "fenn/contract.h"
 #include "fenn/gamma.h"
-#include "fenn/lattice.h"
 
-#include "kern_fixture.h"
+#include "forms_fixture.h"
 
 #include <complex>
 #include <limits>
 
-using namespace Fenn;
-using kern_test::fill;
-using kern_test::formCheck;
-using kern_test::maxDiff;
-using kern_test::sameBits;
-using kern_test::word;
+using namespace forms_test;
 
 namespace {
 
@@ -66,14 +59,7 @@ struct Ops {
   }
 };
 
-Ops& ops() {
-  static Ops* o = nullptr;
-  if (o == nullptr) {
-    kern_test::useLattice({4, 4, 4, 8});
-    o = new Ops();
-  }
-  return *o;
-}
+Ops& ops() { return operands<Ops>(); }
 
 #define PFORM(...) formCheck<PropagatorSite>(#__VA_ARGS__, [&](auto&& P) { __VA_ARGS__; })
 

@@ -5,19 +5,13 @@
 // the alternative not chosen, seeds from integers and their products modulo
 // 2^47, and the generator's start-up sequence.
 
-#include "fenn/components.h"
 #include "fenn/gamma.h"
-#include "fenn/lattice.h"
 
-#include "kern_fixture.h"
+#include "forms_fixture.h"
 
 #include <limits>
 
-using namespace Fenn;
-using kern_test::fill;
-using kern_test::formCheck;
-using kern_test::sameBits;
-using kern_test::word;
+using namespace forms_test;
 
 namespace {
 
@@ -87,14 +81,7 @@ struct Ops {
   }
 };
 
-Ops& ops() {
-  static Ops* o = nullptr;
-  if (o == nullptr) {
-    kern_test::useLattice({4, 4, 4, 8});
-    o = new Ops();
-  }
-  return *o;
-}
+Ops& ops() { return operands<Ops>(); }
 
 #define RFORM(...) formCheck<RealSite>(#__VA_ARGS__, [&](auto&& x) { __VA_ARGS__; })
 #define BFORM(...) formCheck<BooleanSite>(#__VA_ARGS__, [&](auto&& m) { __VA_ARGS__; })

@@ -4,18 +4,12 @@
 // constant, exact halving by sqrt(4), pokes and masks writing only what
 // they name.
 
-#include "fenn/components.h"
 #include "fenn/gamma.h"
-#include "fenn/lattice.h"
 #include "fenn/spin_project.h"
 
-#include "kern_fixture.h"
+#include "forms_fixture.h"
 
-using namespace Fenn;
-using kern_test::fill;
-using kern_test::maxDiff;
-using kern_test::sameBits;
-using kern_test::word;
+using namespace forms_test;
 
 namespace {
 
@@ -75,43 +69,14 @@ struct Ops {
   }
 };
 
-// The fields are made after the layout.
-Ops& ops() {
-  static Ops* o = nullptr;
-  if (o == nullptr) {
-    kern_test::useLattice({4, 4, 4, 8});
-    o = new Ops();
-  }
-  return *o;
-}
+Ops& ops() { return operands<Ops>(); }
 
 // Every tabled form is evaluated, over the whole field and over a
 // checkerboard; each must leave finite values and, on the checkerboard,
 // the other sites untouched.
 template <class Form> void evaluates(const char* name, Form form) {
-  SCOPED_TRACE(name);
   Ops& o = ops();
-  LatticeFermion x0;
-  fill(x0, 99);
-  LatticeFermion x(x0);
-  form(x, o);
-  bool finite = true;
-  for (int i = 0; i < Layout::sitesOnNode(); ++i) {
-    for (int k = 0; k < 24; ++k) {
-      finite = finite && std::isfinite(word(x.elem(i), k));
-    }
-  }
-  EXPECT_TRUE(finite);
-  LatticeFermion xo(x0);
-  form(xo[odd], o);
-  bool kept = true;
-  for (int i = even.start(); i <= even.end(); ++i) {
-    kept = kept && sameBits(xo.elem(i), x0.elem(i));
-  }
-  for (int i = odd.start(); i <= odd.end(); ++i) {
-    kept = kept && sameBits(xo.elem(i), x.elem(i));
-  }
-  EXPECT_TRUE(kept);
+  formCheck<FermionSite>(name, [&](auto&& x) { form(x, o); });
 }
 
 #define FORM(...) evaluates(#__VA_ARGS__, [](auto&& x, Ops& o) { __VA_ARGS__; })

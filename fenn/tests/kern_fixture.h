@@ -1,7 +1,9 @@
 #pragma once
-// Shared by the kernel, fast-path and form tests: the lattice laid out once,
-// fields filled with words that depend only on the global site (so that
-// every node count sees the same lattice), and word-level comparisons.
+// Shared by the kernel, fast-path and form tests: the lattice and fills of
+// fill_fixture.h, word access to site objects of any word type, fills of
+// integer and boolean fields, and the check every evaluated form passes.
+
+#include "fill_fixture.h"
 
 #include "fenn/lattice.h"
 
@@ -15,73 +17,16 @@
 
 namespace kern_test {
 
-// Lays out the lattice (collective) unless it has these extents already.
-inline void useLattice(std::initializer_list<int> extents) {
-  Fenn::multi1d<int> L(static_cast<int>(extents.size()));
-  int k = 0;
-  for (int e : extents) {
-    L[k++] = e;
-  }
-  const Fenn::multi1d<int>& now = Fenn::Layout::lattSize();
-  bool same = now.size() == L.size();
-  for (int d = 0; same && d < L.size(); ++d) {
-    same = now[d] == L[d];
-  }
-  if (!same) {
-    Fenn::Layout::setLattSize(L);
-    Fenn::Layout::create();
-  }
-}
-
-// Lexicographic global index of local site i (x fastest).
-inline long long globalIndex(int i) {
-  const Fenn::multi1d<int> x = Fenn::Layout::siteCoords(Fenn::Layout::nodeNumber(), i);
-  const Fenn::multi1d<int>& L = Fenn::Layout::lattSize();
-  long long g = 0;
-  for (int d = L.size() - 1; d >= 0; --d) {
-    g = g * L[d] + x[d];
-  }
-  return g;
-}
-
-// A value in [-1, 1) from a mix of (seed, site, word).
-inline double mixed(std::uint64_t seed, long long site, int word) {
-  std::uint64_t z = seed * 0x9E3779B97F4A7C15ull +
-                    static_cast<std::uint64_t>(site) * 0xBF58476D1CE4E5B9ull +
-                    static_cast<std::uint64_t>(word) * 0x94D049BB133111EBull;
-  z ^= z >> 31;
-  z *= 0xD6E8FEB86659FD93ull;
-  z ^= z >> 32;
-  return static_cast<double>(z >> 11) / 4503599627370496.0 - 1.0;
-}
+using fill_test::fill;
+using fill_test::globalIndex;
+using fill_test::maxDiff;
+using fill_test::mixed;
+using fill_test::sameBits;
+using fill_test::useLattice;
 
 template <class T> constexpr int wordsOf() {
   using W = typename Fenn::WordType<T>::Type_t;
   return static_cast<int>(sizeof(T) / sizeof(W));
-}
-
-// Every floating word of every site of a field (double or float words).
-template <class T> void fill(Fenn::OLattice<T>& f, std::uint64_t seed) {
-  using W = typename Fenn::WordType<T>::Type_t;
-  static_assert(std::is_floating_point_v<W>);
-  constexpr int n = wordsOf<T>();
-  for (int i = 0; i < Fenn::Layout::sitesOnNode(); ++i) {
-    const long long g = globalIndex(i);
-    W w[n];
-    for (int k = 0; k < n; ++k) {
-      w[k] = static_cast<W>(mixed(seed, g, k));
-    }
-    std::memcpy(&f.elem(i), w, sizeof(T));
-  }
-}
-template <class T> void fill(Fenn::OScalar<T>& s, std::uint64_t seed) {
-  using W = typename Fenn::WordType<T>::Type_t;
-  constexpr int n = wordsOf<T>();
-  W w[n];
-  for (int k = 0; k < n; ++k) {
-    w[k] = static_cast<W>(mixed(seed, -1, k));
-  }
-  std::memcpy(&s.elem(), w, sizeof(T));
 }
 
 // Word k of site object t.
@@ -95,30 +40,6 @@ template <class T> void setWord(T& t, int k, double v) {
   using W = typename Fenn::WordType<T>::Type_t;
   const W w = static_cast<W>(v);
   std::memcpy(reinterpret_cast<char*>(&t) + k * sizeof(W), &w, sizeof(W));
-}
-
-template <class T> bool sameBits(const T& a, const T& b) {
-  return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-template <class T> bool sameBits(const Fenn::OLattice<T>& a, const Fenn::OLattice<T>& b) {
-  return std::memcmp(a.getF(), b.getF(),
-                     sizeof(T) * static_cast<std::size_t>(Fenn::Layout::sitesOnNode())) == 0;
-}
-
-// Largest absolute difference of the words of two sites or fields.
-template <class T> double maxDiff(const T& a, const T& b) {
-  double m = 0;
-  for (int k = 0; k < wordsOf<T>(); ++k) {
-    m = std::fmax(m, std::fabs(word(a, k) - word(b, k)));
-  }
-  return m;
-}
-template <class T> double maxDiff(const Fenn::OLattice<T>& a, const Fenn::OLattice<T>& b) {
-  double m = 0;
-  for (int i = 0; i < Fenn::Layout::sitesOnNode(); ++i) {
-    m = std::fmax(m, maxDiff(a.elem(i), b.elem(i)));
-  }
-  return m;
 }
 
 // Words for any site type: floating words in [-1, 1), integers in 0..4095

@@ -139,10 +139,10 @@ int DML_synchronize_in(LRL_RecordReader* lrl_record_in, DML_Layout* layout);
 // ---- Site-by-site transfers (collective per site) ------------------------
 // Every node opens, calls each site step with the same rank, and closes; a
 // site goes between its owner and the I/O node of the owner's file, at the
-// site's place in that file's record, so sites may come in any order.
-struct DML_RecordWriter {
-  LRL_RecordWriter* lrl_rw;
-  char* outbuf;
+// site's place in that file's record, so sites may come in any order. The
+// writer and the reader share their state but for the LIME side.
+struct DML_SiteTransfer {
+  char* buf;                  // one datum
   int* coords;
   DML_Checksum* checksum;
   int current_node;
@@ -155,19 +155,12 @@ struct DML_RecordWriter {
   const DML_SiteList* sites;  // this node's: the places of sites in its file
 };
 
-struct DML_RecordReader {
+struct DML_RecordWriter : DML_SiteTransfer {
+  LRL_RecordWriter* lrl_rw;
+};
+
+struct DML_RecordReader : DML_SiteTransfer {
   LRL_RecordReader* lrl_rr;
-  char* inbuf;
-  int* coords;
-  DML_Checksum* checksum;
-  int current_node;
-  int my_io_node;
-  uint64_t nbytes;
-  uint64_t isite;
-  int error;
-  int volfmt;
-  int serpar;
-  const DML_SiteList* sites;  // this node's: the places of sites in its file
 };
 
 DML_RecordWriter* DML_partition_open_out(LRL_RecordWriter* lrl_record_out, size_t size, DML_Layout* layout,

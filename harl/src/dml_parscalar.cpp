@@ -125,6 +125,41 @@ uint64_t owner_run(const DML_Layout* layout, const DML_SiteList* sites, uint64_t
   return k;
 }
 
+// The buffers of one whole-record transfer. A node whose allocation failed
+// still runs the whole loop, so that its partners are never left waiting,
+// with a spare block in place of its buffer; it then only reports 0 bytes.
+struct PartitionBuffers {
+  PartitionBuffers(size_t size, uint64_t capacity, const DML_Layout* layout, const char* myname,
+                   const char* bufname)
+      : buf(DML_allocate_buf(size, capacity))
+  {
+    if (buf == nullptr) std::printf("%s(%d) can't malloc %s\n", myname, layout->this_node, bufname);
+    coords = DML_allocate_coords(layout->latdim, myname, layout->this_node);
+    ok = buf != nullptr && coords != nullptr;
+    if (!ok) spare.resize(static_cast<size_t>(capacity) * (size > 0 ? size : 1));
+    base = ok ? buf : spare.data();
+    c.resize(static_cast<size_t>(layout->latdim > 0 ? layout->latdim : 1));
+    ranks.resize(static_cast<size_t>(capacity));
+    indices.resize(static_cast<size_t>(capacity));
+  }
+  ~PartitionBuffers()
+  {
+    std::free(buf);
+    std::free(coords);
+  }
+  PartitionBuffers(const PartitionBuffers&) = delete;
+  PartitionBuffers& operator=(const PartitionBuffers&) = delete;
+
+  char* buf;
+  int* coords = nullptr;
+  bool ok = false;
+  std::vector<char> spare;
+  char* base = nullptr;
+  std::vector<int> c;            // a site's coordinates
+  std::vector<uint32_t> ranks;   // of the sites in one message
+  std::vector<int> indices;      // their owner's node indices
+};
+
 } // namespace
 
 uint64_t DML_partition_out(LRL_RecordWriter* lrl_record_out, Harl_get_fn get, int count, size_t size,
@@ -139,18 +174,8 @@ uint64_t DML_partition_out(LRL_RecordWriter* lrl_record_out, Harl_get_fn get, in
   // a run of their sites in one message.
   const uint64_t capacity = serpar == Harl_SERIAL ? DML_max_buf_sites(size, 1) : 1;
   DML_checksum_init(checksum);
-  char* buf = DML_allocate_buf(size, capacity);
-  if (buf == nullptr) std::printf("%s(%d) can't malloc outbuf\n", myname, this_node);
+  PartitionBuffers b(size, capacity, layout, myname, "outbuf");
   uint32_t scratch = 0;
-  int* coords = DML_allocate_coords(layout->latdim, myname, this_node);
-  // Every node runs the whole loop even after a failure of its own, so that
-  // its partners are never left waiting; it then only reports 0 bytes.
-  bool ok = buf != nullptr && coords != nullptr;
-  std::vector<char> spare(ok ? 0 : static_cast<size_t>(capacity) * (size > 0 ? size : 1));
-  char* const base = ok ? buf : spare.data();
-  std::vector<int> c(static_cast<size_t>(layout->latdim > 0 ? layout->latdim : 1));
-  std::vector<uint32_t> ranks(static_cast<size_t>(capacity));
-  std::vector<int> indices(static_cast<size_t>(capacity));
 
   uint64_t nbytes = 0;
   uint64_t in_buffer = 0;
@@ -158,50 +183,48 @@ uint64_t DML_partition_out(LRL_RecordWriter* lrl_record_out, Harl_get_fn get, in
   const uint64_t n = sites->number_of_io_sites;
   // On the I/O node: file order, checksum and buffered or placed write.
   auto store = [&](uint32_t rank, uint64_t isite) {
-    char* slot = base + in_buffer * size;
+    char* slot = b.base + in_buffer * size;
     to_file_order(slot, size, word_size);
     DML_checksum_accum(checksum, rank, slot, size);
     int err = 0;
     if (serpar == Harl_SERIAL)
-      in_buffer = write_buf_next(lrl_record_out, size, buf, in_buffer, capacity, isite, n, &nbytes, myname,
+      in_buffer = write_buf_next(lrl_record_out, size, b.buf, in_buffer, capacity, isite, n, &nbytes, myname,
                                  this_node, &err);
     else
-      seek_write_buf(lrl_record_out, rank, size, buf, &nbytes, myname, this_node, &err);
-    if (err != 0) ok = false;
+      seek_write_buf(lrl_record_out, rank, size, b.buf, &nbytes, myname, this_node, &err);
+    if (err != 0) b.ok = false;
   };
   for (uint64_t i = 0; i < n;) {
     const uint32_t rank = rank_at(sites, i);
-    DML_lex_coords(c.data(), layout->latdim, layout->latsize, rank);
-    const int owner = layout->node_number(c.data());
+    DML_lex_coords(b.c.data(), layout->latdim, layout->latsize, rank);
+    const int owner = layout->node_number(b.c.data());
     if (owner != current_node) {
-      if (DML_clear_to_send(&scratch, 4, my_io_node, owner) != 0) ok = false;
+      if (DML_clear_to_send(&scratch, 4, my_io_node, owner) != 0) b.ok = false;
       current_node = owner;
     }
     if (owner == my_io_node) {
       if (io_node) {
-        get(ok ? base + in_buffer * size : base, static_cast<size_t>(layout->node_index(c.data())), count, arg);
-        if (ok) {
+        get(b.ok ? b.base + in_buffer * size : b.base, static_cast<size_t>(layout->node_index(b.c.data())), count, arg);
+        if (b.ok) {
           store(rank, i);
         }
       }
       ++i;
       continue;
     }
-    const uint64_t k = owner_run(layout, sites, i, capacity, owner, c.data(), ranks.data(), indices.data());
+    const uint64_t k = owner_run(layout, sites, i, capacity, owner, b.c.data(), b.ranks.data(), b.indices.data());
     if (this_node == owner)
-      for (uint64_t j = 0; j < k; ++j) get(base + j * size, static_cast<size_t>(indices[j]), count, arg);
-    char* target = io_node && ok ? base + in_buffer * size : base;
+      for (uint64_t j = 0; j < k; ++j) get(b.base + j * size, static_cast<size_t>(b.indices[j]), count, arg);
+    char* target = io_node && b.ok ? b.base + in_buffer * size : b.base;
     if (DML_route_bytes(target, static_cast<size_t>(k) * size, owner, my_io_node) != 0) {
       std::printf("%s(%d) routing of sites from %u failed\n", myname, this_node, rank);
-      ok = false;
+      b.ok = false;
     }
-    if (io_node && ok)
-      for (uint64_t j = 0; j < k; ++j) store(ranks[j], i + j);
+    if (io_node && b.ok)
+      for (uint64_t j = 0; j < k; ++j) store(b.ranks[j], i + j);
     i += k;
   }
-  std::free(buf);
-  std::free(coords);
-  return ok ? nbytes : 0;
+  return b.ok ? nbytes : 0;
 }
 
 uint64_t DML_partition_in(LRL_RecordReader* lrl_record_in, Harl_put_fn put, int count, size_t size,
@@ -214,15 +237,7 @@ uint64_t DML_partition_in(LRL_RecordReader* lrl_record_in, Harl_put_fn put, int 
   const bool io_node = this_node == my_io_node;
   const uint64_t capacity = serpar == Harl_SERIAL ? DML_max_buf_sites(size, 1) : 1;
   DML_checksum_init(checksum);
-  char* buf = DML_allocate_buf(size, capacity);
-  if (buf == nullptr) std::printf("%s(%d) can't malloc inbuf\n", myname, this_node);
-  int* coords = DML_allocate_coords(layout->latdim, myname, this_node);
-  bool ok = buf != nullptr && coords != nullptr;
-  std::vector<char> spare(ok ? 0 : static_cast<size_t>(capacity) * (size > 0 ? size : 1));
-  char* const base = ok ? buf : spare.data();
-  std::vector<int> c(static_cast<size_t>(layout->latdim > 0 ? layout->latdim : 1));
-  std::vector<uint32_t> ranks(static_cast<size_t>(capacity));
-  std::vector<int> indices(static_cast<size_t>(capacity));
+  PartitionBuffers b(size, capacity, layout, myname, "inbuf");
 
   uint64_t nbytes = 0;
   uint64_t in_buffer = 0;
@@ -230,18 +245,18 @@ uint64_t DML_partition_in(LRL_RecordReader* lrl_record_in, Harl_put_fn put, int 
   const uint64_t n = sites->number_of_io_sites;
   // On the I/O node: the buffer holds the datum of site i at slot extract.
   auto load = [&](uint32_t rank, uint64_t isite) {
-    if (!ok) return;
+    if (!b.ok) return;
     int err = 0;
     if (serpar == Harl_SERIAL) {
-      in_buffer = read_buf_next(lrl_record_in, size, buf, &extract, in_buffer, capacity, isite, n, &nbytes, myname,
+      in_buffer = read_buf_next(lrl_record_in, size, b.buf, &extract, in_buffer, capacity, isite, n, &nbytes, myname,
                                 this_node, &err);
     } else {
-      seek_read_buf(lrl_record_in, rank, size, buf, &nbytes, myname, this_node, &err);
+      seek_read_buf(lrl_record_in, rank, size, b.buf, &nbytes, myname, this_node, &err);
       extract = 0;
     }
     if (err != 0) {
       std::printf("%s(%d) DML_seek_read_buf returns error\n", myname, this_node);
-      ok = false;
+      b.ok = false;
     }
   };
   auto deliver = [&](char* datum, uint32_t rank, int index) {
@@ -251,32 +266,30 @@ uint64_t DML_partition_in(LRL_RecordReader* lrl_record_in, Harl_put_fn put, int 
   };
   for (uint64_t i = 0; i < n;) {
     const uint32_t rank = rank_at(sites, i);
-    DML_lex_coords(c.data(), layout->latdim, layout->latsize, rank);
-    const int owner = layout->node_number(c.data());
+    DML_lex_coords(b.c.data(), layout->latdim, layout->latsize, rank);
+    const int owner = layout->node_number(b.c.data());
     if (owner == my_io_node) {
       if (io_node) {
         load(rank, i);
-        if (ok) deliver(base + extract * size, rank, layout->node_index(c.data()));
+        if (b.ok) deliver(b.base + extract * size, rank, layout->node_index(b.c.data()));
         ++extract;
       }
       ++i;
       continue;
     }
-    const uint64_t k = owner_run(layout, sites, i, capacity, owner, c.data(), ranks.data(), indices.data());
+    const uint64_t k = owner_run(layout, sites, i, capacity, owner, b.c.data(), b.ranks.data(), b.indices.data());
     if (io_node) load(rank, i);
-    char* source = io_node && ok ? base + extract * size : base;
+    char* source = io_node && b.ok ? b.base + extract * size : b.base;
     if (DML_route_bytes(source, static_cast<size_t>(k) * size, my_io_node, owner) != 0) {
       std::printf("%s(%d) routing of sites from %u failed\n", myname, this_node, rank);
-      ok = false;
+      b.ok = false;
     }
-    if (this_node == owner && ok)
-      for (uint64_t j = 0; j < k; ++j) deliver(base + j * size, ranks[j], indices[j]);
+    if (this_node == owner && b.ok)
+      for (uint64_t j = 0; j < k; ++j) deliver(b.base + j * size, b.ranks[j], b.indices[j]);
     if (io_node) extract += k;
     i += k;
   }
-  std::free(buf);
-  std::free(coords);
-  return ok ? nbytes : 0;
+  return b.ok ? nbytes : 0;
 }
 
 uint64_t DML_multifile_out(LRL_RecordWriter* lrl_record_out, Harl_get_fn get, int count, size_t size,
@@ -401,12 +414,17 @@ uint64_t DML_global_in(LRL_RecordReader* lrl_record_in, Harl_put_fn put, int cou
   return master && !bad ? got : 0;
 }
 
-int DML_synchronize_out(LRL_RecordWriter* lrl_record_out, DML_Layout* layout)
+namespace {
+
+// Every node takes the master I/O node's copy of its LIME state.
+template <class Record>
+int synchronize_state(Record* record, DML_Layout* layout, void (*get_state)(Record*, void**, size_t*),
+                      int (*set_state)(Record*, const void*), void (*destroy_copy)(void*))
 {
   void* state = nullptr;
   size_t state_size = 0;
   const bool master = layout->this_node == layout->master_io_node;
-  if (master) LRL_get_writer_state(lrl_record_out, &state, &state_size);
+  if (master) get_state(record, &state, &state_size);
   uint64_t n = state_size;
   if (DML_broadcast_bytes(&n, sizeof n, layout->this_node, layout->master_io_node) != 0) return 1;
   if (n == 0) return 1;
@@ -417,30 +435,23 @@ int DML_synchronize_out(LRL_RecordWriter* lrl_record_out, DML_Layout* layout)
     return 1;
   }
   int status = DML_broadcast_bytes(state, static_cast<size_t>(n), layout->this_node, layout->master_io_node);
-  if (status == 0 && !master) status = LRL_set_writer_state(lrl_record_out, state);
-  LRL_destroy_writer_state_copy(state);
+  if (status == 0 && !master) status = set_state(record, state);
+  destroy_copy(state);
   return DML_agree_status(status) != 0 ? 1 : 0;
+}
+
+} // namespace
+
+int DML_synchronize_out(LRL_RecordWriter* lrl_record_out, DML_Layout* layout)
+{
+  return synchronize_state(lrl_record_out, layout, LRL_get_writer_state, LRL_set_writer_state,
+                           LRL_destroy_writer_state_copy);
 }
 
 int DML_synchronize_in(LRL_RecordReader* lrl_record_in, DML_Layout* layout)
 {
-  void* state = nullptr;
-  size_t state_size = 0;
-  const bool master = layout->this_node == layout->master_io_node;
-  if (master) LRL_get_reader_state(lrl_record_in, &state, &state_size);
-  uint64_t n = state_size;
-  if (DML_broadcast_bytes(&n, sizeof n, layout->this_node, layout->master_io_node) != 0) return 1;
-  if (n == 0) return 1;
-  if (!master) state = std::calloc(1, static_cast<size_t>(n));
-  int bad = state == nullptr;
-  if (DML_agree_status(bad) != 0) {
-    std::free(state);
-    return 1;
-  }
-  int status = DML_broadcast_bytes(state, static_cast<size_t>(n), layout->this_node, layout->master_io_node);
-  if (status == 0 && !master) status = LRL_set_reader_state(lrl_record_in, state);
-  LRL_destroy_reader_state_copy(state);
-  return DML_agree_status(status) != 0 ? 1 : 0;
+  return synchronize_state(lrl_record_in, layout, LRL_get_reader_state, LRL_set_reader_state,
+                           LRL_destroy_reader_state_copy);
 }
 
 namespace {
@@ -463,6 +474,38 @@ uint64_t place_of(int volfmt, const DML_SiteList* sites, const DML_Layout* layou
   return static_cast<uint64_t>(std::lower_bound(begin, end, rank) - begin);
 }
 
+// The open of either direction once the record has been allocated; false,
+// with nothing left allocated, when memory is short.
+bool open_site_transfer(DML_SiteTransfer* t, size_t size, DML_Layout* layout, const DML_SiteList* sites,
+                        int volfmt, int serpar, DML_Checksum* checksum, const char* myname, const char* bufname)
+{
+  t->buf = DML_allocate_buf(size, 1);
+  t->coords = DML_allocate_coords(layout->latdim, myname, layout->this_node);
+  if (t->buf == nullptr || t->coords == nullptr) {
+    if (t->buf == nullptr) std::printf("%s(%d) can't malloc %s\n", myname, layout->this_node, bufname);
+    std::free(t->buf);
+    std::free(t->coords);
+    return false;
+  }
+  t->checksum = checksum;
+  DML_checksum_init(checksum);
+  t->my_io_node = DML_my_ionode(volfmt, serpar, layout);
+  t->current_node = t->my_io_node;
+  t->volfmt = volfmt;
+  t->serpar = serpar;
+  t->sites = sites;
+  return true;
+}
+
+// Frees the buffers; the bytes moved, or 0 after a failure.
+uint64_t close_site_transfer(DML_SiteTransfer* t)
+{
+  const uint64_t n = t->error ? 0 : t->nbytes;
+  std::free(t->buf);
+  std::free(t->coords);
+  return n;
+}
+
 } // namespace
 
 DML_RecordWriter* DML_partition_open_out(LRL_RecordWriter* lrl_record_out, size_t size, DML_Layout* layout,
@@ -475,22 +518,10 @@ DML_RecordWriter* DML_partition_open_out(LRL_RecordWriter* lrl_record_out, size_
     return nullptr;
   }
   w->lrl_rw = lrl_record_out;
-  w->outbuf = DML_allocate_buf(size, 1);
-  w->coords = DML_allocate_coords(layout->latdim, myname, layout->this_node);
-  if (w->outbuf == nullptr || w->coords == nullptr) {
-    if (w->outbuf == nullptr) std::printf("%s(%d) can't malloc outbuf\n", myname, layout->this_node);
-    std::free(w->outbuf);
-    std::free(w->coords);
+  if (!open_site_transfer(w, size, layout, sites, volfmt, serpar, checksum, myname, "outbuf")) {
     std::free(w);
     return nullptr;
   }
-  w->checksum = checksum;
-  DML_checksum_init(checksum);
-  w->my_io_node = DML_my_ionode(volfmt, serpar, layout);
-  w->current_node = w->my_io_node;
-  w->volfmt = volfmt;
-  w->serpar = serpar;
-  w->sites = sites;
   return w;
 }
 
@@ -507,14 +538,14 @@ int DML_partition_sitedata_out(DML_RecordWriter* w, Harl_get_fn get, uint32_t ra
     if (DML_clear_to_send(&scratch, 4, io, owner) != 0) w->error = 1;
     w->current_node = owner;
   }
-  if (this_node == owner) get(w->outbuf, static_cast<size_t>(layout->node_index(w->coords)), count, arg);
-  if (owner != io && DML_route_bytes(w->outbuf, size, owner, io) != 0) w->error = 1;
+  if (this_node == owner) get(w->buf, static_cast<size_t>(layout->node_index(w->coords)), count, arg);
+  if (owner != io && DML_route_bytes(w->buf, size, owner, io) != 0) w->error = 1;
   if (this_node == io && !w->error) {
-    to_file_order(w->outbuf, size, word_size);
-    DML_checksum_accum(w->checksum, rank, w->outbuf, size);
+    to_file_order(w->buf, size, word_size);
+    DML_checksum_accum(w->checksum, rank, w->buf, size);
     const uint64_t place = place_of(w->volfmt, w->sites, layout, w->coords, rank);
     int err = 0;
-    seek_write_buf(w->lrl_rw, static_cast<uint32_t>(place), size, w->outbuf, &w->nbytes, myname, this_node, &err);
+    seek_write_buf(w->lrl_rw, static_cast<uint32_t>(place), size, w->buf, &w->nbytes, myname, this_node, &err);
     if (err != 0) w->error = 1;
   }
   ++w->isite;
@@ -533,9 +564,7 @@ int DML_partition_allsitedata_out(DML_RecordWriter* w, Harl_get_fn get, int coun
 uint64_t DML_partition_close_out(DML_RecordWriter* w)
 {
   if (w == nullptr) return 0;
-  const uint64_t n = w->error ? 0 : w->nbytes;
-  std::free(w->outbuf);
-  std::free(w->coords);
+  const uint64_t n = close_site_transfer(w);
   std::free(w);
   return n;
 }
@@ -550,22 +579,10 @@ DML_RecordReader* DML_partition_open_in(LRL_RecordReader* lrl_record_in, size_t 
     return nullptr;
   }
   r->lrl_rr = lrl_record_in;
-  r->inbuf = DML_allocate_buf(size, 1);
-  r->coords = DML_allocate_coords(layout->latdim, myname, layout->this_node);
-  if (r->inbuf == nullptr || r->coords == nullptr) {
-    if (r->inbuf == nullptr) std::printf("%s(%d) can't malloc inbuf\n", myname, layout->this_node);
-    std::free(r->inbuf);
-    std::free(r->coords);
+  if (!open_site_transfer(r, size, layout, sites, volfmt, serpar, checksum, myname, "inbuf")) {
     std::free(r);
     return nullptr;
   }
-  r->checksum = checksum;
-  DML_checksum_init(checksum);
-  r->my_io_node = DML_my_ionode(volfmt, serpar, layout);
-  r->current_node = r->my_io_node;
-  r->volfmt = volfmt;
-  r->serpar = serpar;
-  r->sites = sites;
   return r;
 }
 
@@ -580,17 +597,17 @@ int DML_partition_sitedata_in(DML_RecordReader* r, Harl_put_fn put, uint32_t ran
   if (this_node == io && !r->error) {
     const uint64_t place = place_of(r->volfmt, r->sites, layout, r->coords, rank);
     int err = 0;
-    seek_read_buf(r->lrl_rr, static_cast<uint32_t>(place), size, r->inbuf, &r->nbytes, myname, this_node, &err);
+    seek_read_buf(r->lrl_rr, static_cast<uint32_t>(place), size, r->buf, &r->nbytes, myname, this_node, &err);
     if (err != 0) {
       std::printf("%s(%d) DML_seek_read_buf returns error\n", myname, this_node);
       r->error = 1;
     }
   }
-  if (owner != io && DML_route_bytes(r->inbuf, size, io, owner) != 0) r->error = 1;
+  if (owner != io && DML_route_bytes(r->buf, size, io, owner) != 0) r->error = 1;
   if (this_node == owner && !r->error) {
-    DML_checksum_accum(r->checksum, rank, r->inbuf, size);
-    to_file_order(r->inbuf, size, word_size);
-    put(r->inbuf, static_cast<size_t>(layout->node_index(r->coords)), count, arg);
+    DML_checksum_accum(r->checksum, rank, r->buf, size);
+    to_file_order(r->buf, size, word_size);
+    put(r->buf, static_cast<size_t>(layout->node_index(r->coords)), count, arg);
   }
   ++r->isite;
   return r->error ? 1 : 0;
@@ -608,9 +625,7 @@ int DML_partition_allsitedata_in(DML_RecordReader* r, Harl_put_fn put, int count
 uint64_t DML_partition_close_in(DML_RecordReader* r)
 {
   if (r == nullptr) return 0;
-  const uint64_t n = r->error ? 0 : r->nbytes;
-  std::free(r->inbuf);
-  std::free(r->coords);
+  const uint64_t n = close_site_transfer(r);
   std::free(r);
   return n;
 }

@@ -6,7 +6,7 @@
 #include "dml.h"
 #include "harl.h"
 #include "lrl.h"
-#include "harl_test_files.h"
+#include "lime_test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -174,7 +174,7 @@ TEST(harl_checksum, double_record_round_trip_in_big_endian)
   RefSum ref;
   for (uint32_t r = 0; r < sites; ++r) ref.add(r, &expect[r * per_site * 8], per_site * 8);
 
-  harl_test::ScratchFile f("doubles");
+  lime_test::ScratchFile f("doubles");
   LRL_FileWriter* fw = LRL_open_write_file(f.c_str(), 1);
   LRL_RecordWriter* rw = LRL_open_write_record(fw, 1, 1, values.size() * 8, "telvar-binary-data");
   DML_Checksum wsum;

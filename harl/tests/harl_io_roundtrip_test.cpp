@@ -20,8 +20,6 @@ namespace {
 
 using namespace harl_test;
 
-int pair_ionode(int node) { return node - node % 2; }
-
 struct Format {
   const char* name;
   int volfmt;

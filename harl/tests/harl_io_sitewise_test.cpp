@@ -19,8 +19,6 @@ namespace {
 
 using namespace harl_test;
 
-int pair_ionode(int node) { return node - node % 2; }
-
 struct Case {
   const char* name;
   int volfmt;

@@ -106,4 +106,7 @@ std::vector<uint32_t> parse_sitelist(const std::vector<unsigned char>& data);
 // Global: true on every node when it holds on every node.
 bool all_nodes(bool ok);
 
+// The I/O node of a partition of two nodes per I/O node.
+inline int pair_ionode(int node) { return node - node % 2; }
+
 } // namespace harl_test

@@ -2,7 +2,7 @@
 // appending, state copies and reported failures.
 
 #include "lrl.h"
-#include "harl_test_files.h"
+#include "lime_test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -11,16 +11,10 @@
 #include <string>
 #include <vector>
 
-using harl_test::ScratchFile;
+using lime_test::Rec;
+using lime_test::ScratchFile;
 
 namespace {
-
-struct Rec {
-  int mb;
-  int me;
-  std::string type;
-  std::string data;
-};
 
 void write_file(const ScratchFile& f, const std::vector<Rec>& recs, int mode = 1)
 {
@@ -314,7 +308,7 @@ TEST(harl_lrl, failed_header_writes_and_closes_are_reported)
 
 TEST(harl_lrl, malformed_files_give_a_status_at_the_record_layer)
 {
-  auto header = [](harl_test::Bytes& b, unsigned version, uint64_t length, const char* type) {
+  auto header = [](lime_test::Bytes& b, unsigned version, uint64_t length, const char* type) {
     const unsigned char fixed[8] = {0x45, 0x67, 0x89, 0xAB, 0, static_cast<unsigned char>(version), 0xC0, 0};
     b.insert(b.end(), fixed, fixed + 8);
     for (int s = 56; s >= 0; s -= 8) b.push_back(static_cast<unsigned char>(length >> s));
@@ -325,25 +319,25 @@ TEST(harl_lrl, malformed_files_give_a_status_at_the_record_layer)
   const struct {
     const char* name;
     int status;
-    harl_test::Bytes (*make)(decltype(header)&);
+    lime_test::Bytes (*make)(decltype(header)&);
   } cases[] = {
-      {"empty file", -1, [](decltype(header)&) { return harl_test::Bytes{}; }},
+      {"empty file", -1, [](decltype(header)&) { return lime_test::Bytes{}; }},
       {"cut header", -2,
        [](decltype(header)& h) {
-         harl_test::Bytes b;
+         lime_test::Bytes b;
          h(b, 1, 0, "t");
          b.resize(60);
          return b;
        }},
       {"unknown version", -2,
        [](decltype(header)& h) {
-         harl_test::Bytes b;
+         lime_test::Bytes b;
          h(b, 9, 0, "t");
          return b;
        }},
       {"length past the end", -2,
        [](decltype(header)& h) {
-         harl_test::Bytes b;
+         lime_test::Bytes b;
          h(b, 1, 1ull << 62, "t");
          return b;
        }},

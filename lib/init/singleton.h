@@ -5,7 +5,6 @@
 // the core's policies (Fenn::CreateUsingNew, Fenn::NoDestroy,
 // Fenn::SingleThreaded) are accepted too. Local; nothing communicates.
 
-#include <cassert>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -32,44 +31,11 @@ template <class T> struct DefaultLifetime2 : DefaultLifetime<T> {};
 // One thread per process: nothing is locked.
 template <class T> struct SingleThreaded { using VolatileType = T; };
 
+// The core's holder with the program's default policies; one instance per
+// distinct argument list.
 template <class T, template <class> class CreationPolicy = CreateUsingNew,
           template <class> class LifetimePolicy = DefaultLifetime,
           template <class> class ThreadingModel = SingleThreaded>
-class SingletonHolder {
-public:
-  static T& Instance() {
-    if (pInstance_ == nullptr) {
-      MakeInstance();
-    }
-    return *pInstance_;
-  }
-
-  SingletonHolder() = delete;
-
-private:
-  static void MakeInstance() {
-    if (pInstance_ != nullptr) {
-      return;
-    }
-    if (destroyed_) {
-      // Throws for the program's lifetimes; the core's NoDestroy lets the
-      // instance be made again.
-      LifetimePolicy<T>::OnDeadReference();
-      destroyed_ = false;
-    }
-    pInstance_ = CreationPolicy<T>::Create();
-    LifetimePolicy<T>::ScheduleDestruction(pInstance_, &DestroySingleton);
-  }
-
-  static void DestroySingleton() {
-    assert(!destroyed_);
-    CreationPolicy<T>::Destroy(pInstance_);
-    pInstance_ = nullptr;
-    destroyed_ = true;
-  }
-
-  static inline T* pInstance_ = nullptr;
-  static inline bool destroyed_ = false;
-};
+using SingletonHolder = Fenn::SingletonHolder<T, CreationPolicy, LifetimePolicy, ThreadingModel>;
 
 } // namespace Tamrik

@@ -168,6 +168,31 @@ std::string clashingOutputNames(const std::string& input, const std::string& out
   return verdict;
 }
 
+// Called in a handler: reports the exception being handled on the error
+// stream and ends the job. `caught` comes before the text of a text
+// exception, `generic` stands for one of no known kind; a bad cast has a line
+// of its own where it means a wrong kind of object.
+[[noreturn]] void abortOnException(const char* caught, const char* generic, bool castError) {
+  try {
+    throw;
+  } catch (const std::bad_cast& e) {
+    if (castError) {
+      FennIO::cerr << "TAMRIK: caught cast error" << std::endl;
+    } else {
+      FennIO::cerr << "TAMRIK: Caught standard library exception: " << e.what() << std::endl;
+    }
+  } catch (const std::string& e) {
+    FennIO::cerr << caught << e << std::endl;
+  } catch (const char* e) {
+    FennIO::cerr << caught << e << std::endl;
+  } catch (const std::exception& e) {
+    FennIO::cerr << "TAMRIK: Caught standard library exception: " << e.what() << std::endl;
+  } catch (...) {
+    FennIO::cerr << generic << std::endl;
+  }
+  Fenn_abort(1);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -192,18 +217,9 @@ int main(int argc, char** argv) {
         FennIO::cerr << "TAMRIK: refusing to overwrite a file: " << clash << std::endl;
         Fenn_abort(1);
       }
-    } catch (const std::string& e) {
-      FennIO::cerr << "TAMRIK: Caught Exception reading XML: " << e << std::endl;
-      Fenn_abort(1);
-    } catch (const char* e) {
-      FennIO::cerr << "TAMRIK: Caught Exception reading XML: " << e << std::endl;
-      Fenn_abort(1);
-    } catch (const std::exception& e) {
-      FennIO::cerr << "TAMRIK: Caught standard library exception: " << e.what() << std::endl;
-      Fenn_abort(1);
     } catch (...) {
-      FennIO::cerr << "TAMRIK: caught generic exception reading XML" << std::endl;
-      Fenn_abort(1);
+      abortOnException("TAMRIK: Caught Exception reading XML: ", "TAMRIK: caught generic exception reading XML",
+                       false);
     }
 
     XMLFileWriter& xml_out = Tamrik::getXMLOutputInstance();
@@ -265,18 +281,8 @@ int main(int argc, char** argv) {
 
       Tamrik::InlineDefaultGaugeField::reset();
       the_meas.resize(0);
-    } catch (const std::bad_cast&) {
-      FennIO::cerr << "TAMRIK: caught cast error" << std::endl;
-      Fenn_abort(1);
-    } catch (const std::string& e) {
-      FennIO::cerr << "TAMRIK: Caught Exception: " << e << std::endl;
-      Fenn_abort(1);
-    } catch (const std::exception& e) {
-      FennIO::cerr << "TAMRIK: Caught standard library exception: " << e.what() << std::endl;
-      Fenn_abort(1);
     } catch (...) {
-      FennIO::cerr << "TAMRIK: caught generic exception during measurement" << std::endl;
-      Fenn_abort(1);
+      abortOnException("TAMRIK: Caught Exception: ", "TAMRIK: caught generic exception during measurement", true);
     }
 
     pop(xml_out);
@@ -294,21 +300,8 @@ int main(int argc, char** argv) {
     FennIO::cout << "TAMRIK: ran successfully" << std::endl;
 
     Tamrik::finalize();
-  } catch (const std::bad_cast&) {
-    FennIO::cerr << "TAMRIK: caught cast error" << std::endl;
-    Fenn_abort(1);
-  } catch (const std::string& e) {
-    FennIO::cerr << "TAMRIK: Caught Exception: " << e << std::endl;
-    Fenn_abort(1);
-  } catch (const char* e) {
-    FennIO::cerr << "TAMRIK: Caught Exception: " << e << std::endl;
-    Fenn_abort(1);
-  } catch (const std::exception& e) {
-    FennIO::cerr << "TAMRIK: Caught standard library exception: " << e.what() << std::endl;
-    Fenn_abort(1);
   } catch (...) {
-    FennIO::cerr << "TAMRIK: caught generic exception" << std::endl;
-    Fenn_abort(1);
+    abortOnException("TAMRIK: Caught Exception: ", "TAMRIK: caught generic exception", true);
   }
   return 0;
 }

@@ -172,6 +172,12 @@ void Sorv_finalize_msg_passing(void) {
   int finalized = 0;
   MPI_Finalized(&finalized);
   if (!finalized) {
+    // Every node waits here until all have arrived, so no process has left
+    // the job while another may still abort it: OpenMPI's launcher can crash
+    // or hang when an abort follows a peer's completed shutdown.
+    if (Sorv_COMM_WORLD != MPI_COMM_NULL) {
+      MPI_Barrier(Sorv_COMM_WORLD);
+    }
     MPI_Finalize();
   }
   machine_record.initialized = 0;

@@ -8,8 +8,28 @@
 
 namespace {
 
+// Null, with the failure recorded, when memory is short.
 Sorv_msgmem_t* alloc_msgmem() {
-  return static_cast<Sorv_msgmem_t*>(std::malloc(sizeof(Sorv_msgmem_t)));
+  auto* mm = static_cast<Sorv_msgmem_t*>(std::malloc(sizeof(Sorv_msgmem_t)));
+  if (mm == nullptr) {
+    sorv_detail::record_error(SORV_ERR_MALLOC);
+  }
+  return mm;
+}
+
+// The end of declaring memory of a derived datatype: mm once the type has
+// been built and committed (rc is MPI_SUCCESS), else nothing is kept and
+// the failure is recorded.
+Sorv_msgmem_t* typed_msgmem(Sorv_msgmem_t* mm, int rc) {
+  if (rc != MPI_SUCCESS) {
+    if (mm->datatype != MPI_DATATYPE_NULL) {
+      MPI_Type_free(&mm->datatype);
+    }
+    std::free(mm);
+    sorv_detail::record_error(SORV_ERR_GENERAL);
+    return nullptr;
+  }
+  return mm;
 }
 
 Sorv_msghandle_t* alloc_msghandle() {
@@ -241,7 +261,6 @@ Sorv_msgmem_t* Sorv_declare_msgmem(void* buffer, size_t nbytes) {
   }
   Sorv_msgmem_t* mm = alloc_msgmem();
   if (mm == nullptr) {
-    sorv_detail::record_error(SORV_ERR_MALLOC);
     return nullptr;
   }
   mm->kind = SORV_MSGMEM_CONTIGUOUS;
@@ -266,7 +285,6 @@ Sorv_msgmem_t* Sorv_declare_strided_msgmem(void* base, size_t blksize, int nbloc
   }
   Sorv_msgmem_t* mm = alloc_msgmem();
   if (mm == nullptr) {
-    sorv_detail::record_error(SORV_ERR_MALLOC);
     return nullptr;
   }
   mm->base = base;
@@ -284,15 +302,7 @@ Sorv_msgmem_t* Sorv_declare_strided_msgmem(void* base, size_t blksize, int nbloc
   if (rc == MPI_SUCCESS) {
     rc = MPI_Type_commit(&mm->datatype);
   }
-  if (rc != MPI_SUCCESS) {
-    if (mm->datatype != MPI_DATATYPE_NULL) {
-      MPI_Type_free(&mm->datatype);
-    }
-    std::free(mm);
-    sorv_detail::record_error(SORV_ERR_GENERAL);
-    return nullptr;
-  }
-  return mm;
+  return typed_msgmem(mm, rc);
 }
 
 Sorv_msgmem_t* Sorv_declare_strided_array_msgmem(void* const* base, const size_t* blksize,
@@ -316,7 +326,6 @@ Sorv_msgmem_t* Sorv_declare_strided_array_msgmem(void* const* base, const size_t
   }
   Sorv_msgmem_t* mm = alloc_msgmem();
   if (mm == nullptr) {
-    sorv_detail::record_error(SORV_ERR_MALLOC);
     return nullptr;
   }
   mm->kind = SORV_MSGMEM_STRIDED_ARRAY;
@@ -353,15 +362,7 @@ Sorv_msgmem_t* Sorv_declare_strided_array_msgmem(void* const* base, const size_t
       MPI_Type_free(&e);
     }
   }
-  if (rc != MPI_SUCCESS) {
-    if (mm->datatype != MPI_DATATYPE_NULL) {
-      MPI_Type_free(&mm->datatype);
-    }
-    std::free(mm);
-    sorv_detail::record_error(SORV_ERR_GENERAL);
-    return nullptr;
-  }
-  return mm;
+  return typed_msgmem(mm, rc);
 }
 
 void Sorv_free_msgmem(Sorv_msgmem_t* mm) {

@@ -1,7 +1,9 @@
 #pragma once
 // A process-wide singleton made on first use, with creation, lifetime and
-// threading policies. The core uses it only for its allocator, which is never
-// destroyed. Local; nothing communicates.
+// threading policies; one instance per distinct argument list. The core uses
+// it for its allocator, which is never destroyed; a lifetime policy may as
+// well destroy the instance at exit and refuse a use after that. Local;
+// nothing communicates.
 
 #include <cassert>
 
@@ -43,6 +45,8 @@ private:
   static void MakeInstance() {
     if (pInstance_ == nullptr) {
       if (destroyed_) {
+        // Throws where a dead reference is an error; NoDestroy lets the
+        // instance be made again.
         LifetimePolicy<T>::OnDeadReference();
         destroyed_ = false;
       }

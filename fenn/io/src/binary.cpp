@@ -6,6 +6,7 @@
 #include "fenn/crc32.h"
 #include "fenn/init.h"
 #include "fenn/layout.h"
+#include "primary_stream.h"
 
 #include <sorv.h>
 
@@ -30,18 +31,7 @@ void ioFatal(const std::string& message) {
 
 } // namespace Internal
 
-namespace {
-
-bool primary() { return Layout::primaryNode(); }
-
-// Both sides only see a stream state the primary node broadcast.
-bool broadcastFlag(bool local) {
-  bool b = local;
-  Internal::broadcast(b);
-  return b;
-}
-
-} // namespace
+using Internal::primary;
 
 // ---- BinaryReader ----------------------------------------------------------
 
@@ -50,30 +40,18 @@ BinaryReader::BinaryReader(const std::string& name) { open(name); }
 BinaryReader::~BinaryReader() { close(); }
 
 void BinaryReader::open(const std::string& name) {
-  if (primary()) {
-    f.open(name.c_str(), std::ios_base::in | std::ios_base::binary);
-  }
-  if (!is_open()) {
+  if (!Internal::primaryOpen(f, name, std::ios_base::in | std::ios_base::binary)) {
     Fenn_error_exit("BinaryReader: error opening file %s", name.c_str());
   }
 }
 
-void BinaryReader::close() {
-  if (is_open() && primary()) {
-    f.close();
-  }
-}
+void BinaryReader::close() { Internal::primaryClose(f); }
 
-bool BinaryReader::is_open() {
-  if (!Fenn_isInitialized()) {
-    return false;
-  }
-  return broadcastFlag(primary() && f.is_open());
-}
+bool BinaryReader::is_open() { return Internal::primaryIsOpen(f); }
 
-bool BinaryReader::fail() { return broadcastFlag(primary() && f.fail()); }
+bool BinaryReader::fail() { return Internal::primaryFail(f); }
 
-bool BinaryReader::eof() { return broadcastFlag(primary() && f.eof()); }
+bool BinaryReader::eof() { return Internal::primaryFlag(primary() && f.eof()); }
 
 std::uint32_t BinaryReader::getChecksum() {
   std::uint32_t c = checksum;
@@ -168,34 +146,18 @@ BinaryWriter::BinaryWriter(const std::string& name) { open(name); }
 BinaryWriter::~BinaryWriter() { close(); }
 
 void BinaryWriter::open(const std::string& name) {
-  if (primary()) {
-    f.open(name.c_str(), std::ios_base::out | std::ios_base::binary | std::ios_base::trunc);
-  }
-  if (!is_open()) {
+  if (!Internal::primaryOpen(f, name, std::ios_base::out | std::ios_base::binary | std::ios_base::trunc)) {
     Fenn_error_exit("BinaryWriter: error opening file %s", name.c_str());
   }
 }
 
-void BinaryWriter::close() {
-  if (is_open() && primary()) {
-    f.close();
-  }
-}
+void BinaryWriter::close() { Internal::primaryClose(f); }
 
-void BinaryWriter::flush() {
-  if (is_open() && primary()) {
-    f.flush();
-  }
-}
+void BinaryWriter::flush() { Internal::primaryFlush(f); }
 
-bool BinaryWriter::is_open() {
-  if (!Fenn_isInitialized()) {
-    return false;
-  }
-  return broadcastFlag(primary() && f.is_open());
-}
+bool BinaryWriter::is_open() { return Internal::primaryIsOpen(f); }
 
-bool BinaryWriter::fail() { return broadcastFlag(primary() && f.fail()); }
+bool BinaryWriter::fail() { return Internal::primaryFail(f); }
 
 std::uint32_t BinaryWriter::getChecksum() {
   std::uint32_t c = checksum;

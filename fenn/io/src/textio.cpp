@@ -3,6 +3,7 @@
 #include "fenn/broadcast.h"
 #include "fenn/init.h"
 #include "fenn/layout.h"
+#include "primary_stream.h"
 
 #include <cstring>
 #include <new>
@@ -10,17 +11,7 @@
 
 namespace Fenn {
 
-namespace {
-
-bool primary() { return Layout::primaryNode(); }
-
-bool broadcastFlag(bool local) {
-  bool b = local;
-  Internal::broadcast(b);
-  return b;
-}
-
-} // namespace
+using Internal::primary;
 
 // ---- TextReader ------------------------------------------------------------
 
@@ -29,28 +20,16 @@ TextReader::TextReader(const std::string& name) { open(name); }
 TextReader::~TextReader() { close(); }
 
 void TextReader::open(const std::string& name) {
-  if (primary()) {
-    f.open(name.c_str(), std::ios_base::in);
-  }
-  if (!is_open()) {
+  if (!Internal::primaryOpen(f, name, std::ios_base::in)) {
     Fenn_error_exit("failed to open file %s", name.c_str());
   }
 }
 
-void TextReader::close() {
-  if (is_open() && primary()) {
-    f.close();
-  }
-}
+void TextReader::close() { Internal::primaryClose(f); }
 
-bool TextReader::is_open() {
-  if (!Fenn_isInitialized()) {
-    return false;
-  }
-  return broadcastFlag(primary() && f.is_open());
-}
+bool TextReader::is_open() { return Internal::primaryIsOpen(f); }
 
-bool TextReader::fail() { return broadcastFlag(primary() && f.fail()); }
+bool TextReader::fail() { return Internal::primaryFail(f); }
 
 template <class T>
 void TextReader::readPrimitive(T& x) {
@@ -98,34 +77,18 @@ TextWriter::TextWriter(const std::string& name) { open(name); }
 TextWriter::~TextWriter() { close(); }
 
 void TextWriter::open(const std::string& name) {
-  if (primary()) {
-    f.open(name.c_str(), std::ios_base::out | std::ios_base::trunc);
-  }
-  if (!is_open()) {
+  if (!Internal::primaryOpen(f, name, std::ios_base::out | std::ios_base::trunc)) {
     Fenn_error_exit("failed to open file %s", name.c_str());
   }
 }
 
-void TextWriter::close() {
-  if (is_open() && primary()) {
-    f.close();
-  }
-}
+void TextWriter::close() { Internal::primaryClose(f); }
 
-void TextWriter::flush() {
-  if (is_open() && primary()) {
-    f.flush();
-  }
-}
+void TextWriter::flush() { Internal::primaryFlush(f); }
 
-bool TextWriter::is_open() {
-  if (!Fenn_isInitialized()) {
-    return false;
-  }
-  return broadcastFlag(primary() && f.is_open());
-}
+bool TextWriter::is_open() { return Internal::primaryIsOpen(f); }
 
-bool TextWriter::fail() { return broadcastFlag(primary() && f.fail()); }
+bool TextWriter::fail() { return Internal::primaryFail(f); }
 
 template <class T>
 void TextWriter::writePrimitive(const T& x) {

@@ -16,23 +16,6 @@
 
 namespace io_test {
 
-void useLattice(std::initializer_list<int> extents) {
-  Fenn::multi1d<int> L(static_cast<int>(extents.size()));
-  int k = 0;
-  for (int e : extents) {
-    L[k++] = e;
-  }
-  const Fenn::multi1d<int>& now = Fenn::Layout::lattSize();
-  bool same = now.size() == L.size();
-  for (int d = 0; same && d < L.size(); ++d) {
-    same = now[d] == L[d];
-  }
-  if (!same) {
-    Fenn::Layout::setLattSize(L);
-    Fenn::Layout::create();
-  }
-}
-
 std::string scratchDir(const std::string& tag) {
   std::string dir;
   if (Fenn::Layout::primaryNode()) {
@@ -61,14 +44,6 @@ void removeScratch(const std::string& dir) {
 }
 
 void sync() { Sorv_barrier(); }
-
-long long lexIndex(const Fenn::multi1d<int>& x, const Fenn::multi1d<int>& L) {
-  long long g = 0;
-  for (int d = L.size() - 1; d >= 0; --d) {
-    g = g * L[d] + x[d];
-  }
-  return g;
-}
 
 void putBE32(std::string& out, std::uint32_t w) {
   for (int s = 24; s >= 0; s -= 8) {
@@ -264,8 +239,7 @@ void RefGauge::load(Fenn::multi1d<Fenn::LatticeColorMatrix>& u) const {
   u.resize(4);
   const int n = Fenn::Layout::sitesOnNode();
   for (int i = 0; i < n; ++i) {
-    const Fenn::multi1d<int> x = Fenn::Layout::siteCoords(Fenn::Layout::nodeNumber(), i);
-    const long long g = lexIndex(x, Fenn::Layout::lattSize());
+    const long long g = globalIndex(i);
     for (int mu = 0; mu < 4; ++mu) {
       auto& m = u[mu].elem(i).elem();
       for (int r = 0; r < 3; ++r) {
@@ -282,8 +256,7 @@ double RefGauge::maxDiff(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u) const
   double d = 0;
   const int n = Fenn::Layout::sitesOnNode();
   for (int i = 0; i < n; ++i) {
-    const Fenn::multi1d<int> x = Fenn::Layout::siteCoords(Fenn::Layout::nodeNumber(), i);
-    const long long g = lexIndex(x, Fenn::Layout::lattSize());
+    const long long g = globalIndex(i);
     for (int mu = 0; mu < 4; ++mu) {
       const auto& m = u[mu].elem(i).elem();
       for (int r = 0; r < 3; ++r) {

@@ -1,15 +1,16 @@
 #pragma once
-// Shared by the I/O tests and their fatal-path driver: lattice set-up, a
-// per-job scratch directory, and an independent NERSC archive writer and
+// Shared by the I/O tests and their fatal-path driver: the lattice set-up
+// and global site index of fill_fixture.h, a per-job scratch directory, and an independent NERSC archive writer and
 // checker: a random SU(3) gauge field held globally in plain complex
 // numbers, its average plaquette and link trace from its own arithmetic,
 // and archive files composed byte by byte without the library.
+
+#include "fill_fixture.h"
 
 #include "fenn/named_types.h"
 
 #include <complex>
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,8 @@ namespace io_test {
 
 using cplx = std::complex<double>;
 
-// Lays out the lattice (collective) unless it has these extents already.
-void useLattice(std::initializer_list<int> extents);
+using fill_test::globalIndex;
+using fill_test::useLattice;
 
 // A fresh directory under /tmp made by the primary node, named on every
 // node (collective).
@@ -30,9 +31,6 @@ void removeScratch(const std::string& dir);
 // Collective: every node waits for the others (after the primary node has
 // written a file, say).
 void sync();
-
-// Lexicographic index of a global coordinate, direction 0 fastest.
-long long lexIndex(const Fenn::multi1d<int>& x, const Fenn::multi1d<int>& L);
 
 // Big-endian words, composed without the library's byte order code.
 void putBE32(std::string& out, std::uint32_t w);

@@ -206,8 +206,7 @@ TEST_F(BinaryTest, RealFieldIsWrittenInLexicographicOrder) {
   Fenn::LatticeReal f;
   const int n = Fenn::Layout::sitesOnNode();
   for (int i = 0; i < n; ++i) {
-    const auto x = Fenn::Layout::siteCoords(Fenn::Layout::nodeNumber(), i);
-    f.elem(i).elem().elem().elem() = siteValue(io_test::lexIndex(x, Fenn::Layout::lattSize()), 0);
+    f.elem(i).elem().elem().elem() = siteValue(io_test::globalIndex(i), 0);
   }
   const std::string path = dir + "/real.bin";
   std::uint32_t sum = 0;
@@ -266,8 +265,7 @@ TEST_F(BinaryTest, PropagatorFieldIsReadIntoItsOwnSites) {
   bool all = true;
   const int n = Fenn::Layout::sitesOnNode();
   for (int i = 0; i < n && all; ++i) {
-    const auto x = Fenn::Layout::siteCoords(Fenn::Layout::nodeNumber(), i);
-    const long long g = io_test::lexIndex(x, Fenn::Layout::lattSize());
+    const long long g = io_test::globalIndex(i);
     const double* w = reinterpret_cast<const double*>(&p.elem(i));
     for (int k = 0; k < words; ++k) {
       all = all && w[k] == siteValue(g, k);
@@ -324,9 +322,9 @@ TEST_F(BinaryTest, FieldRoundTripsThroughAFile) {
   double* wa = reinterpret_cast<double*>(a.getF());
   const int n = Fenn::Layout::sitesOnNode();
   for (int i = 0; i < n; ++i) {
-    const auto x = Fenn::Layout::siteCoords(Fenn::Layout::nodeNumber(), i);
+    const long long g = io_test::globalIndex(i);
     for (int k = 0; k < 18; ++k) {
-      wa[i * 18 + k] = siteValue(io_test::lexIndex(x, Fenn::Layout::lattSize()), k);
+      wa[i * 18 + k] = siteValue(g, k);
     }
   }
   const std::string path = dir + "/cm.bin";

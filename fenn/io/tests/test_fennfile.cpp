@@ -24,8 +24,7 @@ void fillField(Fenn::OLattice<T>& f, int field) {
   using W = typename Fenn::WordType<T>::Type_t;
   const int words = static_cast<int>(sizeof(T) / sizeof(W));
   for (int i = 0; i < Fenn::Layout::sitesOnNode(); ++i) {
-    const auto x = Fenn::Layout::siteCoords(Fenn::Layout::nodeNumber(), i);
-    const long long g = io_test::lexIndex(x, Fenn::Layout::lattSize());
+    const long long g = io_test::globalIndex(i);
     W* w = reinterpret_cast<W*>(&f.elem(i));
     for (int k = 0; k < words; ++k) {
       w[k] = static_cast<W>(word(g, k, field));

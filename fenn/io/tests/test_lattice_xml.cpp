@@ -24,8 +24,7 @@ template <class T>
 void fillField(Fenn::OLattice<T>& f) {
   const int words = static_cast<int>(sizeof(T) / sizeof(double));
   for (int i = 0; i < Fenn::Layout::sitesOnNode(); ++i) {
-    const auto x = Fenn::Layout::siteCoords(Fenn::Layout::nodeNumber(), i);
-    const long long g = io_test::lexIndex(x, Fenn::Layout::lattSize());
+    const long long g = io_test::globalIndex(i);
     double* w = reinterpret_cast<double*>(&f.elem(i));
     for (int k = 0; k < words; ++k) {
       w[k] = word(g, k);

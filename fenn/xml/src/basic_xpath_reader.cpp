@@ -27,6 +27,26 @@ namespace {
 
 const xmlChar* X(const std::string& s) { return reinterpret_cast<const xmlChar*>(s.c_str()); }
 
+// A document from parse() (null when it cannot be parsed), held once; the
+// text alloc_error is thrown when no holder can be made.
+template <class Parse>
+SharedDoc* newSharedDoc(const std::string& alloc_error, Parse parse) {
+  SharedDoc* sd = new (std::nothrow) SharedDoc;
+  if (sd == nullptr) {
+    throw alloc_error;
+  }
+  sd->refcount = 0;
+  sd->doc = parse();
+  if (sd->doc == nullptr) {
+    delete sd;
+    throw std::string("Could not parse document");
+  }
+  xmlIndentTreeOutput = 1;
+  xmlKeepBlanksDefault(0);
+  sd->refcount = 1;
+  return sd;
+}
+
 std::string notUnique(const std::string& xpath, int n) {
   std::ostringstream m;
   m << "XPath Query: " << xpath << " did not return unique node." << " nodes returned = " << n << std::endl;
@@ -69,22 +89,11 @@ void BasicXPathReader::freeQuery() {
 
 void BasicXPathReader::open(const std::string& filename) {
   close();
-  SharedDoc* sd = new (std::nothrow) SharedDoc;
-  if (sd == nullptr) {
-    throw std::string("Unable to create new XML Document using open(filename) filename=") + filename + ")";
-  }
-  sd->refcount = 0;
-  sd->doc = xmlParseFile(filename.c_str());
-  if (sd->doc == nullptr) {
-    delete sd;
-    throw std::string("Could not parse document");
-  }
-  xmlIndentTreeOutput = 1;
-  xmlKeepBlanksDefault(0);
-  shared_doc = sd;
+  shared_doc = newSharedDoc(
+      std::string("Unable to create new XML Document using open(filename) filename=") + filename + ")",
+      [&filename] { return xmlParseFile(filename.c_str()); });
   query_result = nullptr;
-  sd->refcount = 1;
-  xpath_context = xmlXPathNewContext(sd->doc);
+  xpath_context = xmlXPathNewContext(shared_doc->doc);
 }
 
 void BasicXPathReader::open(std::istream& is) {
@@ -97,27 +106,15 @@ void BasicXPathReader::open(std::istream& is) {
 }
 
 void BasicXPathReader::parseBytes(const std::string& bytes, const char* alloc_error) {
-  SharedDoc* sd = new (std::nothrow) SharedDoc;
-  if (sd == nullptr) {
-    throw std::string(alloc_error);
-  }
-  sd->refcount = 0;
-  // libxml2 takes an int length; a larger document cannot be parsed from memory.
-  if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
-    delete sd;
-    throw std::string("Could not parse document");
-  }
-  sd->doc = xmlParseMemory(bytes.data(), static_cast<int>(bytes.size()));
-  if (sd->doc == nullptr) {
-    delete sd;
-    throw std::string("Could not parse document");
-  }
-  xmlIndentTreeOutput = 1;
-  xmlKeepBlanksDefault(0);
-  shared_doc = sd;
+  shared_doc = newSharedDoc(alloc_error, [&bytes]() -> xmlDocPtr {
+    // libxml2 takes an int length; a larger document cannot be parsed from memory.
+    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+      return nullptr;
+    }
+    return xmlParseMemory(bytes.data(), static_cast<int>(bytes.size()));
+  });
   query_result = nullptr;
-  sd->refcount = 1;
-  xpath_context = xmlXPathNewContext(sd->doc);
+  xpath_context = xmlXPathNewContext(shared_doc->doc);
 }
 
 void BasicXPathReader::open(BasicXPathReader& parent, const std::string& xpath) {

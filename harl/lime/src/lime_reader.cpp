@@ -1,4 +1,5 @@
 #include "lime.h"
+#include "lime_seek.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -8,7 +9,8 @@
 
 namespace {
 
-constexpr uint64_t max_off = static_cast<uint64_t>(std::numeric_limits<off_t>::max());
+using lime_internal::max_off;
+using lime_internal::seek_to;
 
 void reset_reader(LimeReader* r)
 {
@@ -32,20 +34,6 @@ int64_t bytes_to_end(FILE* fp)
   const off_t here = ftello(fp);
   if (here < 0) return -1;
   return st.st_size > here ? static_cast<int64_t>(st.st_size - here) : 0;
-}
-
-int seek_to(FILE* fp, uint64_t target, const char* too_large_msg)
-{
-  if (target > max_off) {
-    std::printf(too_large_msg, static_cast<unsigned long long>(target));
-    return LIME_ERR_SEEK;
-  }
-  const int status = fseeko(fp, static_cast<off_t>(target), SEEK_SET);
-  if (status != 0) {
-    std::printf("fseek returned %d\n", status);
-    return LIME_ERR_SEEK;
-  }
-  return LIME_SUCCESS;
 }
 
 } // namespace
@@ -188,23 +176,9 @@ int limeReaderReadData(void* dest, uint64_t* nbytes, LimeReader* r)
 int skipReaderBytes(LimeReader* r, off_t offset)
 {
   if (r == nullptr) return LIME_ERR_PARAM;
-  uint64_t new_pos;
-  if (offset < 0) {
-    const uint64_t back = static_cast<uint64_t>(-(offset + 1)) + 1;
-    if (back > r->rec_pos) {
-      std::printf("Seeking before start of data\n");
-      std::fflush(stdout);
-      return LIME_ERR_SEEK;
-    }
-    new_pos = r->rec_pos - back;
-  } else {
-    new_pos = r->rec_pos + static_cast<uint64_t>(offset);
-    if (new_pos < r->rec_pos || new_pos > r->rec_length) {
-      std::printf("Seeking past end of data\n");
-      std::fflush(stdout);
-      new_pos = r->rec_length;
-    }
-  }
+  uint64_t new_pos = 0;
+  if (lime_internal::step_position(r->rec_pos, r->rec_length, offset, &new_pos) != LIME_SUCCESS)
+    return LIME_ERR_SEEK;
   const uint64_t target = r->rec_start + new_pos + (new_pos == r->rec_length ? r->pad : 0);
   const int status = seek_to(r->fp, target, "skipReaderBytes: fseeko can't seek to %llu. off_t too small.\n");
   if (status != LIME_SUCCESS) return status;
@@ -226,20 +200,7 @@ int limeReaderCloseRecord(LimeReader* r)
 int limeReaderSeek(LimeReader* r, off_t offset, int code)
 {
   if (r == nullptr) return LIME_ERR_PARAM;
-  switch (code) {
-  case 0:
-    if (offset < 0) {
-      std::printf("Seeking before start of data\n");
-      std::fflush(stdout);
-      return LIME_ERR_SEEK;
-    }
-    return skipReaderBytes(r, offset - static_cast<off_t>(r->rec_pos));
-  case 1:
-    return skipReaderBytes(r, offset);
-  default:
-    std::fprintf(stderr, "limeReaderSeek code %x not implemented yet\n", static_cast<unsigned>(code));
-    return LIME_ERR_SEEK;
-  }
+  return lime_internal::seek_by_code(r, offset, code, skipReaderBytes, "limeReaderSeek", LIME_ERR_SEEK);
 }
 
 int limeReaderMBFlag(const LimeReader* r)

@@ -1,4 +1,5 @@
 #include "lime.h"
+#include "lime_seek.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -7,7 +8,10 @@
 
 namespace {
 
-constexpr uint64_t max_off = static_cast<uint64_t>(std::numeric_limits<off_t>::max());
+using lime_internal::max_off;
+using lime_internal::seek_to;
+
+const char* const too_large_msg = "skipWriterBytes: Can't seek to %llu. off_t type too small\n";
 
 } // namespace
 
@@ -84,7 +88,7 @@ int limeWriterCloseRecord(LimeWriter* w)
   if (!w->header_next) {
     const uint64_t rest = w->rec_length - w->rec_pos;
     if (rest > max_off) {
-      std::printf("skipWriterBytes: Can't seek to %llu. off_t type too small\n", static_cast<unsigned long long>(rest));
+      std::printf(too_large_msg, static_cast<unsigned long long>(rest));
       return LIME_ERR_SEEK;
     }
     const int status = skipWriterBytes(w, static_cast<off_t>(rest));
@@ -95,52 +99,18 @@ int limeWriterCloseRecord(LimeWriter* w)
     w->header_next = 1;
     return LIME_SUCCESS;
   }
-  const uint64_t target = w->rec_start + w->rec_length + w->pad;
-  if (target > max_off) {
-    std::printf("skipWriterBytes: Can't seek to %llu. off_t type too small\n", static_cast<unsigned long long>(target));
-    return LIME_ERR_SEEK;
-  }
-  const int status = fseeko(w->fp, static_cast<off_t>(target), SEEK_SET);
-  if (status != 0) {
-    std::printf("fseek returned %d\n", status);
-    return LIME_ERR_SEEK;
-  }
-  return LIME_SUCCESS;
+  return seek_to(w->fp, w->rec_start + w->rec_length + w->pad, too_large_msg);
 }
 
 int skipWriterBytes(LimeWriter* w, off_t offset)
 {
   if (w == nullptr) return LIME_ERR_PARAM;
   if (offset == 0) return LIME_SUCCESS;
-  uint64_t new_pos;
-  if (offset < 0) {
-    // Positions are unsigned: a step back beyond the data's start must not
-    // wrap round to a huge position.
-    const uint64_t back = static_cast<uint64_t>(-(offset + 1)) + 1;
-    if (back > w->rec_pos) {
-      std::printf("Seeking before start of data\n");
-      std::fflush(stdout);
-      return LIME_ERR_SEEK;
-    }
-    new_pos = w->rec_pos - back;
-  } else {
-    new_pos = w->rec_pos + static_cast<uint64_t>(offset);
-    if (new_pos < w->rec_pos || new_pos > w->rec_length) {
-      std::printf("Seeking past end of data\n");
-      std::fflush(stdout);
-      new_pos = w->rec_length;
-    }
-  }
-  const uint64_t target = w->rec_start + new_pos;
-  if (target > max_off) {
-    std::printf("skipWriterBytes: Can't seek to %llu. off_t type too small\n", static_cast<unsigned long long>(target));
+  uint64_t new_pos = 0;
+  if (lime_internal::step_position(w->rec_pos, w->rec_length, offset, &new_pos) != LIME_SUCCESS)
     return LIME_ERR_SEEK;
-  }
-  const int status = fseeko(w->fp, static_cast<off_t>(target), SEEK_SET);
-  if (status != 0) {
-    std::printf("fseek returned %d\n", status);
-    return LIME_ERR_SEEK;
-  }
+  const int status = seek_to(w->fp, w->rec_start + new_pos, too_large_msg);
+  if (status != LIME_SUCCESS) return status;
   w->rec_pos = new_pos;
   return LIME_SUCCESS;
 }
@@ -148,20 +118,7 @@ int skipWriterBytes(LimeWriter* w, off_t offset)
 int limeWriterSeek(LimeWriter* w, off_t offset, int code)
 {
   if (w == nullptr) return LIME_ERR_PARAM;
-  switch (code) {
-  case 0:
-    if (offset < 0) {
-      std::printf("Seeking before start of data\n");
-      std::fflush(stdout);
-      return LIME_ERR_SEEK;
-    }
-    return skipWriterBytes(w, offset - static_cast<off_t>(w->rec_pos));
-  case 1:
-    return skipWriterBytes(w, offset);
-  default:
-    std::fprintf(stderr, "limeWriterSeek code %x not implemented yet\n", static_cast<unsigned>(code));
-    return LIME_ERR_WRITE;
-  }
+  return lime_internal::seek_by_code(w, offset, code, skipWriterBytes, "limeWriterSeek", LIME_ERR_WRITE);
 }
 
 int limeWriterSetState(LimeWriter* wdest, const LimeWriter* wsrc)
@@ -170,12 +127,5 @@ int limeWriterSetState(LimeWriter* wdest, const LimeWriter* wsrc)
   FILE* fp = wdest->fp;
   *wdest = *wsrc;
   wdest->fp = fp;
-  const uint64_t target = wdest->rec_start + wdest->rec_pos;
-  if (target > max_off) return LIME_ERR_SEEK;
-  const int status = fseeko(fp, static_cast<off_t>(target), SEEK_SET);
-  if (status != 0) {
-    std::printf("fseek returned %d\n", status);
-    return LIME_ERR_SEEK;
-  }
-  return LIME_SUCCESS;
+  return seek_to(fp, wdest->rec_start + wdest->rec_pos, nullptr);
 }

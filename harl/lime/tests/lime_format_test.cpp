@@ -10,16 +10,10 @@
 #include <string>
 
 using lime_test::Bytes;
+using lime_test::Rec;
 using lime_test::ScratchFile;
 
 namespace {
-
-struct Rec {
-  int mb;
-  int me;
-  std::string type;
-  std::string data;
-};
 
 void write_records(const ScratchFile& f, const std::vector<Rec>& recs)
 {

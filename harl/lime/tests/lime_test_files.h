@@ -1,5 +1,6 @@
 #pragma once
-// Scratch files and byte buffers for the container tests.
+// Scratch files and byte buffers for the container tests and the tests of
+// the record layer above it (target harl_lime_test_files).
 
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +14,14 @@
 namespace lime_test {
 
 using Bytes = std::vector<unsigned char>;
+
+// A record to write: its message-begin and message-end flags, type and data.
+struct Rec {
+  int mb;
+  int me;
+  std::string type;
+  std::string data;
+};
 
 // A file path unique to this process and test, removed on destruction.
 class ScratchFile {

@@ -4,6 +4,8 @@
 # Inputs (-D): CASE, LAUNCH ('|'-separated, with @N@ for the rank count),
 # EXE (the program), VALUES (the xml_values checker), WORK (a scratch dir),
 # EXAMPLES (the folder of sample inputs, for the example cases).
+include(${CMAKE_CURRENT_LIST_DIR}/../../../cmake/LauncherOutput.cmake)
+
 string(REPLACE "|" ";" launch_template "${LAUNCH}")
 set(dir "${WORK}/${CASE}")
 file(REMOVE_RECURSE "${dir}")
@@ -31,25 +33,11 @@ endfunction()
 
 # The lines of a stream without the launcher's reports of an abort.
 function(own_lines text var)
-  string(REPLACE ";" "\\;" text "${text}")
-  string(REPLACE "\n" ";" lines "${text}")
-  set(result "")
-  set(in_box FALSE)
-  foreach(line IN LISTS lines)
-    if(line MATCHES "^-----+$")
-      if(in_box)
-        set(in_box FALSE)
-      else()
-        set(in_box TRUE)
-      endif()
-      continue()
-    endif()
-    if(in_box OR line STREQUAL "" OR line MATCHES "^(Abort\\(|application called MPI_Abort|\\[[^]]*:[0-9]+\\] |=====|BAD TERMINATION|YOUR APPLICATION|   (PID|EXIT CODE|CLEANING|KILLING)|mpiexec noticed|prterun noticed)")
-      continue()
-    endif()
-    list(APPEND result "${line}")
-  endforeach()
-  set(${var} "${result}" PARENT_SCOPE)
+  launcher_strip("${text}" own)
+  string(REGEX REPLACE "\n$" "" own "${own}")
+  string(REPLACE ";" "\\;" own "${own}")
+  string(REPLACE "\n" ";" lines "${own}")
+  set(${var} "${lines}" PARENT_SCOPE)
 endfunction()
 
 function(expect_status want)

@@ -42,6 +42,28 @@ void writeParam(Fenn::XMLWriter& xml, const std::string& path, const GroupXML_t&
   pop(xml);
 }
 
+void readCommon(Fenn::XMLReader& xml_in, const std::string& path, const char* who, unsigned long& frequency,
+                GroupXML_t& cgs, std::string& gauge_id) {
+  try {
+    Fenn::XMLReader paramtop(xml_in, path);
+    if (paramtop.count("Frequency") == 1) {
+      Fenn::read(paramtop, "Frequency", frequency);
+    }
+    cgs = readParam(paramtop, "Param", who);
+    Fenn::XMLReader objtop(paramtop, "NamedObject");
+    Fenn::read(objtop, "gauge_id", gauge_id);
+  } catch (const std::string& e) {
+    FennIO::cerr << "Caught Exception reading XML: " << e << std::endl;
+    Fenn::Fenn_abort(1);
+  }
+}
+
+void writeNamedObject(Fenn::XMLWriter& xml, const std::string& path, const std::string& gauge_id) {
+  push(xml, path);
+  write(xml, "gauge_id", gauge_id);
+  pop(xml);
+}
+
 void applyGaugeState(const GroupXML_t& cgs, Fenn::multi1d<Fenn::LatticeColorMatrix>&) {
   if (cgs.id == periodic_state) {
     return;

@@ -22,6 +22,16 @@ GroupXML_t readParam(Fenn::XMLReader& xml, const std::string& path, const char* 
 // Param with version 2 and the kept gauge-state text.
 void writeParam(Fenn::XMLWriter& xml, const std::string& path, const GroupXML_t& cgs);
 
+// What every gluonic measurement's parameters hold, read from the group at
+// path: Frequency (left as it is when absent), Param (see readParam) and
+// NamedObject/gauge_id. A text error while reading ends the job after
+// "Caught Exception reading XML: " and the text.
+void readCommon(Fenn::XMLReader& xml_in, const std::string& path, const char* who, unsigned long& frequency,
+                GroupXML_t& cgs, std::string& gauge_id);
+
+// The NamedObject group with its gauge_id.
+void writeNamedObject(Fenn::XMLWriter& xml, const std::string& path, const std::string& gauge_id);
+
 // The links seen through the gauge state named by cgs. The periodic state
 // leaves them as they are; any other name is not known to this build and is
 // reported like a missing factory key (a std::string is thrown).

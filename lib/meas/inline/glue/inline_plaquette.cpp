@@ -38,18 +38,7 @@ InlinePlaquetteParams::InlinePlaquetteParams() : frequency(0) {}
 
 InlinePlaquetteParams::InlinePlaquetteParams(Fenn::XMLReader& xml_in, const std::string& path)
     : frequency(1) {
-  try {
-    Fenn::XMLReader paramtop(xml_in, path);
-    if (paramtop.count("Frequency") == 1) {
-      Fenn::read(paramtop, "Frequency", frequency);
-    }
-    param.cgs = GlueParams::readParam(paramtop, "Param", "InlinePlaquetteParams::Param_t");
-    Fenn::XMLReader objtop(paramtop, "NamedObject");
-    Fenn::read(objtop, "gauge_id", named_obj.gauge_id);
-  } catch (const std::string& e) {
-    FennIO::cerr << "Caught Exception reading XML: " << e << std::endl;
-    Fenn::Fenn_abort(1);
-  }
+  GlueParams::readCommon(xml_in, path, "InlinePlaquetteParams::Param_t", frequency, param.cgs, named_obj.gauge_id);
 }
 
 void write(Fenn::XMLWriter& xml, const std::string& path, const InlinePlaquetteParams::Param_t& p) {
@@ -58,9 +47,7 @@ void write(Fenn::XMLWriter& xml, const std::string& path, const InlinePlaquetteP
 
 void write(Fenn::XMLWriter& xml, const std::string& path,
            const InlinePlaquetteParams::NamedObject_t& p) {
-  push(xml, path);
-  write(xml, "gauge_id", p.gauge_id);
-  pop(xml);
+  GlueParams::writeNamedObject(xml, path, p.gauge_id);
 }
 
 void InlinePlaquette::operator()(unsigned long update_no, Fenn::XMLWriter& xml_out) {

@@ -38,18 +38,8 @@ InlinePolyakovLoopParams::InlinePolyakovLoopParams() : frequency(0) {}
 
 InlinePolyakovLoopParams::InlinePolyakovLoopParams(Fenn::XMLReader& xml_in, const std::string& path)
     : frequency(1) {
-  try {
-    Fenn::XMLReader paramtop(xml_in, path);
-    if (paramtop.count("Frequency") == 1) {
-      Fenn::read(paramtop, "Frequency", frequency);
-    }
-    param.cgs = GlueParams::readParam(paramtop, "Param", "InlinePolyakovLoopParams::Param_t");
-    Fenn::XMLReader objtop(paramtop, "NamedObject");
-    Fenn::read(objtop, "gauge_id", named_obj.gauge_id);
-  } catch (const std::string& e) {
-    FennIO::cerr << "Caught Exception reading XML: " << e << std::endl;
-    Fenn::Fenn_abort(1);
-  }
+  GlueParams::readCommon(xml_in, path, "InlinePolyakovLoopParams::Param_t", frequency, param.cgs,
+                         named_obj.gauge_id);
 }
 
 void write(Fenn::XMLWriter& xml, const std::string& path,
@@ -59,9 +49,7 @@ void write(Fenn::XMLWriter& xml, const std::string& path,
 
 void write(Fenn::XMLWriter& xml, const std::string& path,
            const InlinePolyakovLoopParams::NamedObject_t& p) {
-  push(xml, path);
-  write(xml, "gauge_id", p.gauge_id);
-  pop(xml);
+  GlueParams::writeNamedObject(xml, path, p.gauge_id);
 }
 
 void InlinePolyakovLoop::operator()(unsigned long update_no, Fenn::XMLWriter& xml_out) {

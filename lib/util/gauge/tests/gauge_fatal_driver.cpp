@@ -16,7 +16,6 @@
 namespace {
 
 using namespace gauge_test;
-namespace S = Tamrik::SU3Site;
 
 Fenn::multi1d<Fenn::LatticeColorMatrix> unitGauge() {
   Fenn::multi1d<Fenn::LatticeColorMatrix> u(Fenn::Nd);

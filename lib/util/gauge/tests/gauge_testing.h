@@ -20,8 +20,12 @@ namespace gauge_test {
 
 using namespace fill_test;
 
-using Tamrik::SU3Site::Cx;
-using Tamrik::SU3Site::Mat;
+namespace S = Tamrik::SU3Site;
+using S::Cx;
+using S::Mat;
+using S::operator*;
+using S::operator+;
+using S::operator-;
 
 // ---- reference arithmetic in long double -----------------------------------
 

@@ -17,10 +17,6 @@
 namespace {
 
 using namespace gauge_test;
-namespace S = Tamrik::SU3Site;
-using S::operator*;
-using S::operator+;
-using S::operator-;
 
 // V diag(q) V^dag: hermitian with the given eigenvalues.
 Mat hermitianWithEigenvalues(long double q0, long double q1, long double q2, std::uint64_t seed) {

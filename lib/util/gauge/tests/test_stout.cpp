@@ -17,10 +17,6 @@
 namespace {
 
 using namespace gauge_test;
-namespace S = Tamrik::SU3Site;
-using S::operator*;
-using S::operator+;
-using S::operator-;
 
 using Field = Fenn::multi1d<Fenn::LatticeColorMatrix>;
 

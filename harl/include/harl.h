@@ -16,7 +16,8 @@
 // with the same arguments, and every node returns the same status (a writer
 // or reader that cannot be opened is null on every node). DML_route_bytes is
 // collective in effect (every node calls it for every transfer). Everything
-// else declared here is local to the calling process.
+// else declared here is local to the calling process. The single steps of
+// the writer and reader are in harl_steps.h.
 
 #include <cstddef>
 #include <cstdint>

@@ -6,19 +6,15 @@
 #include <cstring>
 #include <vector>
 
-namespace {
-
-// Buffered sequential writing: the datum has been placed at slot
-// `in_buffer`; the buffer goes to the file when full or at the last site.
-uint64_t write_buf_next(LRL_RecordWriter* rw, size_t size, char* buf, uint64_t in_buffer, uint64_t capacity,
-                        uint64_t isite, uint64_t max_dest_sites, uint64_t* nbytes, const char* myname,
-                        int this_node, int* err)
+uint64_t DML_write_buf_next(LRL_RecordWriter* lrl_record_out, size_t size, char* buf, uint64_t in_buffer,
+                            uint64_t capacity, uint64_t isite, uint64_t n, uint64_t* nbytes, const char* myname,
+                            int this_node, int* err)
 {
   *err = 0;
   ++in_buffer;
-  if (in_buffer == capacity || isite == max_dest_sites - 1) {
+  if (in_buffer == capacity || isite == n - 1) {
     const uint64_t want = in_buffer * size;
-    const uint64_t got = LRL_write_bytes(rw, buf, want);
+    const uint64_t got = LRL_write_bytes(lrl_record_out, buf, want);
     *nbytes += got;
     if (got != want) {
       std::printf("%s(%d) write error\n", myname, this_node);
@@ -30,64 +26,68 @@ uint64_t write_buf_next(LRL_RecordWriter* rw, size_t size, char* buf, uint64_t i
   return in_buffer;
 }
 
-// Writing one datum (slot 0) at its site's place in the record.
-void seek_write_buf(LRL_RecordWriter* rw, uint32_t rank, size_t size, char* buf, uint64_t* nbytes,
-                    const char* myname, int this_node, int* err)
+uint64_t DML_seek_write_buf(LRL_RecordWriter* lrl_record_out, uint32_t rank, size_t size, char* buf,
+                            uint64_t /*in_buffer*/, uint64_t /*capacity*/, uint64_t /*isite*/, uint64_t /*n*/,
+                            uint64_t* nbytes, const char* myname, int this_node, int* err)
 {
   *err = 0;
   const uint64_t offset = static_cast<uint64_t>(rank) * size;
-  if (LRL_seek_write_record(rw, static_cast<off_t>(offset)) != 0) {
+  if (LRL_seek_write_record(lrl_record_out, static_cast<off_t>(offset)) != 0) {
     *err = -1;
-    return;
+    return 0;
   }
-  const uint64_t got = LRL_write_bytes(rw, buf, size);
+  const uint64_t got = LRL_write_bytes(lrl_record_out, buf, size);
   *nbytes += got;
   if (got != size) {
     std::printf("%s(%d) write error\n", myname, this_node);
     *err = -1;
   }
   std::memset(buf, 0, size);
+  return 0;
 }
 
-// Buffered sequential reading: refills the buffer when used up.
-uint64_t read_buf_next(LRL_RecordReader* rr, size_t size, char* buf, uint64_t* extract, uint64_t in_buffer,
-                       uint64_t capacity, uint64_t isite, uint64_t max_send_sites, uint64_t* nbytes,
-                       const char* myname, int this_node, int* err)
+uint64_t DML_read_buf_next(LRL_RecordReader* lrl_record_in, size_t size, char* buf, uint64_t* extract,
+                           uint64_t in_buffer, uint64_t capacity, uint64_t isite, uint64_t n, uint64_t* nbytes,
+                           const char* myname, int this_node, int* err)
 {
   *err = 0;
-  if (*extract == in_buffer) {
-    uint64_t n = max_send_sites - isite;
-    if (n > capacity) n = capacity;
-    const uint64_t want = n * size;
-    const uint64_t got = LRL_read_bytes(rr, buf, want);
-    *nbytes += got;
-    if (got != want) {
-      std::printf("%s(%d) read error\n", myname, this_node);
-      *err = -1;
-    }
-    *extract = 0;
-    return n;
-  }
-  return in_buffer;
-}
-
-// Reading one datum at its site's place into slot 0.
-void seek_read_buf(LRL_RecordReader* rr, uint32_t rank, size_t size, char* buf, uint64_t* nbytes,
-                   const char* myname, int this_node, int* err)
-{
-  *err = 0;
-  const uint64_t offset = static_cast<uint64_t>(rank) * size;
-  if (LRL_seek_read_record(rr, static_cast<off_t>(offset)) != 0) {
+  if (*extract != in_buffer) return in_buffer;
+  uint64_t k = isite < n ? n - isite : 0;
+  if (k > capacity) k = capacity;
+  const uint64_t want = k * size;
+  const uint64_t got = LRL_read_bytes(lrl_record_in, buf, want);
+  *nbytes += got;
+  if (got != want) {
+    std::printf("%s(%d) read error\n", myname, this_node);
     *err = -1;
-    return;
   }
-  const uint64_t got = LRL_read_bytes(rr, buf, size);
+  *extract = 0;
+  return k;
+}
+
+uint64_t DML_seek_read_buf(LRL_RecordReader* lrl_record_in, uint32_t rank, size_t size, char* buf,
+                           uint64_t* extract, uint64_t in_buffer, uint64_t /*capacity*/, uint64_t isite, uint64_t n,
+                           uint64_t* nbytes, const char* myname, int this_node, int* err)
+{
+  *err = 0;
+  if (*extract != in_buffer) return in_buffer;
+  *extract = 0;
+  if (isite >= n) return 0;
+  const uint64_t offset = static_cast<uint64_t>(rank) * size;
+  if (LRL_seek_read_record(lrl_record_in, static_cast<off_t>(offset)) != 0) {
+    *err = -1;
+    return 0;
+  }
+  const uint64_t got = LRL_read_bytes(lrl_record_in, buf, size);
   *nbytes += got;
   if (got != size) {
     std::printf("%s(%d) read error\n", myname, this_node);
     *err = -1;
   }
+  return 1;
 }
+
+namespace {
 
 void to_file_order(char* datum, size_t size, int word_size)
 {
@@ -188,10 +188,11 @@ uint64_t DML_partition_out(LRL_RecordWriter* lrl_record_out, Harl_get_fn get, in
     DML_checksum_accum(checksum, rank, slot, size);
     int err = 0;
     if (serpar == Harl_SERIAL)
-      in_buffer = write_buf_next(lrl_record_out, size, b.buf, in_buffer, capacity, isite, n, &nbytes, myname,
-                                 this_node, &err);
+      in_buffer = DML_write_buf_next(lrl_record_out, size, b.buf, in_buffer, capacity, isite, n, &nbytes, myname,
+                                     this_node, &err);
     else
-      seek_write_buf(lrl_record_out, rank, size, b.buf, &nbytes, myname, this_node, &err);
+      in_buffer = DML_seek_write_buf(lrl_record_out, rank, size, b.buf, in_buffer, capacity, isite, n, &nbytes,
+                                     myname, this_node, &err);
     if (err != 0) b.ok = false;
   };
   for (uint64_t i = 0; i < n;) {
@@ -248,11 +249,11 @@ uint64_t DML_partition_in(LRL_RecordReader* lrl_record_in, Harl_put_fn put, int 
     if (!b.ok) return;
     int err = 0;
     if (serpar == Harl_SERIAL) {
-      in_buffer = read_buf_next(lrl_record_in, size, b.buf, &extract, in_buffer, capacity, isite, n, &nbytes, myname,
-                                this_node, &err);
+      in_buffer = DML_read_buf_next(lrl_record_in, size, b.buf, &extract, in_buffer, capacity, isite, n, &nbytes,
+                                    myname, this_node, &err);
     } else {
-      seek_read_buf(lrl_record_in, rank, size, b.buf, &nbytes, myname, this_node, &err);
-      extract = 0;
+      in_buffer = DML_seek_read_buf(lrl_record_in, rank, size, b.buf, &extract, in_buffer, capacity, isite, n,
+                                    &nbytes, myname, this_node, &err);
     }
     if (err != 0) {
       std::printf("%s(%d) DML_seek_read_buf returns error\n", myname, this_node);
@@ -315,8 +316,8 @@ uint64_t DML_multifile_out(LRL_RecordWriter* lrl_record_out, Harl_get_fn get, in
     to_file_order(slot, size, word_size);
     DML_checksum_accum(checksum, rank, slot, size);
     int err = 0;
-    in_buffer = write_buf_next(lrl_record_out, size, buf, in_buffer, capacity, i, n, &nbytes, myname,
-                               layout->this_node, &err);
+    in_buffer = DML_write_buf_next(lrl_record_out, size, buf, in_buffer, capacity, i, n, &nbytes, myname,
+                                   layout->this_node, &err);
     if (err != 0) {
       std::free(buf);
       return 0;
@@ -343,8 +344,8 @@ uint64_t DML_multifile_in(LRL_RecordReader* lrl_record_in, Harl_put_fn put, int 
     layout->get_coords(c.data(), layout->this_node, static_cast<int>(i));
     const uint32_t rank = DML_lex_rank(c.data(), layout->latdim, layout->latsize);
     int err = 0;
-    in_buffer = read_buf_next(lrl_record_in, size, buf, &extract, in_buffer, capacity, i, n, &nbytes, myname,
-                              layout->this_node, &err);
+    in_buffer = DML_read_buf_next(lrl_record_in, size, buf, &extract, in_buffer, capacity, i, n, &nbytes, myname,
+                                  layout->this_node, &err);
     if (err != 0) {
       std::free(buf);
       return 0;
@@ -476,10 +477,17 @@ uint64_t place_of(int volfmt, const DML_SiteList* sites, const DML_Layout* layou
 
 // The open of either direction once the record has been allocated; false,
 // with nothing left allocated, when memory is short.
-bool open_site_transfer(DML_SiteTransfer* t, size_t size, DML_Layout* layout, const DML_SiteList* sites,
-                        int volfmt, int serpar, DML_Checksum* checksum, const char* myname, const char* bufname)
+bool open_site_transfer(DML_SiteTransfer* t, size_t size, uint64_t capacity, DML_Layout* layout,
+                        const DML_SiteList* sites, int volfmt, int serpar, DML_Checksum* checksum, const char* myname,
+                        const char* bufname)
 {
-  t->buf = DML_allocate_buf(size, 1);
+  t->my_io_node = DML_my_ionode(volfmt, serpar, layout);
+  if (layout->this_node != t->my_io_node)
+    capacity = 1;
+  else if (capacity == 0)
+    capacity = DML_max_buf_sites(size, 1);
+  t->capacity = capacity;
+  t->buf = DML_allocate_buf(size, capacity);
   t->coords = DML_allocate_coords(layout->latdim, myname, layout->this_node);
   if (t->buf == nullptr || t->coords == nullptr) {
     if (t->buf == nullptr) std::printf("%s(%d) can't malloc %s\n", myname, layout->this_node, bufname);
@@ -489,7 +497,6 @@ bool open_site_transfer(DML_SiteTransfer* t, size_t size, DML_Layout* layout, co
   }
   t->checksum = checksum;
   DML_checksum_init(checksum);
-  t->my_io_node = DML_my_ionode(volfmt, serpar, layout);
   t->current_node = t->my_io_node;
   t->volfmt = volfmt;
   t->serpar = serpar;
@@ -508,8 +515,9 @@ uint64_t close_site_transfer(DML_SiteTransfer* t)
 
 } // namespace
 
-DML_RecordWriter* DML_partition_open_out(LRL_RecordWriter* lrl_record_out, size_t size, DML_Layout* layout,
-                                         const DML_SiteList* sites, int volfmt, int serpar, DML_Checksum* checksum)
+DML_RecordWriter* DML_partition_open_out(LRL_RecordWriter* lrl_record_out, size_t size, uint64_t capacity,
+                                         DML_Layout* layout, const DML_SiteList* sites, int volfmt, int serpar,
+                                         DML_Checksum* checksum)
 {
   static const char* const myname = "DML_partition_open_out";
   auto* w = static_cast<DML_RecordWriter*>(std::calloc(1, sizeof(DML_RecordWriter)));
@@ -518,7 +526,7 @@ DML_RecordWriter* DML_partition_open_out(LRL_RecordWriter* lrl_record_out, size_
     return nullptr;
   }
   w->lrl_rw = lrl_record_out;
-  if (!open_site_transfer(w, size, layout, sites, volfmt, serpar, checksum, myname, "outbuf")) {
+  if (!open_site_transfer(w, size, capacity, layout, sites, volfmt, serpar, checksum, myname, "outbuf")) {
     std::free(w);
     return nullptr;
   }
@@ -545,7 +553,8 @@ int DML_partition_sitedata_out(DML_RecordWriter* w, Harl_get_fn get, uint32_t ra
     DML_checksum_accum(w->checksum, rank, w->buf, size);
     const uint64_t place = place_of(w->volfmt, w->sites, layout, w->coords, rank);
     int err = 0;
-    seek_write_buf(w->lrl_rw, static_cast<uint32_t>(place), size, w->buf, &w->nbytes, myname, this_node, &err);
+    DML_seek_write_buf(w->lrl_rw, static_cast<uint32_t>(place), size, w->buf, 0, w->capacity, 0, 1, &w->nbytes,
+                       myname, this_node, &err);
     if (err != 0) w->error = 1;
   }
   ++w->isite;
@@ -569,8 +578,9 @@ uint64_t DML_partition_close_out(DML_RecordWriter* w)
   return n;
 }
 
-DML_RecordReader* DML_partition_open_in(LRL_RecordReader* lrl_record_in, size_t size, DML_Layout* layout,
-                                        const DML_SiteList* sites, int volfmt, int serpar, DML_Checksum* checksum)
+DML_RecordReader* DML_partition_open_in(LRL_RecordReader* lrl_record_in, size_t size, uint64_t capacity,
+                                        DML_Layout* layout, const DML_SiteList* sites, int volfmt, int serpar,
+                                        DML_Checksum* checksum)
 {
   static const char* const myname = "DML_partition_open_in";
   auto* r = static_cast<DML_RecordReader*>(std::calloc(1, sizeof(DML_RecordReader)));
@@ -579,7 +589,7 @@ DML_RecordReader* DML_partition_open_in(LRL_RecordReader* lrl_record_in, size_t 
     return nullptr;
   }
   r->lrl_rr = lrl_record_in;
-  if (!open_site_transfer(r, size, layout, sites, volfmt, serpar, checksum, myname, "inbuf")) {
+  if (!open_site_transfer(r, size, capacity, layout, sites, volfmt, serpar, checksum, myname, "inbuf")) {
     std::free(r);
     return nullptr;
   }
@@ -597,7 +607,10 @@ int DML_partition_sitedata_in(DML_RecordReader* r, Harl_put_fn put, uint32_t ran
   if (this_node == io && !r->error) {
     const uint64_t place = place_of(r->volfmt, r->sites, layout, r->coords, rank);
     int err = 0;
-    seek_read_buf(r->lrl_rr, static_cast<uint32_t>(place), size, r->buf, &r->nbytes, myname, this_node, &err);
+    // Every site is read from its own place.
+    uint64_t extract = 0;
+    DML_seek_read_buf(r->lrl_rr, static_cast<uint32_t>(place), size, r->buf, &extract, 0, r->capacity, 0, 1,
+                      &r->nbytes, myname, this_node, &err);
     if (err != 0) {
       std::printf("%s(%d) DML_seek_read_buf returns error\n", myname, this_node);
       r->error = 1;

@@ -289,3 +289,25 @@ char* DML_allocate_buf(size_t size, uint64_t nsites)
   if (nsites == 0) return nullptr;
   return static_cast<char*>(std::calloc(static_cast<size_t>(nsites), size > 0 ? size : 1));
 }
+
+size_t DML_msg_sizeof(size_t size)
+{
+  return size + sizeof(uint32_t);
+}
+
+char* DML_allocate_msg(size_t size, const char* myname, int this_node)
+{
+  char* msg = static_cast<char*>(std::calloc(1, DML_msg_sizeof(size)));
+  if (msg == nullptr) std::printf("%s(%d) can't malloc msg\n", myname, this_node);
+  return msg;
+}
+
+char* DML_msg_datum(char* msg, size_t /*size*/)
+{
+  return msg;
+}
+
+char* DML_msg_rank(char* msg, size_t size)
+{
+  return msg + size;
+}

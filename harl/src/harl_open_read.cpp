@@ -90,9 +90,63 @@ int Harl_broadcast_string(Harl_Reader* r, Harl_String* s)
   return status == 0 ? Harl_OK : Harl_FAIL_OPEN_READ;
 }
 
-// Every node makes its reader; the master opens its file.
-static Harl_Reader* Harl_create_reader(const char* path, const Harl_Layout* layout, const Harl_ReaderOptions* opts,
-                                       int (*ionode)(int), int master, int* status)
+LRL_RecordReader* Harl_read_record_type(Harl_Reader* r, const char** lime_type, uint64_t* rec_size, int* status)
+{
+  *status = Harl_OK;
+  if (r->lrl_file_in == nullptr) return nullptr;
+  int st = 0;
+  LRL_RecordReader* rr = LRL_open_read_record(r->lrl_file_in, rec_size, lime_type, &st);
+  if (rr == nullptr) *status = st == -1 ? Harl_END_OF_FILE : Harl_FAIL_OPEN_READ;
+  return rr;
+}
+
+LRL_RecordReader* Harl_open_read_target_record(Harl_Reader* r, const char* const* lime_types, int ntypes,
+                                               const char** lime_type, uint64_t* rec_size, int* status)
+{
+  *status = Harl_OK;
+  if (r->lrl_file_in == nullptr) return nullptr;
+  int st = 0;
+  LRL_RecordReader* rr = LRL_open_read_target_record(r->lrl_file_in, lime_types, ntypes, rec_size, lime_type, &st);
+  if (rr == nullptr) *status = st == -1 ? Harl_END_OF_FILE : Harl_FAIL_OPEN_READ;
+  return rr;
+}
+
+int Harl_read_string(Harl_Reader* r, Harl_String* s, const char** lime_type)
+{
+  if (r->lrl_file_in == nullptr) return Harl_OK;
+  uint64_t rec_size = 0;
+  int status = Harl_OK;
+  LRL_RecordReader* rr = Harl_read_record_type(r, lime_type, &rec_size, &status);
+  if (rr == nullptr) return status;
+  return Harl_read_string_data(r, rr, s, rec_size);
+}
+
+int Harl_close_read_record(LRL_RecordReader* lrl_record_in)
+{
+  return LRL_close_read_record(lrl_record_in) == 0 ? Harl_OK : Harl_FAIL_SKIP;
+}
+
+off_t Harl_get_reader_pointer(Harl_Reader* r)
+{
+  const off_t position = LRL_get_reader_pointer(r->lrl_file_in);
+  HARL_SAY(4, "Harl_get_reader_pointer(%d): Got %llu\n", r->layout->this_node,
+           static_cast<unsigned long long>(position));
+  return position;
+}
+
+int Harl_set_reader_pointer(Harl_Reader* r, off_t position)
+{
+  HARL_SAY(4, "Harl_set_reader_pointer(%d): Setting to %llu\n", r->layout->this_node,
+           static_cast<unsigned long long>(position));
+  return LRL_set_reader_pointer(r->lrl_file_in, position) == 0 ? Harl_OK : Harl_FAIL_SEEK;
+}
+
+namespace {
+
+// Every node makes its reader; the master opens its file. *status tells
+// why a reader is null, or the master's file could not be opened.
+Harl_Reader* create_reader(const char* path, const Harl_Layout* layout, const Harl_ReaderOptions* opts,
+                           DML_io_node_fn ionode, int master, int* status)
 {
   static const char* const myname = "Harl_create_reader";
   *status = Harl_OK;
@@ -145,12 +199,25 @@ static Harl_Reader* Harl_create_reader(const char* path, const Harl_Layout* layo
   return r;
 }
 
-// On the master: the file metadata, from the private file XML of a file of
-// this library or from the ILDG format record of a foreign one.
-static Harl_FileInfo* Harl_read_private_file_info(Harl_Reader* r)
+} // namespace
+
+Harl_Reader* Harl_create_reader(const char* filename, const Harl_Layout* layout, const Harl_ReaderOptions* opts,
+                                DML_io_node_fn io_node, DML_master_io_node_fn master_io_node)
+{
+  int status = Harl_OK;
+  Harl_Reader* r = create_reader(filename, layout, opts, io_node, master_io_node(), &status);
+  if (status != Harl_OK) {
+    free_reader(r);
+    return nullptr;
+  }
+  return r;
+}
+
+Harl_FileInfo* Harl_read_private_file_info(Harl_Reader* r)
 {
   static const char* const myname = "Harl_read_private_file_info";
   const int node = r->layout->this_node;
+  if (!is_master(r) || r->lrl_file_in == nullptr) return nullptr;
   HARL_SAY(4, "%s(%d): Reading xml_file_private\n", myname, node);
   uint64_t rec_size = 0;
   int status = 0;
@@ -212,47 +279,63 @@ static Harl_FileInfo* Harl_read_private_file_info(Harl_Reader* r)
   return fi;
 }
 
-static int Harl_set_latdim(Harl_Reader* r, int n, const int* dims)
+int Harl_set_latdim(Harl_Reader* r, int latdim, const int* latsize)
 {
   DML_Layout* l = r->layout;
-  if (n != l->latdim) {
-    int* p = static_cast<int*>(std::realloc(l->latsize, sizeof(int) * static_cast<size_t>(n > 0 ? n : 1)));
+  if (latdim < 0 || latdim > Harl_MAXINTARRAY) {
+    std::printf("%s(%d): Can't malloc space for latsize dim %d\n", "Harl_set_latdim", l->this_node, latdim);
+    return Harl_FAIL_MEMORY;
+  }
+  if (latdim != l->latdim) {
+    int* p = static_cast<int*>(std::realloc(l->latsize, sizeof(int) * static_cast<size_t>(latdim > 0 ? latdim : 1)));
     if (p == nullptr) {
-      std::printf("%s(%d): Can't malloc space for latsize dim %d\n", "Harl_set_latdim", l->this_node, n);
+      std::printf("%s(%d): Can't malloc space for latsize dim %d\n", "Harl_set_latdim", l->this_node, latdim);
       return Harl_FAIL_MEMORY;
     }
     l->latsize = p;
-    l->latdim = n;
+    l->latdim = latdim;
   }
-  for (int i = 0; i < n; ++i) l->latsize[i] = dims[i];
+  for (int i = 0; i < latdim; ++i) l->latsize[i] = latsize[i];
   return Harl_OK;
 }
 
+int Harl_check_file_info(DML_Layout* layout, Harl_FileInfo* file_info)
+{
+  static const char* const myname = "Harl_check_file_info";
+  const bool complete = Harl_defined_spacetime(file_info) == 1 && Harl_defined_dims(file_info) == 1 &&
+                        Harl_get_spacetime(file_info) == layout->latdim;
+  Harl_FileInfo* expect = Harl_create_file_info(layout->latdim, layout->latsize, Harl_SINGLEFILE);
+  const int err =
+      expect != nullptr ? Harl_compare_file_info(file_info, expect, myname, layout->this_node) : Harl_FAIL_MEMORY;
+  Harl_destroy_file_info(expect);
+  if (err != 0 || !complete) {
+    std::printf("%s(%d): Error %d checking file info\n", myname, layout->this_node,
+                err != 0 ? err : Harl_FAIL_FILE_INFO);
+    return Harl_FAIL_FILE_INFO;
+  }
+  return Harl_OK;
+}
+
+namespace {
+
 // The master's part of opening: the file's metadata, checked against the
-// caller's lattice.
-static int Harl_open_read_master(Harl_Reader* r)
+// caller's lattice or taken from the file.
+int open_read_master(Harl_Reader* r)
 {
   static const char* const myname = "Harl_open_read_master";
   DML_Layout* l = r->layout;
   Harl_FileInfo* fi = Harl_read_private_file_info(r);
   if (fi == nullptr) return Harl_FAIL_FILE_INFO;
   int status = Harl_OK;
-  const bool complete = Harl_defined_spacetime(fi) == 1 && Harl_defined_dims(fi) == 1 &&
-                        Harl_get_spacetime(fi) >= 1 && Harl_get_spacetime(fi) <= Harl_MAXINTARRAY;
   if (l->discover_dims_mode) {
     // Dimensions taken from the file must be there.
-    if (!complete) {
+    if (Harl_defined_spacetime(fi) != 1 || Harl_defined_dims(fi) != 1 || Harl_get_spacetime(fi) < 1 ||
+        Harl_get_spacetime(fi) > Harl_MAXINTARRAY) {
       std::printf("%s(%d): the file's lattice dimensions are missing\n", myname, l->this_node);
       status = Harl_FAIL_FILE_INFO;
     }
   } else {
-    Harl_FileInfo* expect = Harl_create_file_info(l->latdim, l->latsize, Harl_SINGLEFILE);
-    const int err = expect != nullptr ? Harl_compare_file_info(fi, expect, myname, l->this_node) : Harl_FAIL_MEMORY;
-    Harl_destroy_file_info(expect);
-    if (err != 0 || !complete || Harl_get_spacetime(fi) != l->latdim) {
-      std::printf("%s(%d): Error %d checking file info\n", myname, l->this_node, err != 0 ? err : Harl_FAIL_FILE_INFO);
-      status = Harl_FAIL_FILE_INFO;
-    }
+    status = Harl_check_file_info(l, fi);
   }
   if (status == Harl_OK) {
     r->volfmt = Harl_get_volfmt(fi);
@@ -263,11 +346,27 @@ static int Harl_open_read_master(Harl_Reader* r)
   return status;
 }
 
-// What every node needs of the master's findings.
-static int Harl_broadcast_file_reader_info(Harl_Reader* r)
+} // namespace
+
+Harl_Reader* Harl_open_read_master(const char* filename, const Harl_Layout* layout, const Harl_ReaderOptions* opts,
+                                   DML_io_node_fn io_node, DML_master_io_node_fn master_io_node)
+{
+  Harl_Reader* r = Harl_create_reader(filename, layout, opts, io_node, master_io_node);
+  if (r == nullptr || !is_master(r)) return r;
+  if (open_read_master(r) != Harl_OK) {
+    free_reader(r);
+    return nullptr;
+  }
+  return r;
+}
+
+int Harl_broadcast_file_reader_info(Harl_Reader* r, int discover_dims_mode)
 {
   DML_Layout* l = r->layout;
-  int info[6] = {r->volfmt, l->discover_dims_mode, r->format, r->ildgstyle, r->ildg_precision, l->latdim};
+  // Besides the volume format and the dimensions, every node learns whether
+  // the file is a foreign one and its ILDG precision, which shape the
+  // record info and record XML on every node.
+  int info[6] = {r->volfmt, discover_dims_mode, r->format, r->ildgstyle, r->ildg_precision, l->latdim};
   if (DML_broadcast_bytes(info, sizeof info, l->this_node, l->master_io_node) != 0) return Harl_FAIL_OPEN_READ;
   HARL_SAY(4, "%s(%d): volume format info was broadcast\n", "Harl_broadcast_file_reader_info", l->this_node);
   r->volfmt = info[0];
@@ -284,7 +383,7 @@ static int Harl_broadcast_file_reader_info(Harl_Reader* r)
   return Harl_set_latdim(r, n, dims);
 }
 
-static int Harl_open_read_nonmaster(Harl_Reader* r, const char* path)
+int Harl_open_read_nonmaster(Harl_Reader* r, const char* path, const Harl_ReaderOptions* /*opts*/)
 {
   static const char* const myname = "Harl_open_read_nonmaster";
   const DML_Layout* l = r->layout;
@@ -320,30 +419,39 @@ static int Harl_open_read_nonmaster(Harl_Reader* r, const char* path)
   return Harl_OK;
 }
 
-static int Harl_read_check_sitelist(Harl_Reader* r)
+int Harl_read_sitelist(Harl_Reader* r, const char** lime_type)
+{
+  static const char* const myname = "Harl_read_sitelist";
+  const DML_Layout* l = r->layout;
+  const bool reads = r->volfmt == Harl_MULTIFILE ||
+                     (r->volfmt == Harl_PARTFILE && l->ionode(l->this_node) == l->this_node);
+  if (!reads) return Harl_OK;
+  const int err = DML_read_sitelist(r->sites, r->lrl_file_in, r->volfmt, r->layout, lime_type);
+  if (err != 0) {
+    std::printf("%s(%d): Error %d reading site list\n", myname, l->this_node, err);
+    return Harl_FAIL_SITELIST;
+  }
+  return Harl_OK;
+}
+
+int Harl_read_check_sitelist(Harl_Reader* r)
 {
   static const char* const myname = "Harl_read_check_sitelist";
   const DML_Layout* l = r->layout;
+  DML_free_sitelist(r->sites);
   r->sites = Harl_create_sitelist(r->layout, r->volfmt, r->serpar);
   if (r->sites == nullptr) {
     std::printf("%s(%d): error creating sitelist\n", myname, l->this_node);
     return Harl_FAIL_SITELIST;
   }
   if (r->format == Harl_FORMAT_ILDG_ALIEN) return Harl_OK;
-  const bool reads = r->volfmt == Harl_MULTIFILE ||
-                     (r->volfmt == Harl_PARTFILE && l->ionode(l->this_node) == l->this_node);
-  if (!reads) return Harl_OK;
   const char* type = nullptr;
-  const int err = DML_read_sitelist(r->sites, r->lrl_file_in, r->volfmt, r->layout, &type);
-  if (err != 0) {
-    std::printf("%s(%d): Error %d reading site list\n", myname, l->this_node, err);
-    return Harl_FAIL_SITELIST;
-  }
+  if (Harl_read_sitelist(r, &type) != Harl_OK) return Harl_FAIL_SITELIST;
   HARL_SAY(4, "%s(%d): Sitelist was read\n", myname, l->this_node);
   return Harl_OK;
 }
 
-static int Harl_read_user_file_xml(Harl_String* xml_file, Harl_Reader* r)
+int Harl_read_user_file_xml(Harl_String* xml_file, Harl_Reader* r)
 {
   static const char* const myname = "Harl_read_user_file_xml";
   const DML_Layout* l = r->layout;
@@ -370,23 +478,24 @@ Harl_Reader* Harl_open_read(Harl_String* xml_file, const char* path, const Harl_
                             const Harl_ReaderOptions* opts)
 {
   int status = Harl_OK;
-  return Harl_open_read_io(xml_file, path, layout, opts, DML_io_node, DML_master_io_node(), &status);
+  return Harl_open_read_io(xml_file, path, layout, opts, DML_io_node, DML_master_io_node, &status);
 }
 
 Harl_Reader* Harl_open_read_io(Harl_String* xml_file, const char* path, const Harl_Layout* layout,
-                               const Harl_ReaderOptions* opts, int (*ionode)(int), int master, int* status_out)
+                               const Harl_ReaderOptions* opts, DML_io_node_fn ionode, DML_master_io_node_fn master,
+                               int* status_out)
 {
   int status = Harl_OK;
-  Harl_Reader* r = Harl_create_reader(path, layout, opts, ionode, master, &status);
-  if (status == Harl_OK && is_master(r)) status = Harl_open_read_master(r);
+  Harl_Reader* r = create_reader(path, layout, opts, ionode, master(), &status);
+  if (status == Harl_OK && is_master(r)) status = open_read_master(r);
   if ((*status_out = DML_agree_status(status)) != Harl_OK) {
     free_reader(r);
     return nullptr;
   }
   // Each step's status is agreed on before the next, so that all nodes stop
   // at the same step.
-  status = Harl_broadcast_file_reader_info(r);
-  if (status == Harl_OK) status = Harl_open_read_nonmaster(r, path);
+  status = Harl_broadcast_file_reader_info(r, r->layout->discover_dims_mode);
+  if (status == Harl_OK) status = Harl_open_read_nonmaster(r, path, opts);
   if ((*status_out = DML_agree_status(status)) == Harl_OK) status = Harl_read_check_sitelist(r);
   if (*status_out == Harl_OK && (*status_out = DML_agree_status(status)) == Harl_OK)
     status = Harl_read_user_file_xml(xml_file, r);

@@ -51,11 +51,12 @@ DML_SiteList* Harl_create_sitelist(DML_Layout* layout, int volfmt, int serpar)
   return sites;
 }
 
+namespace {
+
 // Builds the writer and opens this node's file. On failure *status is set
 // and null returned; the caller agrees on the status with the other nodes.
-static Harl_Writer* Harl_generic_open_write(const char* path, int volfmt, const Harl_Layout* layout,
-                                            const Harl_WriterOptions* opts, int (*ionode)(int), int master,
-                                            int* status)
+Harl_Writer* generic_open_write(const char* path, int volfmt, const Harl_Layout* layout,
+                                const Harl_WriterOptions* opts, DML_io_node_fn ionode, int master, int* status)
 {
   static const char* const myname = "Harl_generic_open_write";
   const int this_node = layout != nullptr ? layout->this_node : Sorv_get_node_number();
@@ -128,6 +129,16 @@ static Harl_Writer* Harl_generic_open_write(const char* path, int volfmt, const 
   HARL_SAY(4, "%s(%d): I/O for %llu sites \n", myname, this_node,
            static_cast<unsigned long long>(w->sites->number_of_io_sites));
   return w;
+}
+
+} // namespace
+
+Harl_Writer* Harl_generic_open_write(const char* filename, int volfmt, const Harl_Layout* layout,
+                                     const Harl_WriterOptions* opts, DML_io_node_fn io_node,
+                                     DML_master_io_node_fn master_io_node)
+{
+  int status = Harl_OK;
+  return generic_open_write(filename, volfmt, layout, opts, io_node, master_io_node(), &status);
 }
 
 int Harl_write_string(Harl_Writer* w, int msg_begin, int msg_end, Harl_String* s, const char* lime_type)
@@ -233,14 +244,15 @@ Harl_Writer* Harl_open_write(Harl_String* xml_file, const char* path, int volfmt
                              const Harl_WriterOptions* opts)
 {
   int status = Harl_OK;
-  return Harl_open_write_io(xml_file, path, volfmt, layout, opts, DML_io_node, DML_master_io_node(), &status);
+  return Harl_open_write_io(xml_file, path, volfmt, layout, opts, DML_io_node, DML_master_io_node, &status);
 }
 
 Harl_Writer* Harl_open_write_io(Harl_String* xml_file, const char* path, int volfmt, const Harl_Layout* layout,
-                                const Harl_WriterOptions* opts, int (*ionode)(int), int master, int* status_out)
+                                const Harl_WriterOptions* opts, DML_io_node_fn ionode, DML_master_io_node_fn master,
+                                int* status_out)
 {
   int status = Harl_OK;
-  Harl_Writer* w = Harl_generic_open_write(path, volfmt, layout, opts, ionode, master, &status);
+  Harl_Writer* w = generic_open_write(path, volfmt, layout, opts, ionode, master(), &status);
   *status_out = status = DML_agree_status(status);
   if (status != Harl_OK) {
     if (w != nullptr) {

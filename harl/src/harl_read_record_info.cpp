@@ -12,7 +12,7 @@ bool is_master(const Harl_Reader* r)
 const char* const non_telvar_record = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<NonTelvarRecord/>\n";
 
 // On the master: the next record's metadata.
-int read_private_record_info(Harl_Reader* r)
+int master_read_private_record_info(Harl_Reader* r)
 {
   static const char* const myname = "Harl_read_private_record_info";
   const int node = r->layout->this_node;
@@ -58,12 +58,8 @@ int read_private_record_info(Harl_Reader* r)
 
 // On the master: the caller's record XML. A record without one gets an
 // empty text, and the reader stays before the record that came instead.
-int read_user_record_info(Harl_Reader* r)
+int master_read_user_record_info(Harl_Reader* r)
 {
-  if (r->format == Harl_FORMAT_ILDG_ALIEN) {
-    Harl_string_set(r->record_xml, non_telvar_record);
-    return Harl_OK;
-  }
   const char* const wanted[] = {Harl_LIME_RECORD_XML};
   uint64_t rec_size = 0;
   int status = 0;
@@ -79,14 +75,11 @@ int read_user_record_info(Harl_Reader* r)
   return Harl_read_string_data(r, rr, r->record_xml, rec_size);
 }
 
-// On the master: the ILDG records between the record XML and the data.
-int read_ildg_records(Harl_Reader* r)
+// On the master of a native file: the ILDG records between the record XML
+// and the data.
+int master_read_ildg_records(Harl_Reader* r)
 {
   static const char* const myname = "Harl_read_ILDG_LFN";
-  if (r->format == Harl_FORMAT_ILDG_ALIEN) {
-    HARL_SAY(4, "Currently not grokking ILDG LFN from non Telvar produced files\n");
-    return Harl_OK;
-  }
   HARL_SAY(4, "%s(%d): looking for ILDG LFN \n", myname, r->layout->this_node);
   const char* const wanted[] = {Harl_LIME_ILDG_FORMAT, Harl_LIME_ILDG_DATA_LFN};
   for (;;) {
@@ -112,6 +105,49 @@ int read_ildg_records(Harl_Reader* r)
 
 } // namespace
 
+int Harl_read_private_record_info(Harl_Reader* r, Harl_RecordInfo* record_info)
+{
+  if (r->read_state == 0) {
+    Harl_string_destroy(r->record_xml);
+    r->record_xml = Harl_string_create();
+    const int status = is_master(r) ? master_read_private_record_info(r) : Harl_OK;
+    if (status != Harl_OK) return status;
+    r->read_state = 1;
+  }
+  *record_info = r->record_info;
+  return Harl_OK;
+}
+
+int Harl_read_user_record_info(Harl_Reader* r, Harl_String* xml_record)
+{
+  if (r->read_state == 1) {
+    int status = Harl_OK;
+    if (r->format == Harl_FORMAT_ILDG_ALIEN)
+      Harl_string_set(r->record_xml, non_telvar_record);
+    else if (is_master(r))
+      status = master_read_user_record_info(r);
+    if (status != Harl_OK) return status;
+    HARL_SAY(4, "%s(%d): user XML = \"%s\"\n", "Harl_read_user_record_info", r->layout->this_node,
+             r->record_xml->string != nullptr ? r->record_xml->string : "");
+    r->read_state = 2;
+  }
+  if (xml_record != nullptr) Harl_string_copy(xml_record, r->record_xml);
+  return Harl_OK;
+}
+
+int Harl_read_ILDG_LFN(Harl_Reader* r)
+{
+  if (r->read_state != 2) return Harl_OK;
+  if (!is_master(r) || r->format == Harl_FORMAT_ILDG_ALIEN) {
+    HARL_SAY(4, "Currently not grokking ILDG LFN from non Telvar produced files\n");
+  } else {
+    const int status = master_read_ildg_records(r);
+    if (status != Harl_OK) return status;
+  }
+  r->read_state = 3;
+  return Harl_OK;
+}
+
 int Harl_read_record_info(Harl_Reader* r, Harl_RecordInfo* record_info, Harl_String* xml_record)
 {
   static const char* const myname = "Harl_read_record_info";
@@ -122,29 +158,29 @@ int Harl_read_record_info(Harl_Reader* r, Harl_RecordInfo* record_info, Harl_Str
     if (xml_record != nullptr) Harl_string_copy(xml_record, r->record_xml);
     return Harl_OK;
   }
-  Harl_string_destroy(r->record_xml);
-  r->record_xml = Harl_string_create();
-  int status = is_master(r) ? read_private_record_info(r) : Harl_OK;
-  if ((status = DML_agree_status(status)) != Harl_OK) return status;
+  // Each step's status is agreed before the next; a failure leaves every
+  // node before the record, in read state 0.
+  auto fail = [r](int status) {
+    r->read_state = 0;
+    return status;
+  };
+  int status = DML_agree_status(Harl_read_private_record_info(r, record_info));
+  if (status != Harl_OK) return fail(status);
   if (DML_broadcast_bytes(&r->record_info, sizeof r->record_info, l->this_node, l->master_io_node) != 0)
-    return DML_agree_status(Harl_FAIL_OPEN_READ);
+    return fail(DML_agree_status(Harl_FAIL_OPEN_READ));
   HARL_SAY(4, "%s(%d): Done broadcasting private record info\n", myname, l->this_node);
-  r->read_state = 1;
 
-  status = is_master(r) ? read_user_record_info(r) : Harl_OK;
+  status = Harl_read_user_record_info(r, nullptr);
   if (status == Harl_OK) status = Harl_broadcast_string(r, r->record_xml);
-  if ((status = DML_agree_status(status)) != Harl_OK) return status;
+  if ((status = DML_agree_status(status)) != Harl_OK) return fail(status);
   HARL_SAY(4, "%s(%d): Done broadcasting user record info \"%s\"\n", myname, l->this_node,
            r->record_xml->string != nullptr ? r->record_xml->string : "");
-  r->read_state = 2;
 
-  status = is_master(r) ? read_ildg_records(r) : Harl_OK;
-  if ((status = DML_agree_status(status)) != Harl_OK) return status;
+  if ((status = DML_agree_status(Harl_read_ILDG_LFN(r))) != Harl_OK) return fail(status);
   if (DML_broadcast_bytes(&r->ildgstyle, sizeof r->ildgstyle, l->this_node, l->master_io_node) != 0 ||
       Harl_broadcast_string(r, r->ildgLFN) != Harl_OK)
-    return DML_agree_status(Harl_FAIL_OPEN_READ);
+    return fail(DML_agree_status(Harl_FAIL_OPEN_READ));
   HARL_SAY(4, "%s(%d): Finished\n", myname, l->this_node);
-  r->read_state = 3;
   *record_info = r->record_info;
   if (xml_record != nullptr) Harl_string_copy(xml_record, r->record_xml);
   return Harl_OK;

@@ -19,10 +19,10 @@ int ildg_precision(const Harl_Writer* w, const Harl_RecordInfo* ri)
   return 0;
 }
 
-// Opens this node's record for the binary data. *takes_part tells whether
-// this node moves data of the record.
-LRL_RecordWriter* open_write_field(Harl_Writer* w, int msg_begin, int msg_end, int globaldata, size_t datum_size,
-                                   const char* lime_type, bool* takes_part, int* status)
+} // namespace
+
+LRL_RecordWriter* Harl_open_write_field(Harl_Writer* w, int msg_begin, int msg_end, int globaldata,
+                                        size_t datum_size, const char* lime_type, int* takes_part, int* status)
 {
   static const char* const myname = "Harl_open_write_field";
   const DML_Layout* l = w->layout;
@@ -37,7 +37,7 @@ LRL_RecordWriter* open_write_field(Harl_Writer* w, int msg_begin, int msg_end, i
     HARL_SAY(4, "%s(%d): field data: sites %llu datum %llu\n", myname, l->this_node,
              static_cast<unsigned long long>(nsites), static_cast<unsigned long long>(datum_size));
   }
-  *takes_part = globaldata == Harl_FIELD_DATA || master;
+  *takes_part = globaldata == Harl_FIELD_DATA || master ? 1 : 0;
   *status = Harl_OK;
   LRL_RecordWriter* rw = nullptr;
   if (w->lrl_file_out != nullptr && *takes_part) {
@@ -70,7 +70,34 @@ LRL_RecordWriter* open_write_field(Harl_Writer* w, int msg_begin, int msg_end, i
   return rw;
 }
 
-} // namespace
+int Harl_write_field_data(Harl_Writer* w, LRL_RecordWriter* lrl_record_out, int globaldata, Harl_get_fn get,
+                          int count, size_t datum_size, int word_size, void* arg, DML_Checksum* checksum,
+                          uint64_t* nbytes)
+{
+  HARL_SAY(4, "%s(%d): starting DML call\n", "Harl_write_field_data", w->layout->this_node);
+  if (globaldata == Harl_GLOBAL_DATA)
+    *nbytes = DML_global_out(lrl_record_out, get, count, datum_size, word_size, arg, w->layout, w->volfmt, checksum);
+  else
+    *nbytes = DML_partition_out(lrl_record_out, get, count, datum_size, word_size, arg, w->layout, w->sites,
+                                w->volfmt, w->serpar, checksum);
+  if (lrl_record_out != nullptr) LRL_close_write_record(lrl_record_out);
+  return Harl_OK;
+}
+
+int Harl_write_field(Harl_Writer* w, int msg_begin, int msg_end, int globaldata, Harl_get_fn get, int count,
+                     size_t datum_size, int word_size, void* arg, DML_Checksum* checksum, uint64_t* nbytes,
+                     const char* lime_type)
+{
+  int takes_part = 0;
+  int status = Harl_OK;
+  LRL_RecordWriter* rw =
+      Harl_open_write_field(w, msg_begin, msg_end, globaldata, datum_size, lime_type, &takes_part, &status);
+  *nbytes = 0;
+  DML_checksum_init(checksum);
+  if (status != Harl_OK) return status;
+  if (!takes_part) return Harl_OK;
+  return Harl_write_field_data(w, rw, globaldata, get, count, datum_size, word_size, arg, checksum, nbytes);
+}
 
 int Harl_write_record_info(Harl_Writer* w, Harl_RecordInfo* ri, size_t datum_size, int /*word_size*/,
                            Harl_String* xml_record, int* msg_begin, int* msg_end)
@@ -155,25 +182,12 @@ int Harl_write_record_data(Harl_Writer* w, Harl_RecordInfo* ri, Harl_get_fn get,
     *msg_end = 1;
   }
   const char* type = w->ildgstyle ? Harl_LIME_ILDG_BINARY_DATA : Harl_LIME_BINARY_DATA;
-  const int globaldata = Harl_get_globaldata(ri);
-  bool takes_part = false;
-  int status = Harl_OK;
-  LRL_RecordWriter* rw =
-      open_write_field(w, *msg_begin, *msg_end, globaldata, datum_size, type, &takes_part, &status);
-  *nbytes = 0;
-  DML_checksum_init(checksum);
+  const int status = Harl_write_field(w, *msg_begin, *msg_end, Harl_get_globaldata(ri), get, Harl_get_datacount(ri),
+                                      datum_size, word_size, arg, checksum, nbytes, type);
   if (status != Harl_OK) {
     std::printf("%s(%d): Error writing field data\n", myname, l->this_node);
     return status;
   }
-  HARL_SAY(4, "%s(%d): starting DML call\n", myname, l->this_node);
-  const int count = Harl_get_datacount(ri);
-  if (globaldata == Harl_GLOBAL_DATA)
-    *nbytes = DML_global_out(rw, get, count, datum_size, word_size, arg, w->layout, w->volfmt, checksum);
-  else
-    *nbytes = DML_partition_out(rw, get, count, datum_size, word_size, arg, w->layout, w->sites, w->volfmt,
-                                w->serpar, checksum);
-  if (rw != nullptr) LRL_close_write_record(rw);
   HARL_SAY(4, "%s(%d): wrote field\n", myname, l->this_node);
   w->last_checksum = *checksum;
   return Harl_OK;
@@ -192,6 +206,20 @@ int Harl_write_checksum(Harl_Writer* w, const DML_Checksum* checksum)
   return status;
 }
 
+int Harl_generic_write(Harl_Writer* w, Harl_RecordInfo* record_info, Harl_String* xml_record, Harl_get_fn get,
+                       size_t datum_size, int word_size, void* arg, DML_Checksum* checksum, uint64_t* nbytes,
+                       int* msg_begin, int* msg_end)
+{
+  *nbytes = 0;
+  DML_checksum_init(checksum);
+  // The data movement is collective: no node starts it when any node
+  // failed to write the metadata.
+  int status = Harl_write_record_info(w, record_info, datum_size, word_size, xml_record, msg_begin, msg_end);
+  if ((status = DML_agree_status(status)) != Harl_OK) return status;
+  return Harl_write_record_data(w, record_info, get, datum_size, word_size, arg, checksum, nbytes, msg_begin,
+                                msg_end);
+}
+
 int Harl_write(Harl_Writer* w, Harl_RecordInfo* record_info, Harl_String* xml_record, Harl_get_fn get,
                size_t datum_size, int word_size, void* arg)
 {
@@ -199,14 +227,10 @@ int Harl_write(Harl_Writer* w, Harl_RecordInfo* record_info, Harl_String* xml_re
   const DML_Layout* l = w->layout;
   int msg_begin = 1;
   int msg_end = 0;
-  int status = Harl_write_record_info(w, record_info, datum_size, word_size, xml_record, &msg_begin, &msg_end);
-  status = DML_agree_status(status);
-  if (status != Harl_OK) return status;
-
   DML_Checksum checksum;
   uint64_t nbytes = 0;
-  status = Harl_write_record_data(w, record_info, get, datum_size, word_size, arg, &checksum, &nbytes, &msg_begin,
-                                  &msg_end);
+  int status = Harl_generic_write(w, record_info, xml_record, get, datum_size, word_size, arg, &checksum, &nbytes,
+                                  &msg_begin, &msg_end);
   if (status != Harl_OK) return status;
 
   DML_checksum_combine(&checksum);
@@ -236,11 +260,12 @@ int Harl_init_write_field(Harl_Writer* w, int msg_begin, int msg_end, int global
                           DML_Checksum* checksum, const char* lime_type)
 {
   static const char* const myname = "Harl_init_write_field";
-  bool takes_part = false;
+  int takes_part = 0;
   int status = Harl_OK;
-  w->partial_rw = open_write_field(w, msg_begin, msg_end, globaldata, datum_size, lime_type, &takes_part, &status);
+  w->partial_rw =
+      Harl_open_write_field(w, msg_begin, msg_end, globaldata, datum_size, lime_type, &takes_part, &status);
   if (status != Harl_OK) return status;
-  w->partial = DML_partition_open_out(w->partial_rw, datum_size, w->layout, w->sites, w->volfmt, w->serpar, checksum);
+  w->partial = DML_partition_open_out(w->partial_rw, datum_size, 1, w->layout, w->sites, w->volfmt, w->serpar, checksum);
   if (w->partial == nullptr) {
     std::printf("%s(%d): Open record failed\n", myname, w->layout->this_node);
     status = Harl_FAIL_OPEN_WRITE;

@@ -92,7 +92,7 @@ int main(int argc, char** argv)
       set_layout_for_nodes(other);
     }
     l = layout();
-    Harl_Reader* r = Harl_open_read_io(fx, path.c_str(), &l, nullptr, DML_io_node, 0, &status);
+    Harl_Reader* r = Harl_open_read_io(fx, path.c_str(), &l, nullptr, DML_io_node, DML_master_io_node, &status);
     if (r == nullptr) fail("open for reading", status);
     Harl_RecordInfo got;
     status = Harl_read_record_info(r, &got, nullptr);

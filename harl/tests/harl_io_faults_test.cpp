@@ -21,34 +21,6 @@ using namespace harl_test;
 
 const int lat[4] = {4, 4, 4, 8};
 
-// Collective: the status of a write of one record per kind.
-int write_file(const std::string& path, int volfmt, const std::vector<const Kind*>& ks, uint64_t seed0,
-               int mode = 1, int serpar = Harl_SERIAL)
-{
-  Harl_String* fx = Harl_string_create();
-  Harl_string_set(fx, "<file/>");
-  Harl_WriterOptions opts{serpar, mode, 1, nullptr};
-  Harl_Layout l = layout();
-  Harl_Writer* w = Harl_open_write(fx, path.c_str(), volfmt, &l, &opts);
-  Harl_string_destroy(fx);
-  if (w == nullptr) return Harl_FAIL_OPEN_WRITE;
-  int status = Harl_OK;
-  uint64_t seed = seed0;
-  for (const Kind* k : ks) {
-    Field field(*k, seed++);
-    Harl_RecordInfo* ri =
-        Harl_create_record_info(k->globaldata, k->datatype, k->precision, k->colors, k->spins, k->typesize, k->datacount);
-    Harl_String* rx = Harl_string_create();
-    Harl_string_set(rx, (std::string("<r>") + k->name + "</r>").c_str());
-    const int st = Harl_write(w, ri, rx, Field::get, k->datum_size(), k->word_size, &field);
-    if (status == Harl_OK) status = st;
-    Harl_string_destroy(rx);
-    Harl_destroy_record_info(ri);
-  }
-  const int st = Harl_close_write(w);
-  return status != Harl_OK ? status : st;
-}
-
 // Collective: reads every record and checks its data against the seeds;
 // returns the first failing status, or 0.
 int read_file(const std::string& path, const std::vector<const Kind*>& ks, const std::vector<uint64_t>& seeds,
@@ -215,7 +187,7 @@ TEST_P(HarlDamage, EveryNodeGetsTheSameStatus)
   Harl_String* fx = Harl_string_create();
   Harl_Layout l = layout();
   int status = 0;
-  Harl_Reader* r = Harl_open_read_io(fx, path.c_str(), &l, nullptr, DML_io_node, 0, &status);
+  Harl_Reader* r = Harl_open_read_io(fx, path.c_str(), &l, nullptr, DML_io_node, DML_master_io_node, &status);
   Harl_string_destroy(fx);
   if (r != nullptr) {
     Harl_RecordInfo ri;
@@ -253,7 +225,7 @@ TEST_F(HarlFaults, WrongDimensionsFailTheOpenOnEveryNode)
   Harl_String* fx = Harl_string_create();
   Harl_Layout l = layout();
   int status = 0;
-  Harl_Reader* r = Harl_open_read_io(fx, path.c_str(), &l, nullptr, DML_io_node, 0, &status);
+  Harl_Reader* r = Harl_open_read_io(fx, path.c_str(), &l, nullptr, DML_io_node, DML_master_io_node, &status);
   EXPECT_EQ(r, nullptr);
   EXPECT_EQ(status, Harl_FAIL_FILE_INFO);
 
@@ -261,7 +233,7 @@ TEST_F(HarlFaults, WrongDimensionsFailTheOpenOnEveryNode)
   Harl_Layout none{};
   none.this_node = this_node();
   none.number_of_nodes = number_of_nodes();
-  r = Harl_open_read_io(fx, path.c_str(), &none, nullptr, DML_io_node, 0, &status);
+  r = Harl_open_read_io(fx, path.c_str(), &none, nullptr, DML_io_node, DML_master_io_node, &status);
   ASSERT_NE(r, nullptr) << status;
   ASSERT_EQ(Harl_get_reader_latdim(r), 4);
   for (int d = 0; d < 4; ++d) EXPECT_EQ(Harl_get_reader_latsize(r)[d], lat[d]);
@@ -282,7 +254,7 @@ TEST_F(HarlFaults, AVolumeFileThatCannotBeMadeFailsTheOpenOnEveryNode)
   Harl_String* fx = Harl_string_create();
   Harl_Layout l = layout();
   int status = 0;
-  Harl_Writer* w = Harl_open_write_io(fx, path.c_str(), Harl_MULTIFILE, &l, nullptr, DML_io_node, 0, &status);
+  Harl_Writer* w = Harl_open_write_io(fx, path.c_str(), Harl_MULTIFILE, &l, nullptr, DML_io_node, DML_master_io_node, &status);
   Harl_string_destroy(fx);
   EXPECT_EQ(w, nullptr);
   EXPECT_EQ(status, Harl_FAIL_OPEN_WRITE);

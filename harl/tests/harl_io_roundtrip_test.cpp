@@ -59,7 +59,7 @@ Written write_all(const std::string& path, const Format& f)
   Harl_WriterOptions opts{f.serpar, 1, 1, lfn};
   Harl_Layout l = layout();
   int status = 0;
-  Harl_Writer* w = Harl_open_write_io(fx, path.c_str(), f.volfmt, &l, &opts, ionode_of(f), 0, &status);
+  Harl_Writer* w = Harl_open_write_io(fx, path.c_str(), f.volfmt, &l, &opts, ionode_of(f), DML_master_io_node, &status);
   Harl_string_destroy(lfn);
   Harl_string_destroy(fx);
   EXPECT_NE(w, nullptr) << "status " << status;
@@ -249,7 +249,7 @@ void read_back(const std::string& path, const Format& f, const Written& written)
   Harl_Layout l = layout();
   Harl_ReaderOptions opts{f.serpar, Harl_VOLFMT_UNKNOWN};
   int status = 0;
-  Harl_Reader* r = Harl_open_read_io(fx, path.c_str(), &l, &opts, ionode_of(f), 0, &status);
+  Harl_Reader* r = Harl_open_read_io(fx, path.c_str(), &l, &opts, ionode_of(f), DML_master_io_node, &status);
   ASSERT_NE(r, nullptr) << "status " << status;
   EXPECT_STREQ(Harl_string_ptr(fx), file_xml_text);
   EXPECT_EQ(Harl_get_read_volfmt(r), number_of_nodes() == 1 ? Harl_SINGLEFILE : f.volfmt);

@@ -53,7 +53,7 @@ TEST_P(HarlSitewise, SitesWrittenInAnyOrderReadBackWholeAndSiteBySite)
   Harl_Layout l = layout();
   Harl_WriterOptions wopts{c.serpar, 1, 1, nullptr};
   int status = 0;
-  Harl_Writer* w = Harl_open_write_io(x, path.c_str(), c.volfmt, &l, &wopts, ionode, 0, &status);
+  Harl_Writer* w = Harl_open_write_io(x, path.c_str(), c.volfmt, &l, &wopts, ionode, DML_master_io_node, &status);
   ASSERT_NE(w, nullptr) << status;
   Harl_RecordInfo* ri = Harl_create_record_info(0, k.datatype, k.precision, 3, 4, k.typesize, k.datacount);
   int mb = 1;
@@ -82,7 +82,7 @@ TEST_P(HarlSitewise, SitesWrittenInAnyOrderReadBackWholeAndSiteBySite)
 
   // Whole-record reading of the site-by-site file.
   Harl_ReaderOptions ropts{c.serpar, Harl_VOLFMT_UNKNOWN};
-  Harl_Reader* r = Harl_open_read_io(x, path.c_str(), &l, &ropts, ionode, 0, &status);
+  Harl_Reader* r = Harl_open_read_io(x, path.c_str(), &l, &ropts, ionode, DML_master_io_node, &status);
   ASSERT_NE(r, nullptr) << status;
   Harl_RecordInfo got;
   ASSERT_EQ(Harl_read_record_info(r, &got, nullptr), Harl_OK);
@@ -94,11 +94,13 @@ TEST_P(HarlSitewise, SitesWrittenInAnyOrderReadBackWholeAndSiteBySite)
   EXPECT_EQ(Harl_close_read(r), Harl_OK);
 
   // Site-by-site reading in another order.
-  r = Harl_open_read_io(x, path.c_str(), &l, &ropts, ionode, 0, &status);
+  r = Harl_open_read_io(x, path.c_str(), &l, &ropts, ionode, DML_master_io_node, &status);
   ASSERT_NE(r, nullptr) << status;
   ASSERT_EQ(Harl_read_record_info(r, &got, nullptr), Harl_OK);
   DML_Checksum rsum;
-  ASSERT_EQ(Harl_init_read_field(r, 0, k.datum_size(), &rsum), Harl_OK);
+  const char* const binary[] = {Harl_LIME_BINARY_DATA, Harl_LIME_ILDG_BINARY_DATA};
+  const char* type = nullptr;
+  ASSERT_EQ(Harl_init_read_field(r, 0, k.datum_size(), binary, 2, &rsum, &type), Harl_OK);
   Field sites(k);
   for (uint32_t rank : shuffled_ranks(6))
     ASSERT_EQ(Harl_seek_read_field_datum(r, rank, Field::put, k.datacount, k.datum_size(), k.word_size, &sites),

@@ -339,4 +339,32 @@ bool all_nodes(bool ok)
   return bad == 0;
 }
 
+// Collective: the status of a write of one record per kind.
+int write_file(const std::string& path, int volfmt, const std::vector<const Kind*>& ks, uint64_t seed0, int mode,
+               int serpar)
+{
+  Harl_String* fx = Harl_string_create();
+  Harl_string_set(fx, "<file/>");
+  Harl_WriterOptions opts{serpar, mode, 1, nullptr};
+  Harl_Layout l = layout();
+  Harl_Writer* w = Harl_open_write(fx, path.c_str(), volfmt, &l, &opts);
+  Harl_string_destroy(fx);
+  if (w == nullptr) return Harl_FAIL_OPEN_WRITE;
+  int status = Harl_OK;
+  uint64_t seed = seed0;
+  for (const Kind* k : ks) {
+    Field field(*k, seed++);
+    Harl_RecordInfo* ri =
+        Harl_create_record_info(k->globaldata, k->datatype, k->precision, k->colors, k->spins, k->typesize, k->datacount);
+    Harl_String* rx = Harl_string_create();
+    Harl_string_set(rx, (std::string("<r>") + k->name + "</r>").c_str());
+    const int st = Harl_write(w, ri, rx, Field::get, k->datum_size(), k->word_size, &field);
+    if (status == Harl_OK) status = st;
+    Harl_string_destroy(rx);
+    Harl_destroy_record_info(ri);
+  }
+  const int st = Harl_close_write(w);
+  return status != Harl_OK ? status : st;
+}
+
 } // namespace harl_test

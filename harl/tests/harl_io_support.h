@@ -103,6 +103,12 @@ Pair checksum_of(const unsigned char* data, size_t size, const std::vector<uint3
 bool parse_checksum(const std::string& xml, Pair* out);
 std::vector<uint32_t> parse_sitelist(const std::vector<unsigned char>& data);
 
+// ---- Writing (collective) --------------------------------------------------
+// A file of one record per kind, record i filled with seed seed0 + i, file
+// XML "<file/>" and record XML "<r>kind name</r>"; the first failing status.
+int write_file(const std::string& path, int volfmt, const std::vector<const Kind*>& ks, uint64_t seed0,
+               int mode = 1, int serpar = Harl_SERIAL);
+
 // Global: true on every node when it holds on every node.
 bool all_nodes(bool ok);
 

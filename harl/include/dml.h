@@ -34,8 +34,7 @@ void DML_byterevn(void* buf, size_t nbytes, int word_size);
 void DML_byterevn32(void* buf, size_t nwords);
 void DML_byterevn64(void* buf, size_t nwords);
 
-// ---- Layout, site lists and data movement (internal) --------------------
-
+// ---- Layout and site lists ------------------------------------------------
 
 // The library's copy of the caller's layout, with its own latsize array.
 struct DML_Layout {
@@ -90,6 +89,38 @@ int DML_next_site_loop(uint32_t* rank, DML_SiteList* sites);
 uint64_t DML_max_buf_sites(size_t size, int factor);
 char* DML_allocate_buf(size_t size, uint64_t nsites);
 
+// Message records: a datum of size bytes followed by its site's rank (4
+// bytes, host order). The transfers of this library do not use them.
+size_t DML_msg_sizeof(size_t size);
+char* DML_allocate_msg(size_t size, const char* myname, int this_node);
+char* DML_msg_datum(char* msg, size_t size);
+// Where the rank stands; it need not be aligned, so copy it with memcpy.
+char* DML_msg_rank(char* msg, size_t size);
+
+// ---- Buffered access to one record's data (local) -------------------------
+// Each sets *err to 0, or -1 after a failed seek or a short write or read
+// (with a message naming myname and this_node), adds the bytes moved to
+// *nbytes and returns the new number of sites in the buffer.
+// Sequential writing: the datum has been placed at slot in_buffer; the
+// buffer goes out when full or at the last site (isite == n - 1).
+uint64_t DML_write_buf_next(LRL_RecordWriter* lrl_record_out, size_t size, char* buf, uint64_t in_buffer,
+                            uint64_t capacity, uint64_t isite, uint64_t n, uint64_t* nbytes, const char* myname,
+                            int this_node, int* err);
+// The datum in slot 0 written at its site's place, rank * size; returns 0.
+uint64_t DML_seek_write_buf(LRL_RecordWriter* lrl_record_out, uint32_t rank, size_t size, char* buf,
+                            uint64_t in_buffer, uint64_t capacity, uint64_t isite, uint64_t n, uint64_t* nbytes,
+                            const char* myname, int this_node, int* err);
+// Sequential reading: once the buffer is used up (*extract == in_buffer) the
+// next min(capacity, n - isite) sites are read and *extract becomes 0.
+uint64_t DML_read_buf_next(LRL_RecordReader* lrl_record_in, size_t size, char* buf, uint64_t* extract,
+                           uint64_t in_buffer, uint64_t capacity, uint64_t isite, uint64_t n, uint64_t* nbytes,
+                           const char* myname, int this_node, int* err);
+// Once the buffer is used up, the one site of that rank is read from its
+// place into slot 0 (nothing after the last site).
+uint64_t DML_seek_read_buf(LRL_RecordReader* lrl_record_in, uint32_t rank, size_t size, char* buf,
+                           uint64_t* extract, uint64_t in_buffer, uint64_t capacity, uint64_t isite, uint64_t n,
+                           uint64_t* nbytes, const char* myname, int this_node, int* err);
+
 // ---- Transfers between nodes --------------------------------------------
 int DML_send_bytes(void* buf, size_t size, int tonode);
 int DML_get_bytes(void* buf, size_t size, int fromnode);
@@ -142,13 +173,14 @@ int DML_synchronize_in(LRL_RecordReader* lrl_record_in, DML_Layout* layout);
 // site's place in that file's record, so sites may come in any order. The
 // writer and the reader share their state but for the LIME side.
 struct DML_SiteTransfer {
-  char* buf;                  // one datum
+  char* buf;
   int* coords;
   DML_Checksum* checksum;
   int current_node;
   int my_io_node;
   uint64_t nbytes;
   uint64_t isite;
+  uint64_t capacity;          // of buf, in sites
   int error;
   int volfmt;
   int serpar;
@@ -163,15 +195,19 @@ struct DML_RecordReader : DML_SiteTransfer {
   LRL_RecordReader* lrl_rr;
 };
 
-DML_RecordWriter* DML_partition_open_out(LRL_RecordWriter* lrl_record_out, size_t size, DML_Layout* layout,
-                                         const DML_SiteList* sites, int volfmt, int serpar, DML_Checksum* checksum);
+// capacity: sites of the I/O node's buffer, 0 for the default; other nodes
+// hold one.
+DML_RecordWriter* DML_partition_open_out(LRL_RecordWriter* lrl_record_out, size_t size, uint64_t capacity,
+                                         DML_Layout* layout, const DML_SiteList* sites, int volfmt, int serpar,
+                                         DML_Checksum* checksum);
 int DML_partition_sitedata_out(DML_RecordWriter* w, Harl_get_fn get, uint32_t rank, int count, size_t size,
                                int word_size, void* arg, DML_Layout* layout);
 int DML_partition_allsitedata_out(DML_RecordWriter* w, Harl_get_fn get, int count, size_t size, int word_size,
                                   void* arg, DML_Layout* layout, DML_SiteList* sites);
 uint64_t DML_partition_close_out(DML_RecordWriter* w);
-DML_RecordReader* DML_partition_open_in(LRL_RecordReader* lrl_record_in, size_t size, DML_Layout* layout,
-                                        const DML_SiteList* sites, int volfmt, int serpar, DML_Checksum* checksum);
+DML_RecordReader* DML_partition_open_in(LRL_RecordReader* lrl_record_in, size_t size, uint64_t capacity,
+                                        DML_Layout* layout, const DML_SiteList* sites, int volfmt, int serpar,
+                                        DML_Checksum* checksum);
 int DML_partition_sitedata_in(DML_RecordReader* r, Harl_put_fn put, uint32_t rank, int count, size_t size,
                               int word_size, void* arg, DML_Layout* layout);
 int DML_partition_allsitedata_in(DML_RecordReader* r, Harl_put_fn put, int count, size_t size, int word_size,

@@ -6,26 +6,25 @@ tamrik_add_gtest(NAME fenn_alg_spin SOURCES ${CMAKE_CURRENT_LIST_DIR}/algebra_sp
                  LIBS ${FENN_TEST_LIBS} RANKS 1 4)
 tamrik_add_gtest(NAME fenn_alg_shift SOURCES ${CMAKE_CURRENT_LIST_DIR}/algebra_shift_test.cpp
                  LIBS ${FENN_TEST_LIBS} RANKS 1 2 4 8 TIMEOUT 180)
+# More runs of a test program on node grids given by hand, each
+# "ranks:grid:tag".
+function(fenn_alg_grid_runs target)
+  foreach(entry ${ARGN})
+    string(REPLACE ":" ";" run "${entry}")
+    list(GET run 0 ranks)
+    list(GET run 1 geom)
+    list(GET run 2 tag)
+    separate_arguments(geom)
+    fenn_add_run(NAME ${target}_${tag}.np${ranks} TARGET ${target} RANKS ${ranks} TIMEOUT 180 ARGS -geom ${geom})
+  endforeach()
+endfunction()
 # Node grids with two nodes along a direction (one partner both ways) and
 # with a local extent of 1 (every site's source off node).
-foreach(run "2;1 1 1 2;t2" "4;1 1 1 4;t4" "4;2 2 1 1;xy" "8;2 1 1 4;xt" "8;1 2 2 2;yzt")
-  list(GET run 0 ranks)
-  list(GET run 1 geom)
-  list(GET run 2 tag)
-  separate_arguments(geom)
-  fenn_add_run(NAME fenn_alg_shift_${tag}.np${ranks} TARGET fenn_alg_shift RANKS ${ranks} TIMEOUT 180
-               ARGS -geom ${geom})
-endforeach()
+fenn_alg_grid_runs(fenn_alg_shift "2:1 1 1 2:t2" "4:1 1 1 4:t4" "4:2 2 1 1:xy" "8:2 1 1 4:xt"
+                   "8:1 2 2 2:yzt")
 tamrik_add_gtest(NAME fenn_alg_random SOURCES ${CMAKE_CURRENT_LIST_DIR}/algebra_random_test.cpp
                  LIBS ${FENN_TEST_LIBS} RANKS 1 2 4 8 TIMEOUT 180)
-foreach(run "4;1 1 1 4;t4" "4;2 2 1 1;xy" "8;1 2 2 2;yzt" "8;2 1 1 4;xt")
-  list(GET run 0 ranks)
-  list(GET run 1 geom)
-  list(GET run 2 tag)
-  separate_arguments(geom)
-  fenn_add_run(NAME fenn_alg_random_${tag}.np${ranks} TARGET fenn_alg_random RANKS ${ranks} TIMEOUT 180
-               ARGS -geom ${geom})
-endforeach()
+fenn_alg_grid_runs(fenn_alg_random "4:1 1 1 4:t4" "4:2 2 1 1:xy" "8:1 2 2 2:yzt" "8:2 1 1 4:xt")
 
 add_executable(fenn_alg_fatal_driver ${CMAKE_CURRENT_LIST_DIR}/algebra_fatal_driver.cpp)
 target_link_libraries(fenn_alg_fatal_driver PRIVATE fenn)

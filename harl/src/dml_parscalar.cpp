@@ -475,12 +475,18 @@ uint64_t place_of(int volfmt, const DML_SiteList* sites, const DML_Layout* layou
   return static_cast<uint64_t>(std::lower_bound(begin, end, rank) - begin);
 }
 
-// The open of either direction once the record has been allocated; false,
+// Allocates the record of either direction and sets up its transfer; null,
 // with nothing left allocated, when memory is short.
-bool open_site_transfer(DML_SiteTransfer* t, size_t size, uint64_t capacity, DML_Layout* layout,
-                        const DML_SiteList* sites, int volfmt, int serpar, DML_Checksum* checksum, const char* myname,
-                        const char* bufname)
+template <class Record>
+Record* open_site_record(size_t size, uint64_t capacity, DML_Layout* layout, const DML_SiteList* sites, int volfmt,
+                         int serpar, DML_Checksum* checksum, const char* myname, const char* record_name,
+                         const char* bufname)
 {
+  auto* t = static_cast<Record*>(std::calloc(1, sizeof(Record)));
+  if (t == nullptr) {
+    std::printf("%s(%d): No space for %s\n", myname, layout->this_node, record_name);
+    return nullptr;
+  }
   t->my_io_node = DML_my_ionode(volfmt, serpar, layout);
   if (layout->this_node != t->my_io_node)
     capacity = 1;
@@ -493,7 +499,8 @@ bool open_site_transfer(DML_SiteTransfer* t, size_t size, uint64_t capacity, DML
     if (t->buf == nullptr) std::printf("%s(%d) can't malloc %s\n", myname, layout->this_node, bufname);
     std::free(t->buf);
     std::free(t->coords);
-    return false;
+    std::free(t);
+    return nullptr;
   }
   t->checksum = checksum;
   DML_checksum_init(checksum);
@@ -501,16 +508,27 @@ bool open_site_transfer(DML_SiteTransfer* t, size_t size, uint64_t capacity, DML
   t->volfmt = volfmt;
   t->serpar = serpar;
   t->sites = sites;
-  return true;
+  return t;
 }
 
-// Frees the buffers; the bytes moved, or 0 after a failure.
-uint64_t close_site_transfer(DML_SiteTransfer* t)
+// Frees the record (null accepted); the bytes moved, or 0 after a failure.
+uint64_t close_site_record(DML_SiteTransfer* t)
 {
+  if (t == nullptr) return 0;
   const uint64_t n = t->error ? 0 : t->nbytes;
   std::free(t->buf);
   std::free(t->coords);
+  std::free(t);
   return n;
+}
+
+// One site step for every rank of the site list; 1 when any failed.
+template <class Step>
+int all_sites(const DML_SiteList* sites, Step step)
+{
+  int bad = 0;
+  for (uint64_t i = 0; i < sites->number_of_io_sites; ++i) bad |= step(rank_at(sites, i));
+  return bad;
 }
 
 } // namespace
@@ -519,17 +537,9 @@ DML_RecordWriter* DML_partition_open_out(LRL_RecordWriter* lrl_record_out, size_
                                          DML_Layout* layout, const DML_SiteList* sites, int volfmt, int serpar,
                                          DML_Checksum* checksum)
 {
-  static const char* const myname = "DML_partition_open_out";
-  auto* w = static_cast<DML_RecordWriter*>(std::calloc(1, sizeof(DML_RecordWriter)));
-  if (w == nullptr) {
-    std::printf("%s(%d): No space for DML_RecordWriter\n", myname, layout->this_node);
-    return nullptr;
-  }
-  w->lrl_rw = lrl_record_out;
-  if (!open_site_transfer(w, size, capacity, layout, sites, volfmt, serpar, checksum, myname, "outbuf")) {
-    std::free(w);
-    return nullptr;
-  }
+  auto* w = open_site_record<DML_RecordWriter>(size, capacity, layout, sites, volfmt, serpar, checksum,
+                                               "DML_partition_open_out", "DML_RecordWriter", "outbuf");
+  if (w != nullptr) w->lrl_rw = lrl_record_out;
   return w;
 }
 
@@ -564,35 +574,23 @@ int DML_partition_sitedata_out(DML_RecordWriter* w, Harl_get_fn get, uint32_t ra
 int DML_partition_allsitedata_out(DML_RecordWriter* w, Harl_get_fn get, int count, size_t size, int word_size,
                                   void* arg, DML_Layout* layout, DML_SiteList* sites)
 {
-  int bad = 0;
-  for (uint64_t i = 0; i < sites->number_of_io_sites; ++i)
-    bad |= DML_partition_sitedata_out(w, get, rank_at(sites, i), count, size, word_size, arg, layout);
-  return bad;
+  return all_sites(sites, [&](uint32_t rank) {
+    return DML_partition_sitedata_out(w, get, rank, count, size, word_size, arg, layout);
+  });
 }
 
 uint64_t DML_partition_close_out(DML_RecordWriter* w)
 {
-  if (w == nullptr) return 0;
-  const uint64_t n = close_site_transfer(w);
-  std::free(w);
-  return n;
+  return close_site_record(w);
 }
 
 DML_RecordReader* DML_partition_open_in(LRL_RecordReader* lrl_record_in, size_t size, uint64_t capacity,
                                         DML_Layout* layout, const DML_SiteList* sites, int volfmt, int serpar,
                                         DML_Checksum* checksum)
 {
-  static const char* const myname = "DML_partition_open_in";
-  auto* r = static_cast<DML_RecordReader*>(std::calloc(1, sizeof(DML_RecordReader)));
-  if (r == nullptr) {
-    std::printf("%s(%d): No space for DML_RecordReader\n", myname, layout->this_node);
-    return nullptr;
-  }
-  r->lrl_rr = lrl_record_in;
-  if (!open_site_transfer(r, size, capacity, layout, sites, volfmt, serpar, checksum, myname, "inbuf")) {
-    std::free(r);
-    return nullptr;
-  }
+  auto* r = open_site_record<DML_RecordReader>(size, capacity, layout, sites, volfmt, serpar, checksum,
+                                               "DML_partition_open_in", "DML_RecordReader", "inbuf");
+  if (r != nullptr) r->lrl_rr = lrl_record_in;
   return r;
 }
 
@@ -629,16 +627,12 @@ int DML_partition_sitedata_in(DML_RecordReader* r, Harl_put_fn put, uint32_t ran
 int DML_partition_allsitedata_in(DML_RecordReader* r, Harl_put_fn put, int count, size_t size, int word_size,
                                  void* arg, DML_Layout* layout, DML_SiteList* sites)
 {
-  int bad = 0;
-  for (uint64_t i = 0; i < sites->number_of_io_sites; ++i)
-    bad |= DML_partition_sitedata_in(r, put, rank_at(sites, i), count, size, word_size, arg, layout);
-  return bad;
+  return all_sites(sites, [&](uint32_t rank) {
+    return DML_partition_sitedata_in(r, put, rank, count, size, word_size, arg, layout);
+  });
 }
 
 uint64_t DML_partition_close_in(DML_RecordReader* r)
 {
-  if (r == nullptr) return 0;
-  const uint64_t n = close_site_transfer(r);
-  std::free(r);
-  return n;
+  return close_site_record(r);
 }

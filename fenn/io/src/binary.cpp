@@ -7,6 +7,7 @@
 #include "fenn/init.h"
 #include "fenn/layout.h"
 #include "primary_stream.h"
+#include "io_buffer.h"
 
 #include <sorv.h>
 
@@ -87,12 +88,7 @@ void BinaryReader::readArray(char* data, std::size_t size, std::size_t nitems) {
 }
 
 void BinaryReader::read(std::string& result, std::size_t maxBytes) {
-  std::vector<char> buf;
-  try {
-    buf.assign(std::max<std::size_t>(maxBytes, 1), '\0');
-  } catch (const std::bad_alloc&) {
-    Fenn_error_exit("Couldnt new str in fenn_io");
-  }
+  std::vector<char> buf = Internal::allocBuffer(std::max<std::size_t>(maxBytes, 1), "Couldnt new str in fenn_io");
   std::uint32_t count = 0;
   if (primary()) {
     if (f.good()) {
@@ -238,16 +234,8 @@ void read(BinaryReader& bin, std::string& result, std::size_t maxBytes) { bin.re
     return bin;                                                                                                        \
   }                                                                                                                    \
   void write(BinaryWriter& bin, T x) { bin.write(x); }
-FENN_BINARY_PRIMITIVE(bool)
 FENN_BINARY_PRIMITIVE(char)
-FENN_BINARY_PRIMITIVE(short)
-FENN_BINARY_PRIMITIVE(unsigned short)
-FENN_BINARY_PRIMITIVE(int)
-FENN_BINARY_PRIMITIVE(unsigned int)
-FENN_BINARY_PRIMITIVE(long)
-FENN_BINARY_PRIMITIVE(unsigned long)
-FENN_BINARY_PRIMITIVE(float)
-FENN_BINARY_PRIMITIVE(double)
+FENN_IO_SCALAR_TYPES(FENN_BINARY_PRIMITIVE)
 #undef FENN_BINARY_PRIMITIVE
 
 #define FENN_BINARY_STREAM_OUT(T)                                                                                      \
@@ -255,15 +243,7 @@ FENN_BINARY_PRIMITIVE(double)
     bin.write(x);                                                                                                      \
     return bin;                                                                                                        \
   }
-FENN_BINARY_STREAM_OUT(bool)
-FENN_BINARY_STREAM_OUT(short)
-FENN_BINARY_STREAM_OUT(unsigned short)
-FENN_BINARY_STREAM_OUT(int)
-FENN_BINARY_STREAM_OUT(unsigned int)
-FENN_BINARY_STREAM_OUT(long)
-FENN_BINARY_STREAM_OUT(unsigned long)
-FENN_BINARY_STREAM_OUT(float)
-FENN_BINARY_STREAM_OUT(double)
+FENN_IO_SCALAR_TYPES(FENN_BINARY_STREAM_OUT)
 #undef FENN_BINARY_STREAM_OUT
 
 void write(BinaryWriter& bin, const std::string& s) { bin.write(s); }

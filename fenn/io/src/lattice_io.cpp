@@ -3,6 +3,7 @@
 #include "fenn/init.h"
 #include "fenn/layout.h"
 #include "fenn/transfer.h"
+#include "io_buffer.h"
 
 #include <climits>
 #include <cstring>
@@ -12,16 +13,6 @@
 namespace Fenn {
 
 namespace {
-
-std::vector<char> allocBuffer(std::size_t bytes, const char* message) {
-  std::vector<char> buf;
-  try {
-    buf.assign(bytes, '\0');
-  } catch (const std::bad_alloc&) {
-    Fenn_error_exit("%s", message);
-  }
-  return buf;
-}
 
 // The transfer layer counts bytes in an int; a site run larger than that
 // cannot travel in one message.
@@ -44,7 +35,7 @@ void writeOLattice(BinaryWriter& bin, const char* output, std::size_t size, std:
   const std::size_t R = static_cast<std::size_t>(Layout::subgridLattSize()[0]);
   const std::size_t S = size * nmemb;
   const std::size_t vol = static_cast<std::size_t>(Layout::vol());
-  std::vector<char> buf = allocBuffer(R * S, "Unable to allocate recv_buf");
+  std::vector<char> buf = Internal::allocBuffer(R * S, "Unable to allocate recv_buf");
   const int bytes = messageBytes(R * S);
   const int me = Layout::nodeNumber();
   const multi1d<int>& nrow = Layout::lattSize();
@@ -77,7 +68,7 @@ void readOLattice(BinaryReader& bin, char* input, std::size_t size, std::size_t 
   const std::size_t R = static_cast<std::size_t>(Layout::subgridLattSize()[0]);
   const std::size_t S = size * nmemb;
   const std::size_t vol = static_cast<std::size_t>(Layout::vol());
-  std::vector<char> buf = allocBuffer(R * S, "Unable to allocate recvbuf");
+  std::vector<char> buf = Internal::allocBuffer(R * S, "Unable to allocate recvbuf");
   const int bytes = messageBytes(R * S);
   const int me = Layout::nodeNumber();
   const multi1d<int>& nrow = Layout::lattSize();
@@ -103,7 +94,7 @@ void readOLattice(BinaryReader& bin, char* input, std::size_t size, std::size_t 
 void writeOLattice(BinaryWriter& bin, const char* output, std::size_t size, std::size_t nmemb,
                    const multi1d<int>& coord) {
   const std::size_t S = size * nmemb;
-  std::vector<char> buf = allocBuffer(S < 4 ? 4 : S, "Unable to allocate recvbuf");
+  std::vector<char> buf = Internal::allocBuffer(S < 4 ? 4 : S, "Unable to allocate recvbuf");
   const int node = Layout::nodeNumber(coord);
   Internal::clearToSend(buf.data(), 4, node);
   if (Layout::nodeNumber() == node) {
@@ -120,7 +111,7 @@ void writeOLattice(BinaryWriter& bin, const char* output, std::size_t size, std:
 
 void readOLattice(BinaryReader& bin, char* input, std::size_t size, std::size_t nmemb, const multi1d<int>& coord) {
   const std::size_t S = size * nmemb;
-  std::vector<char> buf = allocBuffer(S, "Unable to allocate recv_buf");
+  std::vector<char> buf = Internal::allocBuffer(S, "Unable to allocate recv_buf");
   const int node = Layout::nodeNumber(coord);
   bin.readArrayPrimaryNode(buf.data(), size, nmemb);
   // The verdict comes before the transfer: a site the file did not hold is

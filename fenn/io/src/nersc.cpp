@@ -9,6 +9,7 @@
 #include "fenn/transfer.h"
 #include "fenn/xmlarray.h"
 #include "fenn/xml_scalars.h"
+#include "io_buffer.h"
 
 #include <sorv.h>
 
@@ -34,16 +35,6 @@ constexpr std::size_t header_line_max = 128; // 127 characters and the terminato
 
 double& value(Real& r) { return r.elem().elem().elem().elem(); }
 double value(const Real& r) { return r.elem().elem().elem().elem(); }
-
-std::vector<char> allocBuffer(std::size_t bytes, const char* message) {
-  std::vector<char> buf;
-  try {
-    buf.assign(bytes, '\0');
-  } catch (const std::bad_alloc&) {
-    Fenn_error_exit("%s", message);
-  }
-  return buf;
-}
 
 [[noreturn]] void fatal(const std::string& where, const std::string& what) { Internal::ioFatal(where + ": " + what); }
 
@@ -305,7 +296,7 @@ std::uint32_t computeChecksum(const multi1d<LatticeColorMatrix>& u, int mat_size
   if (mat_size != 12 && mat_size != 18) {
     fatal("computeChecksum", "unexpected size");
   }
-  std::vector<char> raw = allocBuffer(static_cast<std::size_t>(mat_size) * 4, "Unable to allocate chk_buf");
+  std::vector<char> raw = Internal::allocBuffer(static_cast<std::size_t>(mat_size) * 4, "Unable to allocate chk_buf");
   float* buf = reinterpret_cast<float*>(raw.data());
   std::uint32_t sum = 0;
   const int rows = storedRows(mat_size);
@@ -329,7 +320,7 @@ void writeArchiv(BinaryWriter& cfg_out, const multi1d<LatticeColorMatrix>& u, in
     fatal("writeArchiv", "unexpected size");
   }
   const std::size_t site_bytes = 16 * static_cast<std::size_t>(mat_size);
-  std::vector<char> raw = allocBuffer(site_bytes, "Unable to allocate recv_buf");
+  std::vector<char> raw = Internal::allocBuffer(site_bytes, "Unable to allocate recv_buf");
   float* buf = reinterpret_cast<float*>(raw.data());
   const int rows = storedRows(mat_size);
   const int me = Layout::nodeNumber();
@@ -614,8 +605,8 @@ void readArchiv(BinaryReader& cfg_in, multi1d<LatticeColorMatrix>& u, std::uint3
   const std::size_t nreals = 4 * static_cast<std::size_t>(mat_size);
   const std::size_t S = nreals * fsize;
   const std::size_t local_sites = static_cast<std::size_t>(Layout::sitesOnNode());
-  std::vector<char> input = allocBuffer(local_sites * S, "Unable to allocate input");
-  std::vector<char> buf = allocBuffer(S, "Unable to allocate recv_buf");
+  std::vector<char> input = Internal::allocBuffer(local_sites * S, "Unable to allocate input");
+  std::vector<char> buf = Internal::allocBuffer(S, "Unable to allocate recv_buf");
   const int me = Layout::nodeNumber();
   const bool primary = Layout::primaryNode();
   const std::size_t vol = static_cast<std::size_t>(Layout::vol());

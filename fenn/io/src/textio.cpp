@@ -4,6 +4,7 @@
 #include "fenn/init.h"
 #include "fenn/layout.h"
 #include "primary_stream.h"
+#include "io_buffer.h"
 
 #include <cstring>
 #include <new>
@@ -47,12 +48,7 @@ void TextReader::read(std::string& x) {
     count = static_cast<int>(word.size()) + 1;
   }
   Internal::broadcast(count);
-  std::vector<char> buf;
-  try {
-    buf.assign(static_cast<std::size_t>(count), '\0');
-  } catch (const std::bad_alloc&) {
-    Fenn_error_exit("Unable to allocate dd_tmp in fenn_io");
-  }
+  std::vector<char> buf = Internal::allocBuffer(static_cast<std::size_t>(count), "Unable to allocate dd_tmp in fenn_io");
   if (primary()) {
     std::memcpy(buf.data(), word.c_str(), static_cast<std::size_t>(count));
   }
@@ -119,15 +115,7 @@ void TextWriter::write(const bool& x) { writePrimitive(x); }
   }
 FENN_TEXT_IN(std::string)
 FENN_TEXT_IN(char)
-FENN_TEXT_IN(int)
-FENN_TEXT_IN(unsigned int)
-FENN_TEXT_IN(short)
-FENN_TEXT_IN(unsigned short)
-FENN_TEXT_IN(long)
-FENN_TEXT_IN(unsigned long)
-FENN_TEXT_IN(float)
-FENN_TEXT_IN(double)
-FENN_TEXT_IN(bool)
+FENN_IO_SCALAR_TYPES(FENN_TEXT_IN)
 #undef FENN_TEXT_IN
 
 TextReader& operator>>(TextReader& txt, Real& x) {
@@ -142,15 +130,7 @@ TextReader& operator>>(TextReader& txt, Real& x) {
   }
 FENN_TEXT_OUT(const std::string&)
 FENN_TEXT_OUT(const char*)
-FENN_TEXT_OUT(int)
-FENN_TEXT_OUT(unsigned int)
-FENN_TEXT_OUT(short)
-FENN_TEXT_OUT(unsigned short)
-FENN_TEXT_OUT(long)
-FENN_TEXT_OUT(unsigned long)
-FENN_TEXT_OUT(float)
-FENN_TEXT_OUT(double)
-FENN_TEXT_OUT(bool)
+FENN_IO_SCALAR_TYPES(FENN_TEXT_OUT)
 #undef FENN_TEXT_OUT
 
 } // namespace Fenn

@@ -77,6 +77,21 @@ void MesPlq(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, Fenn::Real& w_plaq
   MesPlq(u, w_plaq, s_plaq, t_plaq, plane_plaq, link);
 }
 
+void writePlaqElements(Fenn::XMLWriter& xml, const Fenn::Real& w_plaq, const Fenn::Real& s_plaq,
+                       const Fenn::Real& t_plaq, const Fenn::multi2d<Fenn::Real>& plane_plaq,
+                       const Fenn::Real& link) {
+  write(xml, "w_plaq", w_plaq);
+  write(xml, "s_plaq", s_plaq);
+  write(xml, "t_plaq", t_plaq);
+  write(xml, "plane_01_plaq", plane_plaq[0][1]);
+  write(xml, "plane_02_plaq", plane_plaq[0][2]);
+  write(xml, "plane_12_plaq", plane_plaq[1][2]);
+  write(xml, "plane_03_plaq", plane_plaq[0][3]);
+  write(xml, "plane_13_plaq", plane_plaq[1][3]);
+  write(xml, "plane_23_plaq", plane_plaq[2][3]);
+  write(xml, "link", link);
+}
+
 void MesPlq(Fenn::XMLWriter& xml, const std::string& xml_group,
             const Fenn::multi1d<Fenn::LatticeColorMatrix>& u) {
   Fenn::Real w_plaq;
@@ -89,16 +104,7 @@ void MesPlq(Fenn::XMLWriter& xml, const std::string& xml_group,
   polylp(u, pollp);
 
   push(xml, xml_group);
-  write(xml, "w_plaq", w_plaq);
-  write(xml, "s_plaq", s_plaq);
-  write(xml, "t_plaq", t_plaq);
-  write(xml, "plane_01_plaq", plane_plaq[0][1]);
-  write(xml, "plane_02_plaq", plane_plaq[0][2]);
-  write(xml, "plane_12_plaq", plane_plaq[1][2]);
-  write(xml, "plane_03_plaq", plane_plaq[0][3]);
-  write(xml, "plane_13_plaq", plane_plaq[1][3]);
-  write(xml, "plane_23_plaq", plane_plaq[2][3]);
-  write(xml, "link", link);
+  writePlaqElements(xml, w_plaq, s_plaq, t_plaq, plane_plaq, link);
   write(xml, "pollp", pollp);
   pop(xml);
 }

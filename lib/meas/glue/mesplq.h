@@ -29,6 +29,12 @@ void MesPlq(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, Fenn::Real& w_plaq
 void MesPlq(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, Fenn::Real& w_plaq,
             Fenn::Real& s_plaq, Fenn::Real& t_plaq, Fenn::Real& link);
 
+// The elements w_plaq, s_plaq, t_plaq, the six plane values (plane_01_plaq
+// ... plane_23_plaq) and link, written into the group open on xml. Local.
+void writePlaqElements(Fenn::XMLWriter& xml, const Fenn::Real& w_plaq, const Fenn::Real& s_plaq,
+                       const Fenn::Real& t_plaq, const Fenn::multi2d<Fenn::Real>& plane_plaq,
+                       const Fenn::Real& link);
+
 // The group xml_group with w_plaq, s_plaq, t_plaq, the six plane values,
 // link and pollp; everything is computed before anything is written.
 void MesPlq(Fenn::XMLWriter& xml, const std::string& xml_group,

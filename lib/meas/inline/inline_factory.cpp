@@ -18,6 +18,16 @@ void read(Fenn::XMLReader& xml_in, const std::string& path, Handle<AbsInlineMeas
       TheInlineMeasurementFactory::Instance().createObject(name, xml_in, path));
 }
 
+bool registerInlineMeasurement(bool& registered, const std::string& name,
+                               AbsInlineMeasurement* (*creator)(Fenn::XMLReader&, const std::string&)) {
+  if (registered) {
+    return true;
+  }
+  const bool success = TheInlineMeasurementFactory::Instance().registerObject(name, creator);
+  registered = true;
+  return success;
+}
+
 std::string makeXMLFileName(std::string xml_file, unsigned long) {
   if (xml_file.empty()) {
     FennIO::cerr << "makeXMLFileName"

@@ -24,6 +24,19 @@ using InlineMeasurementFactory =
 using TheInlineMeasurementFactory =
     SingletonHolder<InlineMeasurementFactory, CreateUsingNew, DefaultLifetime, SingleThreaded>;
 
+// The creator of measurement M from its parameters P, which are read from
+// the element at path.
+template <class M, class P>
+AbsInlineMeasurement* createInlineMeasurement(Fenn::XMLReader& xml_in, const std::string& path) {
+  return new M(P(xml_in, path));
+}
+
+// A measurement's registerAll: registers creator under name the first time
+// (registered is the measurement's own flag) and reports whether that
+// succeeded; later calls return true.
+bool registerInlineMeasurement(bool& registered, const std::string& name,
+                               AbsInlineMeasurement* (*creator)(Fenn::XMLReader&, const std::string&));
+
 // Creates the measurement named by ./Name of the element at path; the
 // creator gets the same reader and path. A missing Name ends the job; an
 // unknown name lists the known ones and throws the factory's std::string.

@@ -17,9 +17,7 @@ void su2Extract_t(Fenn::multi1d<Fenn::LatticeReal>& r, const Fenn::LatticeColorM
   }
   int i1 = 0;
   int i2 = 0;
-  if (!SU3Site::su2Pair(su2_index, i1, i2)) {
-    Fenn::Fenn_error_exit("Trouble with SU2 subgroup index");
-  }
+  SU3Site::su2PairOrExit(su2_index, i1, i2);
   SU3Site::forSites(s, [&](int i) {
     double a[4];
     SU3Site::su2ExtractSite(SU3Site::load(source.elem(i)), i1, i2, a);

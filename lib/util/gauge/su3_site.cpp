@@ -1,5 +1,7 @@
 #include "util/gauge/su3_site.h"
 
+#include "fenn/init.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -19,6 +21,12 @@ bool su2Pair(int su2_index, int& i1, int& i2) {
     }
   }
   return false;
+}
+
+void su2PairOrExit(int su2_index, int& i1, int& i2) {
+  if (!su2Pair(su2_index, i1, i2)) {
+    Fenn::Fenn_error_exit("Trouble with SU2 subgroup index");
+  }
 }
 
 namespace {

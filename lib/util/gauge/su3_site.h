@@ -164,6 +164,9 @@ inline Mat plusDiagonal(const Mat& a, Cx s) {
 // The pair of colour indices of an SU(2) subgroup: by distance first, then by
 // first index. False when the number names no subgroup.
 bool su2Pair(int su2_index, int& i1, int& i2);
+// The same for a subgroup named by the caller's input: a number that names
+// none ends the job with "Trouble with SU2 subgroup index".
+void su2PairOrExit(int su2_index, int& i1, int& i2);
 
 // Orthonormalises columns 0 and 1 and rebuilds column 2 as the conjugate of
 // their cross product. With check, dev receives the distance of the input

@@ -3,8 +3,6 @@
 #include "util/gauge/site_loops.h"
 #include "util/gauge/su3_site.h"
 
-#include "fenn/init.h"
-
 #include <cmath>
 
 namespace Tamrik {
@@ -18,9 +16,7 @@ template <class S>
 void su3proj_t(Fenn::LatticeColorMatrix& u, const Fenn::LatticeColorMatrix& w, int su2_index, const S& s) {
   int i1 = 0;
   int i2 = 0;
-  if (!SU3Site::su2Pair(su2_index, i1, i2)) {
-    Fenn::Fenn_error_exit("Trouble with SU2 subgroup index");
-  }
+  SU3Site::su2PairOrExit(su2_index, i1, i2);
   SU3Site::forSites(s, [&](int i) {
     const SU3Site::Mat um = SU3Site::load(u.elem(i));
     const SU3Site::Mat v = um * SU3Site::load(w.elem(i));

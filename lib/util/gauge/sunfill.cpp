@@ -3,17 +3,13 @@
 #include "util/gauge/site_loops.h"
 #include "util/gauge/su3_site.h"
 
-#include "fenn/init.h"
-
 namespace Tamrik {
 
 template <class S>
 void sunFill_t(Fenn::LatticeColorMatrix& dest, const Fenn::multi1d<Fenn::LatticeReal>& r, int su2_index, const S& s) {
   int i1 = 0;
   int i2 = 0;
-  if (!SU3Site::su2Pair(su2_index, i1, i2)) {
-    Fenn::Fenn_error_exit("Trouble with SU2 subgroup index");
-  }
+  SU3Site::su2PairOrExit(su2_index, i1, i2);
   SU3Site::forSites(s, [&](int i) {
     double a[4];
     for (int k = 0; k < 4; ++k) {

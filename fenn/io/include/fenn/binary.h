@@ -15,6 +15,8 @@
 // then true on every node) and hands back zeros for every byte it could not
 // read, never what the buffer held before.
 
+#include "fenn/io_scalar_types.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
@@ -122,28 +124,14 @@ void read(BinaryReader& bin, std::string& result, std::size_t maxBytes);
   void read(BinaryReader& bin, T& x);                                                                                  \
   BinaryReader& operator>>(BinaryReader& bin, T& x);                                                                   \
   void write(BinaryWriter& bin, T x);
-FENN_BINARY_PRIMITIVE(bool)
 FENN_BINARY_PRIMITIVE(char)
-FENN_BINARY_PRIMITIVE(short)
-FENN_BINARY_PRIMITIVE(unsigned short)
-FENN_BINARY_PRIMITIVE(int)
-FENN_BINARY_PRIMITIVE(unsigned int)
-FENN_BINARY_PRIMITIVE(long)
-FENN_BINARY_PRIMITIVE(unsigned long)
-FENN_BINARY_PRIMITIVE(float)
-FENN_BINARY_PRIMITIVE(double)
+FENN_IO_SCALAR_TYPES(FENN_BINARY_PRIMITIVE)
 #undef FENN_BINARY_PRIMITIVE
 
 // Every type but char has a stream operator on the writer.
-BinaryWriter& operator<<(BinaryWriter& bin, bool x);
-BinaryWriter& operator<<(BinaryWriter& bin, short x);
-BinaryWriter& operator<<(BinaryWriter& bin, unsigned short x);
-BinaryWriter& operator<<(BinaryWriter& bin, int x);
-BinaryWriter& operator<<(BinaryWriter& bin, unsigned int x);
-BinaryWriter& operator<<(BinaryWriter& bin, long x);
-BinaryWriter& operator<<(BinaryWriter& bin, unsigned long x);
-BinaryWriter& operator<<(BinaryWriter& bin, float x);
-BinaryWriter& operator<<(BinaryWriter& bin, double x);
+#define FENN_BINARY_STREAM_OUT(T) BinaryWriter& operator<<(BinaryWriter& bin, T x);
+FENN_IO_SCALAR_TYPES(FENN_BINARY_STREAM_OUT)
+#undef FENN_BINARY_STREAM_OUT
 
 void write(BinaryWriter& bin, const std::string& s);
 void write(BinaryWriter& bin, const char* s);

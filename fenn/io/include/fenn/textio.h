@@ -9,6 +9,7 @@
 // once). Values use the stream's default formatting (6 significant digits
 // for floating point, bool as 1 or 0) and no separator is added.
 
+#include "fenn/io_scalar_types.h"
 #include "fenn/named_types.h"
 
 #include <fstream>
@@ -92,15 +93,7 @@ private:
 #define FENN_TEXT_IN(T) TextReader& operator>>(TextReader& txt, T& x);
 FENN_TEXT_IN(std::string)
 FENN_TEXT_IN(char)
-FENN_TEXT_IN(int)
-FENN_TEXT_IN(unsigned int)
-FENN_TEXT_IN(short)
-FENN_TEXT_IN(unsigned short)
-FENN_TEXT_IN(long)
-FENN_TEXT_IN(unsigned long)
-FENN_TEXT_IN(float)
-FENN_TEXT_IN(double)
-FENN_TEXT_IN(bool)
+FENN_IO_SCALAR_TYPES(FENN_TEXT_IN)
 #undef FENN_TEXT_IN
 // The double of a lattice-wide real.
 TextReader& operator>>(TextReader& txt, Real& x);
@@ -109,15 +102,7 @@ TextReader& operator>>(TextReader& txt, Real& x);
 #define FENN_TEXT_OUT(T) TextWriter& operator<<(TextWriter& txt, T x);
 FENN_TEXT_OUT(const std::string&)
 FENN_TEXT_OUT(const char*)
-FENN_TEXT_OUT(int)
-FENN_TEXT_OUT(unsigned int)
-FENN_TEXT_OUT(short)
-FENN_TEXT_OUT(unsigned short)
-FENN_TEXT_OUT(long)
-FENN_TEXT_OUT(unsigned long)
-FENN_TEXT_OUT(float)
-FENN_TEXT_OUT(double)
-FENN_TEXT_OUT(bool)
+FENN_IO_SCALAR_TYPES(FENN_TEXT_OUT)
 #undef FENN_TEXT_OUT
 
 } // namespace Fenn

@@ -14,22 +14,14 @@ namespace Tamrik {
 namespace InlinePlaquetteEnv {
 
 namespace {
-AbsInlineMeasurement* createMeasurement(Fenn::XMLReader& xml_in, const std::string& path) {
-  return new InlinePlaquette(InlinePlaquetteParams(xml_in, path));
-}
 bool registered = false;
 } // namespace
 
 const std::string name = "PLAQUETTE";
 
 bool registerAll() {
-  if (registered) {
-    return true;
-  }
-  const bool success =
-      TheInlineMeasurementFactory::Instance().registerObject(name, createMeasurement);
-  registered = true;
-  return success;
+  return registerInlineMeasurement(registered, name,
+                                   createInlineMeasurement<InlinePlaquette, InlinePlaquetteParams>);
 }
 
 } // namespace InlinePlaquetteEnv
@@ -73,16 +65,7 @@ void InlinePlaquette::operator()(unsigned long update_no, Fenn::XMLWriter& xml_o
   push(xml_out, "Plaquette");
   write(xml_out, "update_no", update_no);
   MesPlq(u, w_plaq, s_plaq, t_plaq, plane_plaq, link);
-  write(xml_out, "w_plaq", w_plaq);
-  write(xml_out, "s_plaq", s_plaq);
-  write(xml_out, "t_plaq", t_plaq);
-  write(xml_out, "plane_01_plaq", plane_plaq[0][1]);
-  write(xml_out, "plane_02_plaq", plane_plaq[0][2]);
-  write(xml_out, "plane_12_plaq", plane_plaq[1][2]);
-  write(xml_out, "plane_03_plaq", plane_plaq[0][3]);
-  write(xml_out, "plane_13_plaq", plane_plaq[1][3]);
-  write(xml_out, "plane_23_plaq", plane_plaq[2][3]);
-  write(xml_out, "link", link);
+  writePlaqElements(xml_out, w_plaq, s_plaq, t_plaq, plane_plaq, link);
   pop(xml_out);
 }
 

@@ -14,22 +14,14 @@ namespace Tamrik {
 namespace InlinePolyakovLoopEnv {
 
 namespace {
-AbsInlineMeasurement* createMeasurement(Fenn::XMLReader& xml_in, const std::string& path) {
-  return new InlinePolyakovLoop(InlinePolyakovLoopParams(xml_in, path));
-}
 bool registered = false;
 } // namespace
 
 const std::string name = "POLYAKOV_LOOP";
 
 bool registerAll() {
-  if (registered) {
-    return true;
-  }
-  const bool success =
-      TheInlineMeasurementFactory::Instance().registerObject(name, createMeasurement);
-  registered = true;
-  return success;
+  return registerInlineMeasurement(registered, name,
+                                   createInlineMeasurement<InlinePolyakovLoop, InlinePolyakovLoopParams>);
 }
 
 } // namespace InlinePolyakovLoopEnv

@@ -1,0 +1,89 @@
+#include "meas/smear/stout_link_smearing.h"
+
+#include "fenn/console.h"
+#include "fenn/init.h"
+#include "meas/smear/smear_params.h"
+#include "meas/smear/stout_smear.h"
+
+namespace Tamrik::StoutLinkSmearingEnv {
+
+namespace {
+bool registered = false;
+}
+
+const std::string name = "STOUT_SMEAR";
+
+Params::Params() : link_smear_fact(0.0), link_smear_num(0), smear_dirs(Fenn::Nd) {
+  for (int mu = 0; mu < Fenn::Nd; ++mu) {
+    smear_dirs[mu] = true;
+  }
+}
+
+Params::Params(Fenn::XMLReader& xml, const std::string& path) : Params() {
+  Fenn::XMLReader paramtop(xml, path);
+  int version = 2;
+  if (paramtop.count("version") > 0) {
+    Fenn::read(paramtop, "version", version);
+  }
+  switch (version) {
+  case 2: {
+    int no_smear_dir = 0;
+    Fenn::read(paramtop, "no_smear_dir", no_smear_dir);
+    // It indexes the flags: a value outside 0..3 has no meaning here.
+    SmearParams::checkDirection(name, "no_smear_dir", no_smear_dir);
+    smear_dirs[no_smear_dir] = false;
+    break;
+  }
+  case 3:
+    Fenn::read(paramtop, "smear_dirs", smear_dirs);
+    if (smear_dirs.size() != Fenn::Nd) {
+      throw name + ": smear_dirs holds " + std::to_string(smear_dirs.size()) + " flags, 4 are needed";
+    }
+    break;
+  default:
+    FennIO::cerr << name << ": Input version " << version << " unsupported." << std::endl;
+    Fenn::Fenn_abort(1);
+  }
+  Fenn::read(paramtop, "link_smear_num", link_smear_num);
+  Fenn::read(paramtop, "link_smear_fact", link_smear_fact);
+}
+
+void Params::writeXML(Fenn::XMLWriter& xml, const std::string& path) const {
+  push(xml, path);
+  write(xml, "version", 3);
+  write(xml, "LinkSmearingType", name);
+  write(xml, "link_smear_num", link_smear_num);
+  write(xml, "link_smear_fact", link_smear_fact);
+  write(xml, "smear_dirs", smear_dirs);
+  pop(xml);
+}
+
+void read(Fenn::XMLReader& xml, const std::string& path, Params& param) { param = Params(xml, path); }
+
+void write(Fenn::XMLWriter& xml, const std::string& path, const Params& param) { param.writeXML(xml, path); }
+
+void LinkSmear::operator()(Fenn::multi1d<Fenn::LatticeColorMatrix>& u) const {
+  Fenn::multi1d<Fenn::LatticeColorMatrix> current = u;
+  if (params.link_smear_num > 0) {
+    FennIO::cout << "Stout Smear gauge field" << std::endl;
+    for (int i = 0; i < params.link_smear_num; ++i) {
+      Fenn::multi1d<Fenn::LatticeColorMatrix> next(Fenn::Nd);
+      for (int mu = 0; mu < Fenn::Nd; ++mu) {
+        if (params.smear_dirs[mu]) {
+          stout_smear(next[mu], current, mu, params.link_smear_fact, params.smear_dirs);
+        } else {
+          next[mu] = current[mu];
+        }
+      }
+      current = next;
+    }
+    FennIO::cout << "Gauge field Stout-smeared!" << std::endl;
+  }
+  u = current;
+}
+
+LinkSmearing* createSource(Fenn::XMLReader& xml, const std::string& path) { return new LinkSmear(Params(xml, path)); }
+
+bool registerAll() { return registerLinkSmearing(registered, name, createSource); }
+
+} // namespace Tamrik::StoutLinkSmearingEnv

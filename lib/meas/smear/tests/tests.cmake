@@ -1,0 +1,7 @@
+# Tests of the smearings, displacements and the fuzzed Wilson loops.
+set(_smear_tests ${CMAKE_CURRENT_LIST_DIR})
+
+tamrik_add_gtest(NAME smear_link_test
+  SOURCES ${_smear_tests}/link_smear_test.cpp
+  LIBS tamrik_physics_fixture fenn_test_main
+  RANKS 1 2 4 TIMEOUT 300)

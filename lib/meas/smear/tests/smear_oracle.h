@@ -11,6 +11,7 @@
 #include <complex>
 #include <sstream>
 #include <string>
+#include <type_traits>
 
 #include "fenn/broadcast.h"
 #include "fenn/lattice.h"
@@ -155,10 +156,81 @@ struct Links {
 // Word k of the field randomField(f, seed) at any global coordinate.
 inline double wordAt(std::uint64_t seed, const Coord& x, int k) { return fill_test::mixed(seed, indexOf(x), k); }
 
-// Colour vector c (spin or spin-pair block b of a site holding `blocks`
-// such vectors side by side, colour fastest) of a random field at x.
-inline void vectorAt(std::uint64_t seed, const Coord& x, int b, C v[3]) {
-  for (int c = 0; c < 3; ++c) v[c] = C(wordAt(seed, x, 6 * b + 2 * c), wordAt(seed, x, 6 * b + 2 * c + 1));
+// The colour triplets of a site on which colour matrices act from the
+// left: the colour vector of each spin component (vectors), or column c of
+// the colour matrix of each spin pair (propagators). Word of component r of
+// triplet k.
+template <class Site>
+struct Triplets {
+  static constexpr bool matrix =
+      std::is_same_v<Site, Fenn::PropagatorSite> || std::is_same_v<Site, Fenn::StaggeredPropagatorSite>;
+  static constexpr int words = sizeof(Site) / sizeof(double);
+  static constexpr int count = words / 6;
+  static int word(int k, int r) { return matrix ? 2 * (9 * (k / 3) + 3 * r + k % 3) : 2 * (3 * k + r); }
+};
+
+struct V3 {
+  C e[3]{};
+};
+inline V3 operator*(const Mat3& m, const V3& v) {
+  V3 r;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) r.e[i] += m.e[i][j] * v.e[j];
+  return r;
+}
+inline V3 operator+(const V3& a, const V3& b) {
+  V3 r;
+  for (int i = 0; i < 3; ++i) r.e[i] = a.e[i] + b.e[i];
+  return r;
+}
+inline V3 operator*(C s, const V3& a) {
+  V3 r;
+  for (int i = 0; i < 3; ++i) r.e[i] = s * a.e[i];
+  return r;
+}
+
+// Triplet k of the field randomField(f, seed) of site type Site at x.
+template <class Site>
+V3 tripletAt(std::uint64_t seed, const Coord& x, int k) {
+  V3 v;
+  for (int r = 0; r < 3; ++r) {
+    const int w = Triplets<Site>::word(k, r);
+    v.e[r] = C(wordAt(seed, x, w), wordAt(seed, x, w + 1));
+  }
+  return v;
+}
+
+// Triplet k of local site i of a field.
+template <class Site>
+V3 tripletOf(const Fenn::OLattice<Site>& f, int i, int k) {
+  const double* w = reinterpret_cast<const double*>(&f.elem(i));
+  V3 v;
+  for (int r = 0; r < 3; ++r) {
+    const int o = Triplets<Site>::word(k, r);
+    v.e[r] = C(w[o], w[o + 1]);
+  }
+  return v;
+}
+
+// The largest |f(x) - expected(x, k)| over the local sites and triplets,
+// relative to the largest |expected| (collective).
+template <class Site, class F>
+double relDiffTo(const Fenn::OLattice<Site>& f, F&& expected) {
+  double d = 0, n = 0;
+  for (int i = 0; i < Fenn::Layout::sitesOnNode(); ++i) {
+    const Coord x = coordOf(i);
+    for (int k = 0; k < Triplets<Site>::count; ++k) {
+      const V3 e = expected(x, k);
+      const V3 g = tripletOf(f, i, k);
+      for (int r = 0; r < 3; ++r) {
+        d = std::fmax(d, std::abs(g.e[r] - e.e[r]));
+        n = std::fmax(n, std::abs(e.e[r]));
+      }
+    }
+  }
+  d = maxOverNodes(d);
+  n = maxOverNodes(n);
+  return n > 0 ? d / n : d;
 }
 
 // ---- field checks (collective) ---------------------------------------------
@@ -185,6 +257,12 @@ inline bool sameLinks(const Gauge& a, const Gauge& b) {
   bool same = true;
   for (int mu = 0; mu < 4; ++mu) same = same && fill_test::sameBits(a[mu], b[mu]);
   return allNodes(same);
+}
+
+// The sum over the nodes (collective).
+inline double totalOverNodes(double v) {
+  EXPECT_EQ(Sorv_sum_double(&v), 0);
+  return v;
 }
 
 inline double realOf(const Fenn::Real& r) { return r.elem().elem().elem().elem(); }

@@ -10,3 +10,8 @@ tamrik_add_gtest(NAME smear_quark_test
   SOURCES ${_smear_tests}/quark_smear_test.cpp
   LIBS tamrik_physics_fixture fenn_test_main
   RANKS 1 2 4 TIMEOUT 300)
+
+tamrik_add_gtest(NAME smear_displace_test
+  SOURCES ${_smear_tests}/displace_test.cpp
+  LIBS tamrik_physics_fixture fenn_test_main
+  RANKS 1 2 4 TIMEOUT 300)

@@ -15,3 +15,10 @@ tamrik_add_gtest(NAME smear_displace_test
   SOURCES ${_smear_tests}/displace_test.cpp
   LIBS tamrik_physics_fixture fenn_test_main
   RANKS 1 2 4 TIMEOUT 300)
+
+# The fuzzed Wilson loops of the glue folder, on the APE kernel above.
+tamrik_add_gtest(NAME glue_fuzwilp_test
+  SOURCES ${_smear_tests}/../../glue/tests/fuzwilp_test.cpp
+  LIBS tamrik_test_main tamrik_physics_fixture
+  RANKS 1 2 4 TIMEOUT 300)
+target_include_directories(glue_fuzwilp_test PRIVATE ${_smear_tests})

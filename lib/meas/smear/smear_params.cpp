@@ -38,6 +38,20 @@ void checkNotNegative(const std::string& who, const char* key, int value) {
   }
 }
 
+void checkRecordVersion(const char* record, int version) {
+  if (version != 1) {
+    FennIO::cerr << record << ": parameter version " << version << " unsupported." << std::endl;
+    Fenn::Fenn_abort(1);
+  }
+}
+
+int plusMinus(int isign) {
+  if (isign == 1 || isign == -1) {
+    return isign;
+  }
+  Fenn::Fenn_error_exit("illegal isign in plusminus");
+}
+
 void unsupportedVersion(int version) {
   FennIO::cerr << "Input parameter version " << version << " unsupported." << std::endl;
   Fenn::Fenn_abort(1);

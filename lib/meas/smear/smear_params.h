@@ -23,6 +23,15 @@ void checkGamma(const std::string& who, const char* key, int value);
 // A count that may be zero but not negative.
 void checkNotNegative(const std::string& who, const char* key, int value);
 
+// The displacement records accept version 1 only: otherwise
+// "<record>: parameter version <version> unsupported." on the error stream,
+// then the end of the job with status 1.
+void checkRecordVersion(const char* record, int version);
+
+// +1 for PLUS, -1 for MINUS; any other sign ends the job with "illegal isign
+// in plusminus" (every node passes the same sign).
+int plusMinus(int isign);
+
 // "Input parameter version <version> unsupported." on the error stream, then
 // the end of the job with status 1 (every node reads the same version).
 [[noreturn]] void unsupportedVersion(int version);

@@ -65,3 +65,16 @@ tamrik_add_fatal_test(NAME smear_fatal_link_smear_unknown COMMAND smear_fatal_dr
   EXPECT "1#LINK_SMEAR: error creating link smearing: Factory error: unknown identifier: id = FOO_SMEAR" "1#NONE")
 tamrik_add_fatal_test(NAME smear_fatal_link_smear_no_ids COMMAND smear_fatal_driver link_smear_no_ids
   RANKS 2 STATUS 1 FIRST_LINE_REGEX "^Caught Exception reading XML: .*NamedObject")
+
+# The same numbers on 1, 2 and 4 ranks: the one-rank run writes the
+# reference the others compare with.
+tamrik_add_gtest(NAME smear_ranks_test
+  SOURCES ${_smear_tests}/ranks_test.cpp
+  LIBS tamrik_test_main tamrik_physics_fixture
+  RANKS 1 2 4 8 TIMEOUT 300)
+target_compile_definitions(smear_ranks_test PRIVATE
+  SMEAR_RANKS_REFERENCE="${CMAKE_CURRENT_BINARY_DIR}/smear_ranks_reference.bin")
+set_tests_properties(smear_ranks_test.np1 PROPERTIES FIXTURES_SETUP smear_ranks_reference)
+set_tests_properties(smear_ranks_test.np2 smear_ranks_test.np4 smear_ranks_test.np8 PROPERTIES
+  FIXTURES_REQUIRED smear_ranks_reference)
+

@@ -12,7 +12,9 @@ namespace {
 
 using Gauge = Fenn::multi1d<Fenn::LatticeColorMatrix>;
 
-double value(const Fenn::Real& r) { return r.elem().elem().elem().elem(); }
+double value(const Fenn::Real& r) {
+  return r.elem().elem().elem().elem();
+}
 
 // f at x + steps dir (steps >= 0) or x - |steps| dir, by single-step shifts.
 Fenn::LatticeColorMatrix shifted(const Fenn::LatticeColorMatrix& f, int steps, int dir) {
@@ -35,8 +37,8 @@ double loopSum(const Fenn::LatticeColorMatrix& q, const Fenn::LatticeColorMatrix
 
 } // namespace
 
-void fuzwilp(const Gauge& u, int j_decay, int tmax, int n_smear, const Fenn::Real& sm_fact, const Fenn::Real& BlkAccu,
-             int BlkMax, Fenn::XMLWriter& xml, const std::string&) {
+void fuzwilp(const Gauge& u, int j_decay, int tmax, int n_smear, const Fenn::Real& sm_fact,
+             const Fenn::Real& BlkAccu, int BlkMax, Fenn::XMLWriter& xml, const std::string&) {
   if (j_decay < 0 || j_decay >= Fenn::Nd) {
     Fenn::Fenn_error_exit("fuzwilp: decay direction %d is outside 0..%d", j_decay, Fenn::Nd - 1);
   }
@@ -90,7 +92,9 @@ void fuzwilp(const Gauge& u, int j_decay, int tmax, int n_smear, const Fenn::Rea
   for (int k = 0; k < 3; ++k) {
     const int d = space[k];
     for (int r = 0; r < lengthr; ++r) {
-      line[k][r] = r == 0 ? smeared[d] : Fenn::LatticeColorMatrix(smeared[d] * Fenn::shift(line[k][r - 1], +1, d));
+      line[k][r] = r == 0
+                       ? smeared[d]
+                       : Fenn::LatticeColorMatrix(smeared[d] * Fenn::shift(line[k][r - 1], +1, d));
     }
   }
 
@@ -126,8 +130,7 @@ void fuzwilp(const Gauge& u, int j_decay, int tmax, int n_smear, const Fenn::Rea
             const int row = r * (r + 1) / 2 + s;
 
             // +nu: the two L-shaped paths from x to x + R mu + S nu.
-            Fenn::LatticeColorMatrix q =
-                p * shifted(qp, R, mu) + qp * shifted(p, S, nu);
+            Fenn::LatticeColorMatrix q = p * shifted(qp, R, mu) + qp * shifted(p, S, nu);
             wlooprs[row][t] += loopSum(q, tl, shifted(tl_r, S, nu), t_len, j_decay);
 
             // -nu: the two L-shaped paths from x to x + R mu - S nu.

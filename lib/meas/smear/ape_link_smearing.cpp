@@ -12,7 +12,8 @@ bool registered = false;
 
 const std::string name = "APE_SMEAR";
 
-Params::Params() : link_smear_num(0), link_smear_fact(0.0), no_smear_dir(-1), BlkMax(100), BlkAccu(1.0e-5) {}
+Params::Params()
+    : link_smear_num(0), link_smear_fact(0.0), no_smear_dir(-1), BlkMax(100), BlkAccu(1.0e-5) {}
 
 Params::Params(Fenn::XMLReader& xml, const std::string& path) : Params() {
   Fenn::XMLReader paramtop(xml, path);
@@ -48,9 +49,13 @@ void Params::writeXML(Fenn::XMLWriter& xml, const std::string& path) const {
   pop(xml);
 }
 
-void read(Fenn::XMLReader& xml, const std::string& path, Params& param) { param = Params(xml, path); }
+void read(Fenn::XMLReader& xml, const std::string& path, Params& param) {
+  param = Params(xml, path);
+}
 
-void write(Fenn::XMLWriter& xml, const std::string& path, const Params& param) { param.writeXML(xml, path); }
+void write(Fenn::XMLWriter& xml, const std::string& path, const Params& param) {
+  param.writeXML(xml, path);
+}
 
 void LinkSmear::operator()(Fenn::multi1d<Fenn::LatticeColorMatrix>& u) const {
   Fenn::multi1d<Fenn::LatticeColorMatrix> current = u;
@@ -74,8 +79,12 @@ void LinkSmear::operator()(Fenn::multi1d<Fenn::LatticeColorMatrix>& u) const {
   u = current;
 }
 
-LinkSmearing* createSource(Fenn::XMLReader& xml, const std::string& path) { return new LinkSmear(Params(xml, path)); }
+LinkSmearing* createSource(Fenn::XMLReader& xml, const std::string& path) {
+  return new LinkSmear(Params(xml, path));
+}
 
-bool registerAll() { return registerLinkSmearing(registered, name, createSource); }
+bool registerAll() {
+  return registerLinkSmearing(registered, name, createSource);
+}
 
 } // namespace Tamrik::APELinkSmearingEnv

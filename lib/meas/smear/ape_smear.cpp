@@ -6,8 +6,9 @@
 
 namespace Tamrik {
 
-void APE_Smear(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, Fenn::LatticeColorMatrix& out, int mu, int level,
-               const Fenn::Real& sm_fact, const Fenn::Real& BlkAccu, int BlkMax, int j_decay) {
+void APE_Smear(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, Fenn::LatticeColorMatrix& out,
+               int mu, int level, const Fenn::Real& sm_fact, const Fenn::Real& BlkAccu, int BlkMax,
+               int j_decay) {
   if (mu < 0 || mu >= Fenn::Nd) {
     Fenn::Fenn_error_exit("APE_Smear: direction %d is outside 0..%d", mu, Fenn::Nd - 1);
   }

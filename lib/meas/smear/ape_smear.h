@@ -13,7 +13,8 @@
 
 namespace Tamrik {
 
-void APE_Smear(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, Fenn::LatticeColorMatrix& out, int mu, int level,
-               const Fenn::Real& sm_fact, const Fenn::Real& BlkAccu, int BlkMax, int j_decay);
+void APE_Smear(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, Fenn::LatticeColorMatrix& out,
+               int mu, int level, const Fenn::Real& sm_fact, const Fenn::Real& BlkAccu, int BlkMax,
+               int j_decay);
 
 } // namespace Tamrik

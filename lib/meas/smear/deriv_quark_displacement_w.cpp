@@ -74,7 +74,8 @@ const Member members[] = {
 constexpr int member_count = sizeof(members) / sizeof(members[0]);
 static_assert(member_count == 32, "the derivative displacements are 32");
 
-LatticePropagator derivative(Deriv kind, const LatticePropagator& f, const Gauge& u, int dir, int length) {
+LatticePropagator derivative(Deriv kind, const LatticePropagator& f, const Gauge& u, int dir,
+                             int length) {
   switch (kind) {
   case Deriv::nabla:
     return rightNabla(f, u, dir, length);
@@ -104,7 +105,8 @@ LatticePropagator withPrefix(Prefix p, const LatticePropagator& x) {
 
 class DerivDisplace : public QuarkDisplacement<LatticePropagator> {
 public:
-  DerivDisplace(const Member& m, int dir, int length) : member(m), deriv_dir(dir), deriv_length(length) {}
+  DerivDisplace(const Member& m, int dir, int length)
+      : member(m), deriv_dir(dir), deriv_length(length) {}
   ~DerivDisplace() override {}
 
   void operator()(LatticePropagator& F, const Gauge& u, PlusMinus isign) const override {
@@ -154,8 +156,7 @@ QuarkDisplacement<LatticePropagator>* create(Fenn::XMLReader& xml, const std::st
   return new DerivDisplace(m, -1, p.deriv_length);
 }
 
-template <int... rows>
-bool registerRows(std::integer_sequence<int, rows...>) {
+template <int... rows> bool registerRows(std::integer_sequence<int, rows...>) {
   auto& factory = TheQuarkDisplacementFactory<LatticePropagator>::Instance();
   bool success = true;
   ((success = factory.registerObject(members[rows].key, create<rows>) && success), ...);
@@ -204,10 +205,18 @@ void Params::writeXML(Fenn::XMLWriter& xml, const std::string& path) const {
   pop(xml);
 }
 
-void read(Fenn::XMLReader& xml, const std::string& path, ParamsDir& param) { param = ParamsDir(xml, path); }
-void read(Fenn::XMLReader& xml, const std::string& path, Params& param) { param = Params(xml, path); }
-void write(Fenn::XMLWriter& xml, const std::string& path, const ParamsDir& param) { param.writeXML(xml, path); }
-void write(Fenn::XMLWriter& xml, const std::string& path, const Params& param) { param.writeXML(xml, path); }
+void read(Fenn::XMLReader& xml, const std::string& path, ParamsDir& param) {
+  param = ParamsDir(xml, path);
+}
+void read(Fenn::XMLReader& xml, const std::string& path, Params& param) {
+  param = Params(xml, path);
+}
+void write(Fenn::XMLWriter& xml, const std::string& path, const ParamsDir& param) {
+  param.writeXML(xml, path);
+}
+void write(Fenn::XMLWriter& xml, const std::string& path, const Params& param) {
+  param.writeXML(xml, path);
+}
 
 bool registerAll() {
   if (registered) {

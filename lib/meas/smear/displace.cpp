@@ -48,8 +48,9 @@ void displacementT(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, T& chi, int
 
 // Sum over the (i, j) pairs where the tensor of mu is non-zero, with the
 // inner derivative along i and the outer along j, weighted by the entry.
-Fenn::LatticePropagator secondOrder(const Fenn::LatticePropagator& F, const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
-                                    int mu, int length, int (*tensor)(int, int, int)) {
+Fenn::LatticePropagator secondOrder(const Fenn::LatticePropagator& F,
+                                    const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, int mu,
+                                    int length, int (*tensor)(int, int, int)) {
   Fenn::LatticePropagator result = Fenn::zero;
   for (int i = 0; i < 3; ++i) {
     for (int j = 0; j < 3; ++j) {
@@ -64,12 +65,14 @@ Fenn::LatticePropagator secondOrder(const Fenn::LatticePropagator& F, const Fenn
 
 } // namespace
 
-#define TAMRIK_DISPLACE_FORMS(Field)                                                                                   \
-  Field displace(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, const Field& chi, int length, int dir) {            \
-    return displaceT(u, chi, length, dir);                                                                             \
-  }                                                                                                                    \
-  void displacement(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, Field& chi, int length, int dir) {               \
-    displacementT(u, chi, length, dir);                                                                                \
+#define TAMRIK_DISPLACE_FORMS(Field)                                                               \
+  Field displace(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, const Field& chi, int length,   \
+                 int dir) {                                                                        \
+    return displaceT(u, chi, length, dir);                                                         \
+  }                                                                                                \
+  void displacement(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, Field& chi, int length,      \
+                    int dir) {                                                                     \
+    displacementT(u, chi, length, dir);                                                            \
   }
 
 TAMRIK_DISPLACE_FORMS(Fenn::LatticeStaggeredFermion)
@@ -80,20 +83,23 @@ TAMRIK_DISPLACE_FORMS(Fenn::LatticeStaggeredPropagator)
 
 #undef TAMRIK_DISPLACE_FORMS
 
-Fenn::LatticePropagator rightNabla(const Fenn::LatticePropagator& F, const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
-                                   int mu, int length) {
+Fenn::LatticePropagator rightNabla(const Fenn::LatticePropagator& F,
+                                   const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, int mu,
+                                   int length) {
   const Fenn::LatticePropagator forward = displace(u, F, length, mu);
   const Fenn::LatticePropagator backward = displace(u, F, -length, mu);
   return forward - backward;
 }
 
-Fenn::LatticePropagator rightB(const Fenn::LatticePropagator& F, const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
-                               int mu, int length) {
+Fenn::LatticePropagator rightB(const Fenn::LatticePropagator& F,
+                               const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, int mu,
+                               int length) {
   return secondOrder(F, u, mu, length, antiSymTensor3d);
 }
 
-Fenn::LatticePropagator rightD(const Fenn::LatticePropagator& F, const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
-                               int mu, int length) {
+Fenn::LatticePropagator rightD(const Fenn::LatticePropagator& F,
+                               const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, int mu,
+                               int length) {
   return secondOrder(F, u, mu, length, symTensor3d);
 }
 

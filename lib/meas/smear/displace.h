@@ -29,31 +29,37 @@
 namespace Tamrik {
 
 Fenn::LatticeStaggeredFermion displace(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
-                                       const Fenn::LatticeStaggeredFermion& chi, int length, int dir);
-Fenn::LatticeFermion displace(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, const Fenn::LatticeFermion& chi,
-                              int length, int dir);
+                                       const Fenn::LatticeStaggeredFermion& chi, int length,
+                                       int dir);
+Fenn::LatticeFermion displace(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
+                              const Fenn::LatticeFermion& chi, int length, int dir);
 Fenn::LatticeColorVector displace(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
                                   const Fenn::LatticeColorVector& chi, int length, int dir);
 Fenn::LatticePropagator displace(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
                                  const Fenn::LatticePropagator& chi, int length, int dir);
 Fenn::LatticeStaggeredPropagator displace(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
-                                          const Fenn::LatticeStaggeredPropagator& chi, int length, int dir);
+                                          const Fenn::LatticeStaggeredPropagator& chi, int length,
+                                          int dir);
 
-void displacement(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, Fenn::LatticeStaggeredFermion& chi, int length,
-                  int dir);
-void displacement(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, Fenn::LatticeFermion& chi, int length, int dir);
-void displacement(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, Fenn::LatticeColorVector& chi, int length,
-                  int dir);
-void displacement(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, Fenn::LatticePropagator& chi, int length,
-                  int dir);
-void displacement(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, Fenn::LatticeStaggeredPropagator& chi,
+void displacement(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
+                  Fenn::LatticeStaggeredFermion& chi, int length, int dir);
+void displacement(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, Fenn::LatticeFermion& chi,
                   int length, int dir);
+void displacement(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, Fenn::LatticeColorVector& chi,
+                  int length, int dir);
+void displacement(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, Fenn::LatticePropagator& chi,
+                  int length, int dir);
+void displacement(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
+                  Fenn::LatticeStaggeredPropagator& chi, int length, int dir);
 
-Fenn::LatticePropagator rightNabla(const Fenn::LatticePropagator& F, const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
-                                   int mu, int length);
-Fenn::LatticePropagator rightB(const Fenn::LatticePropagator& F, const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
-                               int mu, int length);
-Fenn::LatticePropagator rightD(const Fenn::LatticePropagator& F, const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
-                               int mu, int length);
+Fenn::LatticePropagator rightNabla(const Fenn::LatticePropagator& F,
+                                   const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, int mu,
+                                   int length);
+Fenn::LatticePropagator rightB(const Fenn::LatticePropagator& F,
+                               const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, int mu,
+                               int length);
+Fenn::LatticePropagator rightD(const Fenn::LatticePropagator& F,
+                               const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, int mu,
+                               int length);
 
 } // namespace Tamrik

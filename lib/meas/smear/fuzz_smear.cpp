@@ -7,7 +7,8 @@ namespace Tamrik {
 namespace {
 
 template <class T>
-void fuzzSmearT(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, const T& psi, T& result, int length, int j_decay) {
+void fuzzSmearT(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, const T& psi, T& result,
+                int length, int j_decay) {
   bool first = true;
   T tmp;
   for (int mu = 0; mu < Fenn::Nd; ++mu) {
@@ -31,10 +32,10 @@ void fuzzSmearT(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, const T& psi, 
 
 } // namespace
 
-#define TAMRIK_FUZZ_SMEAR_FORM(Field)                                                                                  \
-  void fuzz_smear(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, const Field& psi, Field& result, int length,       \
-                  int j_decay) {                                                                                       \
-    fuzzSmearT(u, psi, result, length, j_decay);                                                                       \
+#define TAMRIK_FUZZ_SMEAR_FORM(Field)                                                              \
+  void fuzz_smear(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, const Field& psi,              \
+                  Field& result, int length, int j_decay) {                                        \
+    fuzzSmearT(u, psi, result, length, j_decay);                                                   \
   }
 
 TAMRIK_FUZZ_SMEAR_FORM(Fenn::LatticeFermion)

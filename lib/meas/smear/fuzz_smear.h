@@ -18,11 +18,14 @@ namespace Tamrik {
 
 void fuzz_smear(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, const Fenn::LatticeFermion& psi,
                 Fenn::LatticeFermion& result, int length, int j_decay);
-void fuzz_smear(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, const Fenn::LatticeColorVector& psi,
-                Fenn::LatticeColorVector& result, int length, int j_decay);
-void fuzz_smear(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, const Fenn::LatticePropagator& psi,
-                Fenn::LatticePropagator& result, int length, int j_decay);
-void fuzz_smear(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, const Fenn::LatticeStaggeredFermion& psi,
-                Fenn::LatticeStaggeredFermion& result, int length, int j_decay);
+void fuzz_smear(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
+                const Fenn::LatticeColorVector& psi, Fenn::LatticeColorVector& result, int length,
+                int j_decay);
+void fuzz_smear(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
+                const Fenn::LatticePropagator& psi, Fenn::LatticePropagator& result, int length,
+                int j_decay);
+void fuzz_smear(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
+                const Fenn::LatticeStaggeredFermion& psi, Fenn::LatticeStaggeredFermion& result,
+                int length, int j_decay);
 
 } // namespace Tamrik

@@ -25,8 +25,8 @@ Params::Params(Fenn::XMLReader& xml, const std::string& path) : Params() {
   // would be NaN.
   const double width = wvf_param.elem().elem().elem().elem();
   if (!gausSmearWeightIsFinite(width, wvfIntPar)) {
-    throw name + ": wvf_param = " + std::to_string(width) + " with wvfIntPar = " + std::to_string(wvfIntPar) +
-        " gives no finite smearing weight";
+    throw name + ": wvf_param = " + std::to_string(width) +
+        " with wvfIntPar = " + std::to_string(wvfIntPar) + " gives no finite smearing weight";
   }
 }
 
@@ -39,9 +39,13 @@ void Params::writeXML(Fenn::XMLWriter& xml, const std::string& path) const {
   pop(xml);
 }
 
-void read(Fenn::XMLReader& xml, const std::string& path, Params& param) { param = Params(xml, path); }
+void read(Fenn::XMLReader& xml, const std::string& path, Params& param) {
+  param = Params(xml, path);
+}
 
-void write(Fenn::XMLWriter& xml, const std::string& path, const Params& param) { param.writeXML(xml, path); }
+void write(Fenn::XMLWriter& xml, const std::string& path, const Params& param) {
+  param.writeXML(xml, path);
+}
 
 template <class T>
 void QuarkSmear<T>::operator()(T& quark, const Fenn::multi1d<Fenn::LatticeColorMatrix>& u) const {
@@ -54,9 +58,10 @@ template class QuarkSmear<Fenn::LatticeFermion>;
 template class QuarkSmear<Fenn::LatticeColorVector>;
 
 bool registerAll() {
-  return SmearRegistration::registerMember<TheQuarkSmearingFactory, QuarkSmear, Params, Fenn::LatticePropagator,
-                                           Fenn::LatticeStaggeredPropagator, Fenn::LatticeFermion,
-                                           Fenn::LatticeColorVector>(registered, name);
+  return SmearRegistration::registerMember<
+      TheQuarkSmearingFactory, QuarkSmear, Params, Fenn::LatticePropagator,
+      Fenn::LatticeStaggeredPropagator, Fenn::LatticeFermion, Fenn::LatticeColorVector>(registered,
+                                                                                        name);
 }
 
 } // namespace Tamrik::GausQuarkSmearingEnv

@@ -36,8 +36,7 @@ struct Params {
 void read(Fenn::XMLReader& xml, const std::string& path, Params& param);
 void write(Fenn::XMLWriter& xml, const std::string& path, const Params& param);
 
-template <class T>
-class QuarkSmear : public QuarkSmearing<T> {
+template <class T> class QuarkSmear : public QuarkSmearing<T> {
 public:
   explicit QuarkSmear(const Params& p) : params(p) {}
   ~QuarkSmear() override {}

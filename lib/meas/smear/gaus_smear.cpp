@@ -9,7 +9,9 @@ namespace Tamrik {
 
 namespace {
 
-double value(const Fenn::Real& r) { return r.elem().elem().elem().elem(); }
+double value(const Fenn::Real& r) {
+  return r.elem().elem().elem().elem();
+}
 
 // f = -width^2 / (4 N), the factor applied before each Klein-Gordon pass
 // whose mass term 1/f turns it into chi + (width^2 / (4 N)) L chi.
@@ -18,14 +20,14 @@ double passFactor(double width, int iterations) {
 }
 
 template <class T>
-void gausSmearT(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, T& chi, const Fenn::Real& width, int iterations,
-                int j_decay) {
+void gausSmearT(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, T& chi, const Fenn::Real& width,
+                int iterations, int j_decay) {
   if (iterations <= 0) {
     return;
   }
   if (!gausSmearWeightIsFinite(value(width), iterations)) {
-    Fenn::Fenn_error_exit("gausSmear: width %g with %d iterations gives no finite smearing weight", value(width),
-                          iterations);
+    Fenn::Fenn_error_exit("gausSmear: width %g with %d iterations gives no finite smearing weight",
+                          value(width), iterations);
   }
   const Fenn::Real f(passFactor(value(width), iterations));
   const Fenn::Real m(1.0 / value(f));
@@ -45,10 +47,10 @@ bool gausSmearWeightIsFinite(double width, int iterations) {
   return std::isfinite(f) && f != 0.0 && std::isfinite(1.0 / f);
 }
 
-#define TAMRIK_GAUS_SMEAR_FORM(Field)                                                                                  \
-  void gausSmear(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, Field& chi, const Fenn::Real& width,                \
-                 int iterations, int j_decay) {                                                                        \
-    gausSmearT(u, chi, width, iterations, j_decay);                                                                    \
+#define TAMRIK_GAUS_SMEAR_FORM(Field)                                                              \
+  void gausSmear(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, Field& chi,                     \
+                 const Fenn::Real& width, int iterations, int j_decay) {                           \
+    gausSmearT(u, chi, width, iterations, j_decay);                                                \
   }
 
 TAMRIK_GAUS_SMEAR_FORM(Fenn::LatticePropagator)

@@ -22,10 +22,11 @@ namespace Tamrik {
 
 void gausSmear(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, Fenn::LatticePropagator& chi,
                const Fenn::Real& width, int iterations, int j_decay);
-void gausSmear(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, Fenn::LatticeStaggeredPropagator& chi,
+void gausSmear(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
+               Fenn::LatticeStaggeredPropagator& chi, const Fenn::Real& width, int iterations,
+               int j_decay);
+void gausSmear(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, Fenn::LatticeFermion& chi,
                const Fenn::Real& width, int iterations, int j_decay);
-void gausSmear(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, Fenn::LatticeFermion& chi, const Fenn::Real& width,
-               int iterations, int j_decay);
 void gausSmear(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, Fenn::LatticeColorVector& chi,
                const Fenn::Real& width, int iterations, int j_decay);
 

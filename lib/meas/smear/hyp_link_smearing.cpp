@@ -13,7 +13,8 @@ bool registered = false;
 const std::string name = "HYP_SMEAR";
 
 Params::Params()
-    : alpha1(0.0), alpha2(0.0), alpha3(0.0), num_smear(1), no_smear_dir(-1), BlkMax(100), BlkAccu(1.0e-5) {}
+    : alpha1(0.0), alpha2(0.0), alpha3(0.0), num_smear(1), no_smear_dir(-1), BlkMax(100),
+      BlkAccu(1.0e-5) {}
 
 Params::Params(Fenn::XMLReader& xml, const std::string& path) : Params() {
   Fenn::XMLReader paramtop(xml, path);
@@ -58,9 +59,13 @@ void Params::writeXML(Fenn::XMLWriter& xml, const std::string& path) const {
   pop(xml);
 }
 
-void read(Fenn::XMLReader& xml, const std::string& path, Params& param) { param = Params(xml, path); }
+void read(Fenn::XMLReader& xml, const std::string& path, Params& param) {
+  param = Params(xml, path);
+}
 
-void write(Fenn::XMLWriter& xml, const std::string& path, const Params& param) { param.writeXML(xml, path); }
+void write(Fenn::XMLWriter& xml, const std::string& path, const Params& param) {
+  param.writeXML(xml, path);
+}
 
 void LinkSmear::operator()(Fenn::multi1d<Fenn::LatticeColorMatrix>& u) const {
   if (params.num_smear <= 0) {
@@ -73,16 +78,20 @@ void LinkSmear::operator()(Fenn::multi1d<Fenn::LatticeColorMatrix>& u) const {
     if (four_d) {
       Hyp_Smear(u, out, params.alpha1, params.alpha2, params.alpha3, params.BlkAccu, params.BlkMax);
     } else {
-      Hyp_Smear3d(u, out, params.alpha1, params.alpha2, params.alpha3, params.BlkAccu, params.BlkMax,
-                  params.no_smear_dir);
+      Hyp_Smear3d(u, out, params.alpha1, params.alpha2, params.alpha3, params.BlkAccu,
+                  params.BlkMax, params.no_smear_dir);
     }
     u = out;
   }
   FennIO::cout << "Gauge field Hyp-smeared!" << std::endl;
 }
 
-LinkSmearing* createSource(Fenn::XMLReader& xml, const std::string& path) { return new LinkSmear(Params(xml, path)); }
+LinkSmearing* createSource(Fenn::XMLReader& xml, const std::string& path) {
+  return new LinkSmear(Params(xml, path));
+}
 
-bool registerAll() { return registerLinkSmearing(registered, name, createSource); }
+bool registerAll() {
+  return registerLinkSmearing(registered, name, createSource);
+}
 
 } // namespace Tamrik::HypLinkSmearingEnv

@@ -11,8 +11,9 @@ namespace {
 
 // The SU(3) matrix nearest to (1 - alpha) thin + (alpha / n) staples, found
 // from the thin link.
-void project(Fenn::LatticeColorMatrix& v, const Fenn::LatticeColorMatrix& thin, const Fenn::LatticeColorMatrix& staples,
-             const Fenn::Real& alpha, double n, const Fenn::Real& BlkAccu, int BlkMax) {
+void project(Fenn::LatticeColorMatrix& v, const Fenn::LatticeColorMatrix& thin,
+             const Fenn::LatticeColorMatrix& staples, const Fenn::Real& alpha, double n,
+             const Fenn::Real& BlkAccu, int BlkMax) {
   const Fenn::Real c1 = Fenn::Real(1.0) - alpha;
   const Fenn::Real c2 = alpha / n;
   const Fenn::LatticeColorMatrix d = c1 * thin + c2 * staples;
@@ -56,8 +57,9 @@ int remaining(int a, int b, int c) {
 }
 
 // Level one: V1(mu, nu), the link of mu decorated in nu only.
-void levelOne(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, Fenn::multi1d<Fenn::LatticeColorMatrix>& v1,
-              const PairSlots& slots, int excluded, const Fenn::Real& alpha3, const Fenn::Real& BlkAccu, int BlkMax) {
+void levelOne(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
+              Fenn::multi1d<Fenn::LatticeColorMatrix>& v1, const PairSlots& slots, int excluded,
+              const Fenn::Real& alpha3, const Fenn::Real& BlkAccu, int BlkMax) {
   for (int mu = 0; mu < Fenn::Nd; ++mu) {
     for (int nu = 0; nu < Fenn::Nd; ++nu) {
       if (nu == mu || mu == excluded || nu == excluded) {
@@ -73,8 +75,8 @@ void levelOne(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, Fenn::multi1d<Fe
 // The staples of level two for the link of mu not decorated in `skip`: over
 // rho != mu, skip, excluded, the links of mu and of rho both decorated in the
 // remaining direction (in three dimensions skip is the excluded direction).
-Fenn::LatticeColorMatrix levelTwoStaples(const Fenn::multi1d<Fenn::LatticeColorMatrix>& v1, const PairSlots& slots,
-                                         int mu, int skip, int excluded) {
+Fenn::LatticeColorMatrix levelTwoStaples(const Fenn::multi1d<Fenn::LatticeColorMatrix>& v1,
+                                         const PairSlots& slots, int mu, int skip, int excluded) {
   Fenn::LatticeColorMatrix s = Fenn::zero;
   for (int rho = 0; rho < Fenn::Nd; ++rho) {
     if (rho == mu || rho == skip || rho == excluded) {
@@ -88,8 +90,9 @@ Fenn::LatticeColorMatrix levelTwoStaples(const Fenn::multi1d<Fenn::LatticeColorM
 
 } // namespace
 
-void Hyp_Smear(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, Fenn::multi1d<Fenn::LatticeColorMatrix>& out,
-               const Fenn::Real& alpha1, const Fenn::Real& alpha2, const Fenn::Real& alpha3, const Fenn::Real& BlkAccu,
+void Hyp_Smear(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
+               Fenn::multi1d<Fenn::LatticeColorMatrix>& out, const Fenn::Real& alpha1,
+               const Fenn::Real& alpha2, const Fenn::Real& alpha3, const Fenn::Real& BlkAccu,
                int BlkMax) {
   const PairSlots slots(-1);
   Fenn::multi1d<Fenn::LatticeColorMatrix> v1(slots.count());
@@ -103,7 +106,8 @@ void Hyp_Smear(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, Fenn::multi1d<F
       if (nu == mu) {
         continue;
       }
-      project(v2[slots(mu, nu)], u[mu], levelTwoStaples(v1, slots, mu, nu, -1), alpha2, 4.0, BlkAccu, BlkMax);
+      project(v2[slots(mu, nu)], u[mu], levelTwoStaples(v1, slots, mu, nu, -1), alpha2, 4.0,
+              BlkAccu, BlkMax);
     }
   }
 
@@ -123,8 +127,9 @@ void Hyp_Smear(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, Fenn::multi1d<F
   }
 }
 
-void Hyp_Smear3d(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, Fenn::multi1d<Fenn::LatticeColorMatrix>& out,
-                 const Fenn::Real&, const Fenn::Real& alpha2, const Fenn::Real& alpha3, const Fenn::Real& BlkAccu,
+void Hyp_Smear3d(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
+                 Fenn::multi1d<Fenn::LatticeColorMatrix>& out, const Fenn::Real&,
+                 const Fenn::Real& alpha2, const Fenn::Real& alpha3, const Fenn::Real& BlkAccu,
                  int BlkMax, int j_decay) {
   if (j_decay < 0 || j_decay >= Fenn::Nd) {
     Fenn::Fenn_error_exit("Hyp_Smear3d: direction %d is outside 0..%d", j_decay, Fenn::Nd - 1);
@@ -142,7 +147,8 @@ void Hyp_Smear3d(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, Fenn::multi1d
     if (mu == j_decay) {
       continue;
     }
-    project(out[mu], u[mu], levelTwoStaples(v1, slots, mu, j_decay, j_decay), alpha2, 4.0, BlkAccu, BlkMax);
+    project(out[mu], u[mu], levelTwoStaples(v1, slots, mu, j_decay, j_decay), alpha2, 4.0, BlkAccu,
+            BlkMax);
   }
 }
 

@@ -18,12 +18,14 @@
 
 namespace Tamrik {
 
-void Hyp_Smear(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, Fenn::multi1d<Fenn::LatticeColorMatrix>& out,
-               const Fenn::Real& alpha1, const Fenn::Real& alpha2, const Fenn::Real& alpha3, const Fenn::Real& BlkAccu,
+void Hyp_Smear(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
+               Fenn::multi1d<Fenn::LatticeColorMatrix>& out, const Fenn::Real& alpha1,
+               const Fenn::Real& alpha2, const Fenn::Real& alpha3, const Fenn::Real& BlkAccu,
                int BlkMax);
 
-void Hyp_Smear3d(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, Fenn::multi1d<Fenn::LatticeColorMatrix>& out,
-                 const Fenn::Real& alpha1, const Fenn::Real& alpha2, const Fenn::Real& alpha3,
-                 const Fenn::Real& BlkAccu, int BlkMax, int j_decay);
+void Hyp_Smear3d(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
+                 Fenn::multi1d<Fenn::LatticeColorMatrix>& out, const Fenn::Real& alpha1,
+                 const Fenn::Real& alpha2, const Fenn::Real& alpha3, const Fenn::Real& BlkAccu,
+                 int BlkMax, int j_decay);
 
 } // namespace Tamrik

@@ -33,7 +33,8 @@ public:
 };
 
 using LinkSmearingFactory =
-    ObjectFactory<LinkSmearing, std::string, Typelist<Fenn::XMLReader&, Typelist<const std::string&, NullType>>,
+    ObjectFactory<LinkSmearing, std::string,
+                  Typelist<Fenn::XMLReader&, Typelist<const std::string&, NullType>>,
                   LinkSmearing* (*)(Fenn::XMLReader&, const std::string&), StringFactoryError>;
 
 using TheLinkSmearingFactory = SingletonHolder<LinkSmearingFactory>;

@@ -4,6 +4,7 @@
 #include "meas/smear/hyp_link_smearing.h"
 #include "meas/smear/no_link_smearing.h"
 #include "meas/smear/smear_groups.h"
+#include "meas/smear/smear_registration.h"
 #include "meas/smear/stout_link_smearing.h"
 
 namespace Tamrik::LinkSmearingEnv {
@@ -13,20 +14,14 @@ bool registered = false;
 }
 
 bool registerAll() {
-  if (registered) {
-    return true;
-  }
-  bool success = true;
-  success = APELinkSmearingEnv::registerAll() && success;
-  success = HypLinkSmearingEnv::registerAll() && success;
-  success = NoLinkSmearingEnv::registerAll() && success;
-  success = StoutLinkSmearingEnv::registerAll() && success;
-  registered = true;
-  return success;
+  return SmearRegistration::registerAggregate(
+      registered, {APELinkSmearingEnv::registerAll, HypLinkSmearingEnv::registerAll,
+                   NoLinkSmearingEnv::registerAll, StoutLinkSmearingEnv::registerAll});
 }
 
 GroupXML_t nullXMLGroup() {
-  return SmearGroups::nullGroup(NoLinkSmearingEnv::Params(), "LinkSmearing", NoLinkSmearingEnv::name);
+  return SmearGroups::nullGroup(NoLinkSmearingEnv::Params(), "LinkSmearing",
+                                NoLinkSmearingEnv::name);
 }
 
 } // namespace Tamrik::LinkSmearingEnv

@@ -15,12 +15,20 @@ void Params::writeXML(Fenn::XMLWriter& xml, const std::string& path) const {
   pop(xml);
 }
 
-void read(Fenn::XMLReader& xml, const std::string& path, Params& param) { param = Params(xml, path); }
+void read(Fenn::XMLReader& xml, const std::string& path, Params& param) {
+  param = Params(xml, path);
+}
 
-void write(Fenn::XMLWriter& xml, const std::string& path, const Params& param) { param.writeXML(xml, path); }
+void write(Fenn::XMLWriter& xml, const std::string& path, const Params& param) {
+  param.writeXML(xml, path);
+}
 
-LinkSmearing* createSource(Fenn::XMLReader&, const std::string&) { return new LinkSmear(); }
+LinkSmearing* createSource(Fenn::XMLReader&, const std::string&) {
+  return new LinkSmear();
+}
 
-bool registerAll() { return registerLinkSmearing(registered, name, createSource); }
+bool registerAll() {
+  return registerLinkSmearing(registered, name, createSource);
+}
 
 } // namespace Tamrik::NoLinkSmearingEnv

@@ -16,14 +16,19 @@ void Params::writeXML(Fenn::XMLWriter& xml, const std::string& path) const {
   pop(xml);
 }
 
-void read(Fenn::XMLReader& xml, const std::string& path, Params& param) { param = Params(xml, path); }
+void read(Fenn::XMLReader& xml, const std::string& path, Params& param) {
+  param = Params(xml, path);
+}
 
-void write(Fenn::XMLWriter& xml, const std::string& path, const Params& param) { param.writeXML(xml, path); }
+void write(Fenn::XMLWriter& xml, const std::string& path, const Params& param) {
+  param.writeXML(xml, path);
+}
 
 bool registerAll() {
-  return SmearRegistration::registerMember<TheQuarkSmearingFactory, QuarkSmear, Params, Fenn::LatticePropagator,
-                                           Fenn::LatticeStaggeredPropagator, Fenn::LatticeFermion,
-                                           Fenn::LatticeColorVector>(registered, name);
+  return SmearRegistration::registerMember<
+      TheQuarkSmearingFactory, QuarkSmear, Params, Fenn::LatticePropagator,
+      Fenn::LatticeStaggeredPropagator, Fenn::LatticeFermion, Fenn::LatticeColorVector>(registered,
+                                                                                        name);
 }
 
 } // namespace Tamrik::NoQuarkSmearingEnv

@@ -30,22 +30,22 @@
 
 namespace Tamrik {
 
-template <class T>
-class QuarkDisplacement {
+template <class T> class QuarkDisplacement {
 public:
   virtual ~QuarkDisplacement() {}
 
   // Replaces quark by its displaced form; isign is PLUS or MINUS.
-  virtual void operator()(T& quark, const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, PlusMinus isign) const = 0;
+  virtual void operator()(T& quark, const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
+                          PlusMinus isign) const = 0;
 };
 
 template <class T>
 using QuarkDisplacementFactory =
     ObjectFactory<QuarkDisplacement<T>, std::string,
                   Typelist<Fenn::XMLReader&, Typelist<const std::string&, NullType>>,
-                  QuarkDisplacement<T>* (*)(Fenn::XMLReader&, const std::string&), StringFactoryError>;
+                  QuarkDisplacement<T>* (*)(Fenn::XMLReader&, const std::string&),
+                  StringFactoryError>;
 
-template <class T>
-using TheQuarkDisplacementFactory = SingletonHolder<QuarkDisplacementFactory<T>>;
+template <class T> using TheQuarkDisplacementFactory = SingletonHolder<QuarkDisplacementFactory<T>>;
 
 } // namespace Tamrik

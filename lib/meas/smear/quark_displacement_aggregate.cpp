@@ -3,6 +3,7 @@
 #include "meas/smear/deriv_quark_displacement_w.h"
 #include "meas/smear/simple_quark_displacement.h"
 #include "meas/smear/smear_groups.h"
+#include "meas/smear/smear_registration.h"
 #include "meas/smear/stag_displacement.h"
 
 namespace Tamrik::QuarkDisplacementEnv {
@@ -12,22 +13,16 @@ bool registered = false;
 }
 
 bool registerAll() {
-  if (registered) {
-    return true;
-  }
-  bool success = true;
-  success = NoQuarkDisplacementEnv::registerAll() && success;
-  success = SimpleQuarkDisplacementEnv::registerAll() && success;
-  success = DerivQuarkDisplacementEnv::registerAll() && success;
-  success = GammaDisplacementEnv::registerAll() && success;
-  success = StaggeredDerivQuarkDisplacementEnv::registerAll() && success;
-  success = StaggeredQuarkFlavorOpEnv::registerAll() && success;
-  registered = true;
-  return success;
+  return SmearRegistration::registerAggregate(
+      registered,
+      {NoQuarkDisplacementEnv::registerAll, SimpleQuarkDisplacementEnv::registerAll,
+       DerivQuarkDisplacementEnv::registerAll, GammaDisplacementEnv::registerAll,
+       StaggeredDerivQuarkDisplacementEnv::registerAll, StaggeredQuarkFlavorOpEnv::registerAll});
 }
 
 GroupXML_t nullXMLGroup() {
-  return SmearGroups::nullGroup(NoQuarkDisplacementEnv::Params(), "Displacement", NoQuarkDisplacementEnv::name);
+  return SmearGroups::nullGroup(NoQuarkDisplacementEnv::Params(), "Displacement",
+                                NoQuarkDisplacementEnv::name);
 }
 
 } // namespace Tamrik::QuarkDisplacementEnv

@@ -23,8 +23,7 @@
 
 namespace Tamrik {
 
-template <class T>
-class QuarkSmearing {
+template <class T> class QuarkSmearing {
 public:
   virtual ~QuarkSmearing() {}
 
@@ -34,10 +33,10 @@ public:
 
 template <class T>
 using QuarkSmearingFactory =
-    ObjectFactory<QuarkSmearing<T>, std::string, Typelist<Fenn::XMLReader&, Typelist<const std::string&, NullType>>,
+    ObjectFactory<QuarkSmearing<T>, std::string,
+                  Typelist<Fenn::XMLReader&, Typelist<const std::string&, NullType>>,
                   QuarkSmearing<T>* (*)(Fenn::XMLReader&, const std::string&), StringFactoryError>;
 
-template <class T>
-using TheQuarkSmearingFactory = SingletonHolder<QuarkSmearingFactory<T>>;
+template <class T> using TheQuarkSmearingFactory = SingletonHolder<QuarkSmearingFactory<T>>;
 
 } // namespace Tamrik

@@ -3,6 +3,7 @@
 #include "meas/smear/gaus_quark_smearing.h"
 #include "meas/smear/no_quark_smearing.h"
 #include "meas/smear/smear_groups.h"
+#include "meas/smear/smear_registration.h"
 
 namespace Tamrik::QuarkSmearingEnv {
 
@@ -11,18 +12,13 @@ bool registered = false;
 }
 
 bool registerAll() {
-  if (registered) {
-    return true;
-  }
-  bool success = true;
-  success = NoQuarkSmearingEnv::registerAll() && success;
-  success = GausQuarkSmearingEnv::registerAll() && success;
-  registered = true;
-  return success;
+  return SmearRegistration::registerAggregate(
+      registered, {NoQuarkSmearingEnv::registerAll, GausQuarkSmearingEnv::registerAll});
 }
 
 GroupXML_t nullXMLGroup() {
-  return SmearGroups::nullGroup(NoQuarkSmearingEnv::Params(), "SmearingParam", NoQuarkSmearingEnv::name);
+  return SmearGroups::nullGroup(NoQuarkSmearingEnv::Params(), "SmearingParam",
+                                NoQuarkSmearingEnv::name);
 }
 
 } // namespace Tamrik::QuarkSmearingEnv

@@ -22,13 +22,18 @@ void Params::writeXML(Fenn::XMLWriter& xml, const std::string& path) const {
   pop(xml);
 }
 
-void read(Fenn::XMLReader& xml, const std::string& path, Params& param) { param = Params(xml, path); }
-void write(Fenn::XMLWriter& xml, const std::string& path, const Params& param) { param.writeXML(xml, path); }
+void read(Fenn::XMLReader& xml, const std::string& path, Params& param) {
+  param = Params(xml, path);
+}
+void write(Fenn::XMLWriter& xml, const std::string& path, const Params& param) {
+  param.writeXML(xml, path);
+}
 
 bool registerAll() {
-  return SmearRegistration::registerMember<TheQuarkDisplacementFactory, QuarkDisplace, Params,
-                                           Fenn::LatticePropagator, Fenn::LatticeStaggeredPropagator,
-                                           Fenn::LatticeFermion, Fenn::LatticeColorVector>(registered, name);
+  return SmearRegistration::registerMember<
+      TheQuarkDisplacementFactory, QuarkDisplace, Params, Fenn::LatticePropagator,
+      Fenn::LatticeStaggeredPropagator, Fenn::LatticeFermion, Fenn::LatticeColorVector>(registered,
+                                                                                        name);
 }
 
 } // namespace NoQuarkDisplacementEnv
@@ -57,8 +62,12 @@ void Params::writeXML(Fenn::XMLWriter& xml, const std::string& path) const {
   pop(xml);
 }
 
-void read(Fenn::XMLReader& xml, const std::string& path, Params& param) { param = Params(xml, path); }
-void write(Fenn::XMLWriter& xml, const std::string& path, const Params& param) { param.writeXML(xml, path); }
+void read(Fenn::XMLReader& xml, const std::string& path, Params& param) {
+  param = Params(xml, path);
+}
+void write(Fenn::XMLWriter& xml, const std::string& path, const Params& param) {
+  param.writeXML(xml, path);
+}
 
 template <class T>
 void QuarkDisplace<T>::operator()(T& quark, const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
@@ -81,9 +90,10 @@ template class QuarkDisplace<Fenn::LatticeFermion>;
 template class QuarkDisplace<Fenn::LatticeColorVector>;
 
 bool registerAll() {
-  return SmearRegistration::registerMember<TheQuarkDisplacementFactory, QuarkDisplace, Params,
-                                           Fenn::LatticePropagator, Fenn::LatticeStaggeredPropagator,
-                                           Fenn::LatticeFermion, Fenn::LatticeColorVector>(registered, name);
+  return SmearRegistration::registerMember<
+      TheQuarkDisplacementFactory, QuarkDisplace, Params, Fenn::LatticePropagator,
+      Fenn::LatticeStaggeredPropagator, Fenn::LatticeFermion, Fenn::LatticeColorVector>(registered,
+                                                                                        name);
 }
 
 } // namespace SimpleQuarkDisplacementEnv
@@ -110,11 +120,16 @@ void Params::writeXML(Fenn::XMLWriter& xml, const std::string& path) const {
   pop(xml);
 }
 
-void read(Fenn::XMLReader& xml, const std::string& path, Params& param) { param = Params(xml, path); }
-void write(Fenn::XMLWriter& xml, const std::string& path, const Params& param) { param.writeXML(xml, path); }
+void read(Fenn::XMLReader& xml, const std::string& path, Params& param) {
+  param = Params(xml, path);
+}
+void write(Fenn::XMLWriter& xml, const std::string& path, const Params& param) {
+  param.writeXML(xml, path);
+}
 
 template <class T>
-void QuarkDisplace<T>::operator()(T& quark, const Fenn::multi1d<Fenn::LatticeColorMatrix>&, PlusMinus) const {
+void QuarkDisplace<T>::operator()(T& quark, const Fenn::multi1d<Fenn::LatticeColorMatrix>&,
+                                  PlusMinus) const {
   const T tmp = Fenn::Gamma(gamma) * quark;
   quark = tmp;
 }
@@ -124,7 +139,8 @@ template class QuarkDisplace<Fenn::LatticeFermion>;
 
 bool registerAll() {
   return SmearRegistration::registerMember<TheQuarkDisplacementFactory, QuarkDisplace, Params,
-                                           Fenn::LatticePropagator, Fenn::LatticeFermion>(registered, name);
+                                           Fenn::LatticePropagator, Fenn::LatticeFermion>(
+      registered, name);
 }
 
 } // namespace GammaDisplacementEnv

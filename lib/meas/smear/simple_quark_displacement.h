@@ -37,8 +37,7 @@ struct Params {
 void read(Fenn::XMLReader& xml, const std::string& path, Params& param);
 void write(Fenn::XMLWriter& xml, const std::string& path, const Params& param);
 
-template <class T>
-class QuarkDisplace : public QuarkDisplacement<T> {
+template <class T> class QuarkDisplace : public QuarkDisplacement<T> {
 public:
   QuarkDisplace() {}
   explicit QuarkDisplace(const Params&) {}
@@ -62,13 +61,13 @@ struct Params {
 void read(Fenn::XMLReader& xml, const std::string& path, Params& param);
 void write(Fenn::XMLWriter& xml, const std::string& path, const Params& param);
 
-template <class T>
-class QuarkDisplace : public QuarkDisplacement<T> {
+template <class T> class QuarkDisplace : public QuarkDisplacement<T> {
 public:
   explicit QuarkDisplace(const Params& p) : params(p) {}
   ~QuarkDisplace() override {}
   // A sign other than PLUS or MINUS ends the job.
-  void operator()(T& quark, const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, PlusMinus isign) const override;
+  void operator()(T& quark, const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
+                  PlusMinus isign) const override;
 
 private:
   Params params;
@@ -93,12 +92,12 @@ struct Params {
 void read(Fenn::XMLReader& xml, const std::string& path, Params& param);
 void write(Fenn::XMLWriter& xml, const std::string& path, const Params& param);
 
-template <class T>
-class QuarkDisplace : public QuarkDisplacement<T> {
+template <class T> class QuarkDisplace : public QuarkDisplacement<T> {
 public:
   explicit QuarkDisplace(const Params& p) : gamma(p.gamma) {}
   ~QuarkDisplace() override {}
-  void operator()(T& quark, const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, PlusMinus isign) const override;
+  void operator()(T& quark, const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
+                  PlusMinus isign) const override;
 
 private:
   int gamma;

@@ -12,6 +12,7 @@
 // creator and yields false); it sets flag, and every later call returns true.
 // Local.
 
+#include <initializer_list>
 #include <string>
 #include <type_traits>
 
@@ -20,30 +21,47 @@
 
 namespace Tamrik::SmearRegistration {
 
-template <class F>
-struct FactoryProduct;
+template <class F> struct FactoryProduct;
 template <class A, class I, class TL, class C, template <class, class> class E>
 struct FactoryProduct<ObjectFactory<A, I, TL, C, E>> {
   using Type_t = A;
 };
 
 template <class Holder>
-using Product_t = typename FactoryProduct<std::remove_reference_t<decltype(Holder::Instance())>>::Type_t;
+using Product_t =
+    typename FactoryProduct<std::remove_reference_t<decltype(Holder::Instance())>>::Type_t;
 
 template <class Holder, class P, class Params>
 Product_t<Holder>* create(Fenn::XMLReader& xml, const std::string& path) {
   return new P(Params(xml, path));
 }
 
-template <template <class> class Holder, template <class> class Product, class Params, class... Fields>
+template <template <class> class Holder, template <class> class Product, class Params,
+          class... Fields>
 bool registerMember(bool& flag, const std::string& name) {
   if (flag) {
     return true;
   }
   bool success = true;
-  ((success = Holder<Fields>::Instance().registerObject(name, create<Holder<Fields>, Product<Fields>, Params>) &&
+  ((success = Holder<Fields>::Instance().registerObject(
+                  name, create<Holder<Fields>, Product<Fields>, Params>) &&
               success),
    ...);
+  flag = true;
+  return success;
+}
+
+// An aggregate's registerAll: the first call runs every member's
+// registerAll in the order given, none skipped after a false, and returns
+// the AND of their results; it sets flag, and every later call returns true.
+inline bool registerAggregate(bool& flag, std::initializer_list<bool (*)()> members) {
+  if (flag) {
+    return true;
+  }
+  bool success = true;
+  for (bool (*member)() : members) {
+    success = member() && success;
+  }
   flag = true;
   return success;
 }

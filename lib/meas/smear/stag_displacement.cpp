@@ -39,7 +39,8 @@ namespace {
 bool registered = false;
 
 // N F = D(+L) F - D(-L) F, both from the incoming F.
-LatticeStaggeredPropagator rightNabla(const LatticeStaggeredPropagator& F, const Gauge& u, int mu, int length) {
+LatticeStaggeredPropagator rightNabla(const LatticeStaggeredPropagator& F, const Gauge& u, int mu,
+                                      int length) {
   LatticeStaggeredPropagator forward = F;
   displacement(u, forward, length, mu);
   LatticeStaggeredPropagator backward = F;
@@ -60,7 +61,8 @@ private:
   ParamsDir params;
 };
 
-QuarkDisplacement<LatticeStaggeredPropagator>* rightNablaDisplace(Fenn::XMLReader& xml, const std::string& path) {
+QuarkDisplacement<LatticeStaggeredPropagator>* rightNablaDisplace(Fenn::XMLReader& xml,
+                                                                  const std::string& path) {
   return new RightNablaDisplace(ParamsDir(xml, path));
 }
 
@@ -128,23 +130,29 @@ private:
   int nu;
 };
 
-using Creator = QuarkDisplacement<LatticeStaggeredPropagator>* (*)(Fenn::XMLReader&, const std::string&);
+using Creator = QuarkDisplacement<LatticeStaggeredPropagator>* (*)(Fenn::XMLReader&,
+                                                                   const std::string&);
 
-QuarkDisplacement<LatticeStaggeredPropagator>* scalar(Fenn::XMLReader& xml, const std::string& path) {
+QuarkDisplacement<LatticeStaggeredPropagator>* scalar(Fenn::XMLReader& xml,
+                                                      const std::string& path) {
   const Params p(xml, path);
   return new FlavorOp(Op::scalar, 0, 0);
 }
-QuarkDisplacement<LatticeStaggeredPropagator>* vector(Fenn::XMLReader& xml, const std::string& path) {
+QuarkDisplacement<LatticeStaggeredPropagator>* vector(Fenn::XMLReader& xml,
+                                                      const std::string& path) {
   return new FlavorOp(Op::vector, ParamsOneIndex(xml, path).mu, 0);
 }
-QuarkDisplacement<LatticeStaggeredPropagator>* axial_vector(Fenn::XMLReader& xml, const std::string& path) {
+QuarkDisplacement<LatticeStaggeredPropagator>* axial_vector(Fenn::XMLReader& xml,
+                                                            const std::string& path) {
   return new FlavorOp(Op::axial_vector, ParamsOneIndex(xml, path).mu, 0);
 }
-QuarkDisplacement<LatticeStaggeredPropagator>* tensor(Fenn::XMLReader& xml, const std::string& path) {
+QuarkDisplacement<LatticeStaggeredPropagator>* tensor(Fenn::XMLReader& xml,
+                                                      const std::string& path) {
   const ParamsTwoIndex p(xml, path);
   return new FlavorOp(Op::tensor, p.mu, p.nu);
 }
-QuarkDisplacement<LatticeStaggeredPropagator>* pseudo_scalar(Fenn::XMLReader& xml, const std::string& path) {
+QuarkDisplacement<LatticeStaggeredPropagator>* pseudo_scalar(Fenn::XMLReader& xml,
+                                                             const std::string& path) {
   const Params p(xml, path);
   return new FlavorOp(Op::pseudo_scalar, 0, 0);
 }
@@ -166,7 +174,8 @@ ParamsOneIndex::ParamsOneIndex(Fenn::XMLReader& xml, const std::string& path) {
   Fenn::XMLReader paramtop(xml, path);
   displacement_type = readHead(paramtop, "ParamsOneIndex");
   mu = readDirection(paramtop, displacement_type, "mu");
-  FennIO::cout << "Staggered Flavor Operator= " << displacement_type << "(" << mu << ")" << std::endl;
+  FennIO::cout << "Staggered Flavor Operator= " << displacement_type << "(" << mu << ")"
+               << std::endl;
 }
 
 void ParamsOneIndex::writeXML(Fenn::XMLWriter& xml, const std::string& path) const {
@@ -180,7 +189,8 @@ ParamsTwoIndex::ParamsTwoIndex(Fenn::XMLReader& xml, const std::string& path) {
   displacement_type = readHead(paramtop, "ParamsTwoIndex");
   mu = readDirection(paramtop, displacement_type, "mu");
   nu = readDirection(paramtop, displacement_type, "nu");
-  FennIO::cout << "Staggered Flavor Operator= " << displacement_type << "(" << mu << "," << nu << ")" << std::endl;
+  FennIO::cout << "Staggered Flavor Operator= " << displacement_type << "(" << mu << "," << nu
+               << ")" << std::endl;
 }
 
 void ParamsTwoIndex::writeXML(Fenn::XMLWriter& xml, const std::string& path) const {
@@ -190,8 +200,12 @@ void ParamsTwoIndex::writeXML(Fenn::XMLWriter& xml, const std::string& path) con
   pop(xml);
 }
 
-void read(Fenn::XMLReader& xml, const std::string& path, Params& param) { param = Params(xml, path); }
-void write(Fenn::XMLWriter& xml, const std::string& path, const Params& param) { param.writeXML(xml, path); }
+void read(Fenn::XMLReader& xml, const std::string& path, Params& param) {
+  param = Params(xml, path);
+}
+void write(Fenn::XMLWriter& xml, const std::string& path, const Params& param) {
+  param.writeXML(xml, path);
+}
 
 bool registerAll() {
   if (registered) {

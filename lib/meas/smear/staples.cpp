@@ -4,8 +4,8 @@
 
 namespace Tamrik::SmearStaples {
 
-void addStaple(Fenn::LatticeColorMatrix& s, const Fenn::LatticeColorMatrix& a, const Fenn::LatticeColorMatrix& b,
-               int mu, int nu, int level) {
+void addStaple(Fenn::LatticeColorMatrix& s, const Fenn::LatticeColorMatrix& a,
+               const Fenn::LatticeColorMatrix& b, int mu, int nu, int level) {
   const Fenn::LatticeColorMatrix a_xnu = shift2(a, +1, nu, level);
   const Fenn::LatticeColorMatrix b_xmu = shift2(b, +1, mu, level);
   s += b * a_xnu * Fenn::adj(b_xmu);

@@ -13,7 +13,7 @@
 
 namespace Tamrik::SmearStaples {
 
-void addStaple(Fenn::LatticeColorMatrix& s, const Fenn::LatticeColorMatrix& a, const Fenn::LatticeColorMatrix& b,
-               int mu, int nu, int level = 0);
+void addStaple(Fenn::LatticeColorMatrix& s, const Fenn::LatticeColorMatrix& a,
+               const Fenn::LatticeColorMatrix& b, int mu, int nu, int level = 0);
 
 } // namespace Tamrik::SmearStaples

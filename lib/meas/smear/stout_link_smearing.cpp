@@ -37,7 +37,8 @@ Params::Params(Fenn::XMLReader& xml, const std::string& path) : Params() {
   case 3:
     Fenn::read(paramtop, "smear_dirs", smear_dirs);
     if (smear_dirs.size() != Fenn::Nd) {
-      throw name + ": smear_dirs holds " + std::to_string(smear_dirs.size()) + " flags, 4 are needed";
+      throw name + ": smear_dirs holds " + std::to_string(smear_dirs.size()) +
+          " flags, 4 are needed";
     }
     break;
   default:
@@ -58,9 +59,13 @@ void Params::writeXML(Fenn::XMLWriter& xml, const std::string& path) const {
   pop(xml);
 }
 
-void read(Fenn::XMLReader& xml, const std::string& path, Params& param) { param = Params(xml, path); }
+void read(Fenn::XMLReader& xml, const std::string& path, Params& param) {
+  param = Params(xml, path);
+}
 
-void write(Fenn::XMLWriter& xml, const std::string& path, const Params& param) { param.writeXML(xml, path); }
+void write(Fenn::XMLWriter& xml, const std::string& path, const Params& param) {
+  param.writeXML(xml, path);
+}
 
 void LinkSmear::operator()(Fenn::multi1d<Fenn::LatticeColorMatrix>& u) const {
   Fenn::multi1d<Fenn::LatticeColorMatrix> current = u;
@@ -82,8 +87,12 @@ void LinkSmear::operator()(Fenn::multi1d<Fenn::LatticeColorMatrix>& u) const {
   u = current;
 }
 
-LinkSmearing* createSource(Fenn::XMLReader& xml, const std::string& path) { return new LinkSmear(Params(xml, path)); }
+LinkSmearing* createSource(Fenn::XMLReader& xml, const std::string& path) {
+  return new LinkSmear(Params(xml, path));
+}
 
-bool registerAll() { return registerLinkSmearing(registered, name, createSource); }
+bool registerAll() {
+  return registerLinkSmearing(registered, name, createSource);
+}
 
 } // namespace Tamrik::StoutLinkSmearingEnv

@@ -7,8 +7,8 @@
 
 namespace Tamrik {
 
-void stout_smear(Fenn::LatticeColorMatrix& out, const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, int mu,
-                 const Fenn::Real& rho, Fenn::multi1d<bool> flags) {
+void stout_smear(Fenn::LatticeColorMatrix& out, const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
+                 int mu, const Fenn::Real& rho, Fenn::multi1d<bool> flags) {
   if (mu < 0 || mu >= Fenn::Nd) {
     Fenn::Fenn_error_exit("stout_smear: direction %d is outside 0..%d", mu, Fenn::Nd - 1);
   }

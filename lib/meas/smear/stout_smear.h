@@ -13,7 +13,7 @@
 
 namespace Tamrik {
 
-void stout_smear(Fenn::LatticeColorMatrix& out, const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, int mu,
-                 const Fenn::Real& rho, Fenn::multi1d<bool> flags);
+void stout_smear(Fenn::LatticeColorMatrix& out, const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
+                 int mu, const Fenn::Real& rho, Fenn::multi1d<bool> flags);
 
 } // namespace Tamrik

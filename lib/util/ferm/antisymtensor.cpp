@@ -20,7 +20,8 @@ void antiSymTensor3dInit(Fenn::multi3d<int>& t) {
 } // namespace
 
 int antiSymTensor3d(int i, int j, int k) {
-  return TensorTable::lookup(antisym_tensor3d, antiSymTensor3dInit, 3, "antiSymTensor3d", "i,j,k", i, j, k);
+  return TensorTable::lookup(antisym_tensor3d, antiSymTensor3dInit, 3, "antiSymTensor3d", "i,j,k",
+                             i, j, k);
 }
 
 } // namespace Tamrik

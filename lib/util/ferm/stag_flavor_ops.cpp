@@ -21,13 +21,15 @@ void AntiSymmetricTensor4D::Datum::init(int i, int j, int k, int l, const Fenn::
 void AntiSymmetricTensor4D::InitializeTable() {
   // Each row: an ordered path through all four directions and its parity.
   static const int rows[24][5] = {
-      {0, 1, 2, 3, +1}, {0, 3, 1, 2, +1}, {0, 2, 3, 1, +1}, {0, 3, 2, 1, -1}, {0, 1, 3, 2, -1}, {0, 2, 1, 3, -1},
-      {1, 0, 2, 3, -1}, {1, 3, 0, 2, -1}, {1, 2, 3, 0, -1}, {1, 3, 2, 0, +1}, {1, 0, 3, 2, +1}, {1, 2, 0, 3, +1},
-      {2, 1, 0, 3, -1}, {2, 3, 1, 0, -1}, {2, 0, 3, 1, -1}, {2, 3, 0, 1, +1}, {2, 1, 3, 0, +1}, {2, 0, 1, 3, +1},
-      {3, 1, 2, 0, -1}, {3, 0, 1, 2, -1}, {3, 2, 0, 1, -1}, {3, 0, 2, 1, +1}, {3, 1, 0, 2, +1}, {3, 2, 1, 0, +1},
+      {0, 1, 2, 3, +1}, {0, 3, 1, 2, +1}, {0, 2, 3, 1, +1}, {0, 3, 2, 1, -1}, {0, 1, 3, 2, -1},
+      {0, 2, 1, 3, -1}, {1, 0, 2, 3, -1}, {1, 3, 0, 2, -1}, {1, 2, 3, 0, -1}, {1, 3, 2, 0, +1},
+      {1, 0, 3, 2, +1}, {1, 2, 0, 3, +1}, {2, 1, 0, 3, -1}, {2, 3, 1, 0, -1}, {2, 0, 3, 1, -1},
+      {2, 3, 0, 1, +1}, {2, 1, 3, 0, +1}, {2, 0, 1, 3, +1}, {3, 1, 2, 0, -1}, {3, 0, 1, 2, -1},
+      {3, 2, 0, 1, -1}, {3, 0, 2, 1, +1}, {3, 1, 0, 2, +1}, {3, 2, 1, 0, +1},
   };
   for (int r = 0; r < 24; ++r) {
-    eps[r].init(rows[r][0], rows[r][1], rows[r][2], rows[r][3], Fenn::Real(rows[r][4] > 0 ? 1.0 : -1.0));
+    eps[r].init(rows[r][0], rows[r][1], rows[r][2], rows[r][3],
+                Fenn::Real(rows[r][4] > 0 ? 1.0 : -1.0));
   }
   Initialized = true;
 }
@@ -42,9 +44,13 @@ const AntiSymmetricTensor4D::Datum& AntiSymmetricTensor4D::row(int r) {
   return eps[r];
 }
 
-Fenn::multi1d<int> AntiSymmetricTensor4D::eps_indx(int r) { return row(r).indx; }
+Fenn::multi1d<int> AntiSymmetricTensor4D::eps_indx(int r) {
+  return row(r).indx;
+}
 
-Fenn::Real AntiSymmetricTensor4D::eps_sign(int r) { return row(r).sign; }
+Fenn::Real AntiSymmetricTensor4D::eps_sign(int r) {
+  return row(r).sign;
+}
 
 namespace {
 
@@ -69,8 +75,8 @@ using Shift = void (*)(LatticeStaggeredPropagator&, const LatticeStaggeredPropag
                        const Fenn::multi1d<int>&);
 
 // dest = 1/2 [shift(nu) shift(mu) - shift(mu) shift(nu)] src.
-void tensor(LatticeStaggeredPropagator& dest, const LatticeStaggeredPropagator& src, const Gauge& u, int mu, int nu,
-            Shift path) {
+void tensor(LatticeStaggeredPropagator& dest, const LatticeStaggeredPropagator& src, const Gauge& u,
+            int mu, int nu, Shift path) {
   Fenn::multi1d<int> dirs(2);
   dirs[0] = mu;
   dirs[1] = nu;
@@ -85,8 +91,8 @@ void tensor(LatticeStaggeredPropagator& dest, const LatticeStaggeredPropagator& 
 
 // dest = sum over the table rows whose first direction is mu (every row when
 // mu < 0) of sign / divisor times the path of the row applied to src.
-void pathAverage(LatticeStaggeredPropagator& dest, const LatticeStaggeredPropagator& src, const Gauge& u, int mu,
-                 double divisor, Shift path) {
+void pathAverage(LatticeStaggeredPropagator& dest, const LatticeStaggeredPropagator& src,
+                 const Gauge& u, int mu, double divisor, Shift path) {
   dest = Fenn::zero;
   LatticeStaggeredPropagator t;
   for (int r = 0; r < 24; ++r) {
@@ -111,7 +117,8 @@ void StaggeredZeta(LatticeStaggeredPropagator& x, int mu) {
   applySign(x, mu + 1, Fenn::Nd);
 }
 
-void SymShift(LatticeStaggeredPropagator& dest, const LatticeStaggeredPropagator& src, const Gauge& u, int mu) {
+void SymShift(LatticeStaggeredPropagator& dest, const LatticeStaggeredPropagator& src,
+              const Gauge& u, int mu) {
   checkDirection("SymShift", mu);
   const LatticeStaggeredPropagator a = Fenn::shift(src, +1, mu);
   const LatticeStaggeredPropagator t = Fenn::adj(u[mu]) * src;
@@ -119,18 +126,20 @@ void SymShift(LatticeStaggeredPropagator& dest, const LatticeStaggeredPropagator
   dest = u[mu] * a + b;
 }
 
-void EtaShift(LatticeStaggeredPropagator& dest, const LatticeStaggeredPropagator& src, const Gauge& u, int mu) {
+void EtaShift(LatticeStaggeredPropagator& dest, const LatticeStaggeredPropagator& src,
+              const Gauge& u, int mu) {
   SymShift(dest, src, u, mu);
   StaggeredEta(dest, mu);
 }
 
-void ZetaShift(LatticeStaggeredPropagator& dest, const LatticeStaggeredPropagator& src, const Gauge& u, int mu) {
+void ZetaShift(LatticeStaggeredPropagator& dest, const LatticeStaggeredPropagator& src,
+               const Gauge& u, int mu) {
   SymShift(dest, src, u, mu);
   StaggeredZeta(dest, mu);
 }
 
-void EtaShift(LatticeStaggeredPropagator& dest, const LatticeStaggeredPropagator& src, const Gauge& u,
-              const Fenn::multi1d<int>& dirs) {
+void EtaShift(LatticeStaggeredPropagator& dest, const LatticeStaggeredPropagator& src,
+              const Gauge& u, const Fenn::multi1d<int>& dirs) {
   LatticeStaggeredPropagator t = src;
   for (int i = 0; i < dirs.size(); ++i) {
     EtaShift(dest, t, u, dirs[i]);
@@ -138,8 +147,8 @@ void EtaShift(LatticeStaggeredPropagator& dest, const LatticeStaggeredPropagator
   }
 }
 
-void ZetaShift(LatticeStaggeredPropagator& dest, const LatticeStaggeredPropagator& src, const Gauge& u,
-               const Fenn::multi1d<int>& dirs) {
+void ZetaShift(LatticeStaggeredPropagator& dest, const LatticeStaggeredPropagator& src,
+               const Gauge& u, const Fenn::multi1d<int>& dirs) {
   LatticeStaggeredPropagator t = src;
   for (int i = 0; i < dirs.size(); ++i) {
     ZetaShift(dest, t, u, dirs[i]);
@@ -147,46 +156,55 @@ void ZetaShift(LatticeStaggeredPropagator& dest, const LatticeStaggeredPropagato
   }
 }
 
-void FlavorScalar(LatticeStaggeredPropagator& dest, const LatticeStaggeredPropagator& src, const Gauge&) {
+void FlavorScalar(LatticeStaggeredPropagator& dest, const LatticeStaggeredPropagator& src,
+                  const Gauge&) {
   dest = src;
 }
 
-void SpinScalar(LatticeStaggeredPropagator& dest, const LatticeStaggeredPropagator& src, const Gauge&) { dest = src; }
+void SpinScalar(LatticeStaggeredPropagator& dest, const LatticeStaggeredPropagator& src,
+                const Gauge&) {
+  dest = src;
+}
 
-void FlavorVector(LatticeStaggeredPropagator& dest, const LatticeStaggeredPropagator& src, const Gauge& u, int mu) {
+void FlavorVector(LatticeStaggeredPropagator& dest, const LatticeStaggeredPropagator& src,
+                  const Gauge& u, int mu) {
   ZetaShift(dest, src, u, mu);
 }
 
-void SpinVector(LatticeStaggeredPropagator& dest, const LatticeStaggeredPropagator& src, const Gauge& u, int mu) {
+void SpinVector(LatticeStaggeredPropagator& dest, const LatticeStaggeredPropagator& src,
+                const Gauge& u, int mu) {
   EtaShift(dest, src, u, mu);
 }
 
-void FlavorTensor(LatticeStaggeredPropagator& dest, const LatticeStaggeredPropagator& src, const Gauge& u, int mu,
-                  int nu) {
+void FlavorTensor(LatticeStaggeredPropagator& dest, const LatticeStaggeredPropagator& src,
+                  const Gauge& u, int mu, int nu) {
   tensor(dest, src, u, mu, nu, ZetaShift);
 }
 
-void SpinTensor(LatticeStaggeredPropagator& dest, const LatticeStaggeredPropagator& src, const Gauge& u, int mu,
-                int nu) {
+void SpinTensor(LatticeStaggeredPropagator& dest, const LatticeStaggeredPropagator& src,
+                const Gauge& u, int mu, int nu) {
   tensor(dest, src, u, mu, nu, EtaShift);
 }
 
-void FlavorAxialVector(LatticeStaggeredPropagator& dest, const LatticeStaggeredPropagator& src, const Gauge& u,
-                       int mu) {
+void FlavorAxialVector(LatticeStaggeredPropagator& dest, const LatticeStaggeredPropagator& src,
+                       const Gauge& u, int mu) {
   checkDirection("FlavorAxialVector", mu);
   pathAverage(dest, src, u, mu, 6.0, ZetaShift);
 }
 
-void SpinAxialVector(LatticeStaggeredPropagator& dest, const LatticeStaggeredPropagator& src, const Gauge& u, int mu) {
+void SpinAxialVector(LatticeStaggeredPropagator& dest, const LatticeStaggeredPropagator& src,
+                     const Gauge& u, int mu) {
   checkDirection("SpinAxialVector", mu);
   pathAverage(dest, src, u, mu, 6.0, EtaShift);
 }
 
-void FlavorPseudoScalar(LatticeStaggeredPropagator& dest, const LatticeStaggeredPropagator& src, const Gauge& u) {
+void FlavorPseudoScalar(LatticeStaggeredPropagator& dest, const LatticeStaggeredPropagator& src,
+                        const Gauge& u) {
   pathAverage(dest, src, u, -1, 24.0, ZetaShift);
 }
 
-void SpinPseudoScalar(LatticeStaggeredPropagator& dest, const LatticeStaggeredPropagator& src, const Gauge& u) {
+void SpinPseudoScalar(LatticeStaggeredPropagator& dest, const LatticeStaggeredPropagator& src,
+                      const Gauge& u) {
   pathAverage(dest, src, u, -1, 24.0, EtaShift);
 }
 

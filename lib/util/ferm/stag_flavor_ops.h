@@ -56,26 +56,36 @@ private:
 void StaggeredEta(LatticeStaggeredPropagator& x, int mu);
 void StaggeredZeta(LatticeStaggeredPropagator& x, int mu);
 
-void SymShift(LatticeStaggeredPropagator& dest, const LatticeStaggeredPropagator& src, const Gauge& u, int mu);
-void EtaShift(LatticeStaggeredPropagator& dest, const LatticeStaggeredPropagator& src, const Gauge& u, int mu);
-void ZetaShift(LatticeStaggeredPropagator& dest, const LatticeStaggeredPropagator& src, const Gauge& u, int mu);
-void EtaShift(LatticeStaggeredPropagator& dest, const LatticeStaggeredPropagator& src, const Gauge& u,
-              const Fenn::multi1d<int>& dirs);
-void ZetaShift(LatticeStaggeredPropagator& dest, const LatticeStaggeredPropagator& src, const Gauge& u,
-               const Fenn::multi1d<int>& dirs);
+void SymShift(LatticeStaggeredPropagator& dest, const LatticeStaggeredPropagator& src,
+              const Gauge& u, int mu);
+void EtaShift(LatticeStaggeredPropagator& dest, const LatticeStaggeredPropagator& src,
+              const Gauge& u, int mu);
+void ZetaShift(LatticeStaggeredPropagator& dest, const LatticeStaggeredPropagator& src,
+               const Gauge& u, int mu);
+void EtaShift(LatticeStaggeredPropagator& dest, const LatticeStaggeredPropagator& src,
+              const Gauge& u, const Fenn::multi1d<int>& dirs);
+void ZetaShift(LatticeStaggeredPropagator& dest, const LatticeStaggeredPropagator& src,
+               const Gauge& u, const Fenn::multi1d<int>& dirs);
 
-void FlavorScalar(LatticeStaggeredPropagator& dest, const LatticeStaggeredPropagator& src, const Gauge& u);
-void SpinScalar(LatticeStaggeredPropagator& dest, const LatticeStaggeredPropagator& src, const Gauge& u);
-void FlavorVector(LatticeStaggeredPropagator& dest, const LatticeStaggeredPropagator& src, const Gauge& u, int mu);
-void SpinVector(LatticeStaggeredPropagator& dest, const LatticeStaggeredPropagator& src, const Gauge& u, int mu);
-void FlavorTensor(LatticeStaggeredPropagator& dest, const LatticeStaggeredPropagator& src, const Gauge& u, int mu,
-                  int nu);
-void SpinTensor(LatticeStaggeredPropagator& dest, const LatticeStaggeredPropagator& src, const Gauge& u, int mu,
-                int nu);
-void FlavorAxialVector(LatticeStaggeredPropagator& dest, const LatticeStaggeredPropagator& src, const Gauge& u,
-                       int mu);
-void SpinAxialVector(LatticeStaggeredPropagator& dest, const LatticeStaggeredPropagator& src, const Gauge& u, int mu);
-void FlavorPseudoScalar(LatticeStaggeredPropagator& dest, const LatticeStaggeredPropagator& src, const Gauge& u);
-void SpinPseudoScalar(LatticeStaggeredPropagator& dest, const LatticeStaggeredPropagator& src, const Gauge& u);
+void FlavorScalar(LatticeStaggeredPropagator& dest, const LatticeStaggeredPropagator& src,
+                  const Gauge& u);
+void SpinScalar(LatticeStaggeredPropagator& dest, const LatticeStaggeredPropagator& src,
+                const Gauge& u);
+void FlavorVector(LatticeStaggeredPropagator& dest, const LatticeStaggeredPropagator& src,
+                  const Gauge& u, int mu);
+void SpinVector(LatticeStaggeredPropagator& dest, const LatticeStaggeredPropagator& src,
+                const Gauge& u, int mu);
+void FlavorTensor(LatticeStaggeredPropagator& dest, const LatticeStaggeredPropagator& src,
+                  const Gauge& u, int mu, int nu);
+void SpinTensor(LatticeStaggeredPropagator& dest, const LatticeStaggeredPropagator& src,
+                const Gauge& u, int mu, int nu);
+void FlavorAxialVector(LatticeStaggeredPropagator& dest, const LatticeStaggeredPropagator& src,
+                       const Gauge& u, int mu);
+void SpinAxialVector(LatticeStaggeredPropagator& dest, const LatticeStaggeredPropagator& src,
+                     const Gauge& u, int mu);
+void FlavorPseudoScalar(LatticeStaggeredPropagator& dest, const LatticeStaggeredPropagator& src,
+                        const Gauge& u);
+void SpinPseudoScalar(LatticeStaggeredPropagator& dest, const LatticeStaggeredPropagator& src,
+                      const Gauge& u);
 
 } // namespace Tamrik::StaggeredFlavorOperators

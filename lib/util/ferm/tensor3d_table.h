@@ -22,7 +22,7 @@ struct Table {
 // still empty. a must lie in 0..first_extent-1 and b, c in 0..2; otherwise
 // "<who>: indices out of bounds: <labels>=a b c" goes to the error stream
 // and the job ends with status 1.
-int lookup(Table& t, void (*fill)(Fenn::multi3d<int>&), int first_extent, const char* who, const char* labels,
-           int a, int b, int c);
+int lookup(Table& t, void (*fill)(Fenn::multi3d<int>&), int first_extent, const char* who,
+           const char* labels, int a, int b, int c);
 
 } // namespace Tamrik::TensorTable

@@ -7,8 +7,8 @@ namespace Tamrik {
 namespace {
 
 template <class T>
-void kleinGordT(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, const T& psi, T& chi, const Fenn::Real& mass,
-                int j_decay) {
+void kleinGordT(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, const T& psi, T& chi,
+                const Fenn::Real& mass, int j_decay) {
   // psi is read again after chi is first written.
   if (&psi == &chi) {
     const T copy = psi;
@@ -36,10 +36,10 @@ void kleinGordT(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, const T& psi, 
 
 } // namespace
 
-#define TAMRIK_KLEIN_GORD_FORM(Field)                                                                                  \
-  void klein_gord(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, const Field& psi, Field& chi,                      \
-                  const Fenn::Real& mass, int j_decay) {                                                               \
-    kleinGordT(u, psi, chi, mass, j_decay);                                                                            \
+#define TAMRIK_KLEIN_GORD_FORM(Field)                                                              \
+  void klein_gord(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, const Field& psi, Field& chi,  \
+                  const Fenn::Real& mass, int j_decay) {                                           \
+    kleinGordT(u, psi, chi, mass, j_decay);                                                        \
   }
 
 TAMRIK_KLEIN_GORD_FORM(Fenn::LatticeFermion)

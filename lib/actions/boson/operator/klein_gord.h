@@ -19,11 +19,14 @@ namespace Tamrik {
 
 void klein_gord(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, const Fenn::LatticeFermion& psi,
                 Fenn::LatticeFermion& chi, const Fenn::Real& mass, int j_decay);
-void klein_gord(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, const Fenn::LatticeColorVector& psi,
-                Fenn::LatticeColorVector& chi, const Fenn::Real& mass, int j_decay);
-void klein_gord(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, const Fenn::LatticeStaggeredPropagator& psi,
-                Fenn::LatticeStaggeredPropagator& chi, const Fenn::Real& mass, int j_decay);
-void klein_gord(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, const Fenn::LatticePropagator& psi,
-                Fenn::LatticePropagator& chi, const Fenn::Real& mass, int j_decay);
+void klein_gord(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
+                const Fenn::LatticeColorVector& psi, Fenn::LatticeColorVector& chi,
+                const Fenn::Real& mass, int j_decay);
+void klein_gord(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
+                const Fenn::LatticeStaggeredPropagator& psi, Fenn::LatticeStaggeredPropagator& chi,
+                const Fenn::Real& mass, int j_decay);
+void klein_gord(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
+                const Fenn::LatticePropagator& psi, Fenn::LatticePropagator& chi,
+                const Fenn::Real& mass, int j_decay);
 
 } // namespace Tamrik

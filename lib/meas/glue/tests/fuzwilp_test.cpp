@@ -21,7 +21,7 @@ namespace {
 // The loops of one call, read back from its XML.
 struct Loops {
   int lengthr = 0;
-  Fenn::multi1d<Fenn::multi1d<Fenn::Real>> planar; // [r][t]
+  Fenn::multi1d<Fenn::multi1d<Fenn::Real>> planar;  // [r][t]
   Fenn::multi1d<Fenn::multi1d<Fenn::Real>> offaxis; // [r (r + 1) / 2 + s][t]
 };
 
@@ -49,12 +49,15 @@ Loops parse(const std::string& text, const std::string& root) {
 Loops loops(const Gauge& u, int j_decay, int tmax, int n_smear) {
   Fenn::XMLBufferWriter out;
   push(out, "top");
-  Tamrik::fuzwilp(u, j_decay, tmax, n_smear, Fenn::Real(2.5), Fenn::Real(1e-16), 400, out, "fuzwilp");
+  Tamrik::fuzwilp(u, j_decay, tmax, n_smear, Fenn::Real(2.5), Fenn::Real(1e-16), 400, out,
+                  "fuzwilp");
   pop(out);
   return parse(textOf(out), "/top");
 }
 
-double v(const Fenn::multi1d<Fenn::Real>& list, int t) { return realOf(list[t]); }
+double v(const Fenn::multi1d<Fenn::Real>& list, int t) {
+  return realOf(list[t]);
+}
 
 Mat3 rotation(double a, double b) {
   Mat3 m = Mat3::unit(), n = Mat3::unit();
@@ -68,7 +71,8 @@ Mat3 rotation(double a, double b) {
 
 Mat3 power(const Mat3& a, int n) {
   Mat3 r = Mat3::unit();
-  for (int k = 0; k < std::abs(n); ++k) r = r * (n > 0 ? a : a.dag());
+  for (int k = 0; k < std::abs(n); ++k)
+    r = r * (n > 0 ? a : a.dag());
   return r;
 }
 
@@ -94,16 +98,20 @@ void expectCommutatorLoops(int j_decay, int space0) {
   const Loops l = loops(constantLinks(a, space0, b, j_decay), j_decay, 100, 0);
   const int lengtht = Fenn::Layout::lattSize()[j_decay] / 2;
   ASSERT_EQ(l.lengthr, Fenn::Layout::lattSize()[space0] / 2);
-  auto c = [&](int n, int t) { return (power(a, n) * power(b, t) * power(a, -n) * power(b, -t)).e[0][0].real() +
-                                      (power(a, n) * power(b, t) * power(a, -n) * power(b, -t)).e[1][1].real() +
-                                      (power(a, n) * power(b, t) * power(a, -n) * power(b, -t)).e[2][2].real(); };
+  auto c = [&](int n, int t) {
+    return (power(a, n) * power(b, t) * power(a, -n) * power(b, -t)).e[0][0].real() +
+           (power(a, n) * power(b, t) * power(a, -n) * power(b, -t)).e[1][1].real() +
+           (power(a, n) * power(b, t) * power(a, -n) * power(b, -t)).e[2][2].real();
+  };
   for (int r = 0; r < l.lengthr; ++r) {
     ASSERT_EQ(l.planar[r].size(), lengtht);
     for (int t = 0; t < lengtht; ++t) {
       EXPECT_NEAR(v(l.planar[r], t), (c(r + 1, t + 1) + 6) / 9, 1e-13) << r << " " << t;
       for (int s = 0; s <= r; ++s) {
-        const double expected = (16 * c(r + 1, t + 1) + 8 * c(s + 1, t + 1) + 8 * c(-(s + 1), t + 1) + 48) / 144;
-        EXPECT_NEAR(v(l.offaxis[r * (r + 1) / 2 + s], t), expected, 1e-13) << r << " " << s << " " << t;
+        const double expected =
+            (16 * c(r + 1, t + 1) + 8 * c(s + 1, t + 1) + 8 * c(-(s + 1), t + 1) + 48) / 144;
+        EXPECT_NEAR(v(l.offaxis[r * (r + 1) / 2 + s], t), expected, 1e-13)
+            << r << " " << s << " " << t;
       }
     }
   }
@@ -135,7 +143,9 @@ TEST_F(FuzzedLoops, UnitFieldGivesOneInEveryList) {
   }
 }
 
-TEST_F(FuzzedLoops, ConstantLinksGiveTheCommutatorTraces) { expectCommutatorLoops(3, 0); }
+TEST_F(FuzzedLoops, ConstantLinksGiveTheCommutatorTraces) {
+  expectCommutatorLoops(3, 0);
+}
 
 TEST_F(FuzzedLoops, UnfuzzedOneByOneLoopIsTheTimeLikePlaquette) {
   Gauge u;
@@ -182,7 +192,8 @@ TEST_F(FuzzedLoops, MeasurementWritesItsElementFromTheStoredField) {
   auto& map = Tamrik::TheNamedObjectMap::Instance();
   map.create<Gauge>("fuzz_unit");
   map.getData<Gauge>("fuzz_unit") = one;
-  Doc doc("<elem><Name>FUZZED_WILSON_LOOP</Name><Param><j_decay>3</j_decay><tmax>2</tmax><n_smear>1</n_smear>"
+  Doc doc("<elem><Name>FUZZED_WILSON_LOOP</Name><Param><j_decay>3</j_decay><tmax>2</"
+          "tmax><n_smear>1</n_smear>"
           "<sm_fact>2.5</sm_fact><BlkMax>50</BlkMax><BlkAccu>1e-6</BlkAccu></Param>"
           "<NamedObject><gauge_id>fuzz_unit</gauge_id></NamedObject></elem>");
   Tamrik::Handle<Tamrik::AbsInlineMeasurement> m;
@@ -206,7 +217,9 @@ protected:
   static void SetUpTestSuite() { useLattice({8, 4, 4, 4}); }
 };
 
-TEST_F(FuzzedLoopsAlongX, ConstantLinksGiveTheCommutatorTraces) { expectCommutatorLoops(0, 1); }
+TEST_F(FuzzedLoopsAlongX, ConstantLinksGiveTheCommutatorTraces) {
+  expectCommutatorLoops(0, 1);
+}
 
 TEST_F(FuzzedLoopsAlongX, UnfuzzedOneByOneLoopIsThePlaquetteOfThePlanesWithTheDecayAxis) {
   Gauge u;

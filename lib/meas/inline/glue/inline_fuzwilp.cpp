@@ -18,13 +18,15 @@ bool registered = false;
 const std::string name = "FUZZED_WILSON_LOOP";
 
 bool registerAll() {
-  return registerInlineMeasurement(registered, name,
-                                   createInlineMeasurement<InlineFuzzedWilsonLoop, InlineFuzzedWilsonLoopParams>);
+  return registerInlineMeasurement(
+      registered, name,
+      createInlineMeasurement<InlineFuzzedWilsonLoop, InlineFuzzedWilsonLoopParams>);
 }
 
 } // namespace InlineFuzzedWilsonLoopEnv
 
-void read(Fenn::XMLReader& xml, const std::string& path, InlineFuzzedWilsonLoopParams::Param_t& param) {
+void read(Fenn::XMLReader& xml, const std::string& path,
+          InlineFuzzedWilsonLoopParams::Param_t& param) {
   Fenn::XMLReader paramtop(xml, path);
   Fenn::read(paramtop, "j_decay", param.j_decay);
   Fenn::read(paramtop, "tmax", param.tmax);
@@ -34,14 +36,17 @@ void read(Fenn::XMLReader& xml, const std::string& path, InlineFuzzedWilsonLoopP
   Fenn::read(paramtop, "BlkAccu", param.BlkAccu);
   // j_decay indexes the lattice extents and tmax sizes the loop tables.
   if (param.j_decay < 0 || param.j_decay >= Fenn::Nd) {
-    throw InlineFuzzedWilsonLoopEnv::name + ": j_decay = " + std::to_string(param.j_decay) + " is outside 0..3";
+    throw InlineFuzzedWilsonLoopEnv::name + ": j_decay = " + std::to_string(param.j_decay) +
+        " is outside 0..3";
   }
   if (param.tmax < 0) {
-    throw InlineFuzzedWilsonLoopEnv::name + ": tmax = " + std::to_string(param.tmax) + " is negative";
+    throw InlineFuzzedWilsonLoopEnv::name + ": tmax = " + std::to_string(param.tmax) +
+        " is negative";
   }
 }
 
-void write(Fenn::XMLWriter& xml, const std::string& path, const InlineFuzzedWilsonLoopParams::Param_t& param) {
+void write(Fenn::XMLWriter& xml, const std::string& path,
+           const InlineFuzzedWilsonLoopParams::Param_t& param) {
   push(xml, path);
   write(xml, "j_decay", param.j_decay);
   write(xml, "tmax", param.tmax);
@@ -52,12 +57,14 @@ void write(Fenn::XMLWriter& xml, const std::string& path, const InlineFuzzedWils
   pop(xml);
 }
 
-void read(Fenn::XMLReader& xml, const std::string& path, InlineFuzzedWilsonLoopParams::NamedObject_t& input) {
+void read(Fenn::XMLReader& xml, const std::string& path,
+          InlineFuzzedWilsonLoopParams::NamedObject_t& input) {
   Fenn::XMLReader inputtop(xml, path);
   Fenn::read(inputtop, "gauge_id", input.gauge_id);
 }
 
-void write(Fenn::XMLWriter& xml, const std::string& path, const InlineFuzzedWilsonLoopParams::NamedObject_t& input) {
+void write(Fenn::XMLWriter& xml, const std::string& path,
+           const InlineFuzzedWilsonLoopParams::NamedObject_t& input) {
   push(xml, path);
   write(xml, "gauge_id", input.gauge_id);
   pop(xml);
@@ -66,7 +73,8 @@ void write(Fenn::XMLWriter& xml, const std::string& path, const InlineFuzzedWils
 InlineFuzzedWilsonLoopParams::InlineFuzzedWilsonLoopParams()
     : frequency(0), param{3, 0, 0, 100, Fenn::Real(2.5), Fenn::Real(1.0e-5)} {}
 
-InlineFuzzedWilsonLoopParams::InlineFuzzedWilsonLoopParams(Fenn::XMLReader& xml_in, const std::string& path)
+InlineFuzzedWilsonLoopParams::InlineFuzzedWilsonLoopParams(Fenn::XMLReader& xml_in,
+                                                           const std::string& path)
     : InlineFuzzedWilsonLoopParams() {
   try {
     Fenn::XMLReader paramtop(xml_in, path);
@@ -88,7 +96,8 @@ void InlineFuzzedWilsonLoop::operator()(unsigned long update_no, Fenn::XMLWriter
   snoop.start();
 
   const Fenn::multi1d<Fenn::LatticeColorMatrix> u =
-      TheNamedObjectMap::Instance().getData<Fenn::multi1d<Fenn::LatticeColorMatrix>>(params.named_obj.gauge_id);
+      TheNamedObjectMap::Instance().getData<Fenn::multi1d<Fenn::LatticeColorMatrix>>(
+          params.named_obj.gauge_id);
 
   push(xml_out, "APE_Smeared_Wilsonloop");
   write(xml_out, "update_no", update_no);
@@ -98,8 +107,8 @@ void InlineFuzzedWilsonLoop::operator()(unsigned long update_no, Fenn::XMLWriter
   pop(xml_out);
 
   snoop.stop();
-  FennIO::cout << InlineFuzzedWilsonLoopEnv::name << ": total time = " << snoop.getTimeInSeconds() << " secs"
-               << std::endl;
+  FennIO::cout << InlineFuzzedWilsonLoopEnv::name << ": total time = " << snoop.getTimeInSeconds()
+               << " secs" << std::endl;
   FennIO::cout << InlineFuzzedWilsonLoopEnv::name << ": ran successfully" << std::endl;
 }
 

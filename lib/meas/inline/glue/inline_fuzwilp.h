@@ -37,10 +37,14 @@ struct InlineFuzzedWilsonLoopParams {
   } named_obj;
 };
 
-void read(Fenn::XMLReader& xml, const std::string& path, InlineFuzzedWilsonLoopParams::Param_t& param);
-void write(Fenn::XMLWriter& xml, const std::string& path, const InlineFuzzedWilsonLoopParams::Param_t& param);
-void read(Fenn::XMLReader& xml, const std::string& path, InlineFuzzedWilsonLoopParams::NamedObject_t& input);
-void write(Fenn::XMLWriter& xml, const std::string& path, const InlineFuzzedWilsonLoopParams::NamedObject_t& input);
+void read(Fenn::XMLReader& xml, const std::string& path,
+          InlineFuzzedWilsonLoopParams::Param_t& param);
+void write(Fenn::XMLWriter& xml, const std::string& path,
+           const InlineFuzzedWilsonLoopParams::Param_t& param);
+void read(Fenn::XMLReader& xml, const std::string& path,
+          InlineFuzzedWilsonLoopParams::NamedObject_t& input);
+void write(Fenn::XMLWriter& xml, const std::string& path,
+           const InlineFuzzedWilsonLoopParams::NamedObject_t& input);
 
 class InlineFuzzedWilsonLoop : public AbsInlineMeasurement {
 public:

@@ -28,7 +28,9 @@ bool registerAll() {
   bool success = true;
   // The smearings must be in their factory before the measurement runs.
   success = LinkSmearingEnv::registerAll() && success;
-  success = registerInlineMeasurement(registered, name, createInlineMeasurement<InlineMeas, Params>) && success;
+  success =
+      registerInlineMeasurement(registered, name, createInlineMeasurement<InlineMeas, Params>) &&
+      success;
   return success;
 }
 
@@ -81,7 +83,8 @@ void InlineMeas::operator()(unsigned long update_no, Fenn::XMLWriter& xml_out) {
   // Refused here, before any output, rather than after the smearing with
   // the output element left open.
   if (map.contains(params.named_obj.linksmear_id)) {
-    throw std::string("NamedObjectMap::create : duplicate id = ") + params.named_obj.linksmear_id + "\n";
+    throw std::string("NamedObjectMap::create : duplicate id = ") + params.named_obj.linksmear_id +
+        "\n";
   }
 
   push(xml_out, "linksmear");
@@ -98,7 +101,8 @@ void InlineMeas::operator()(unsigned long update_no, Fenn::XMLWriter& xml_out) {
     std::istringstream xml_l(params.param.xml);
     Fenn::XMLReader linktop(xml_l);
     FennIO::cout << "Link smearing type = " << params.param.id << std::endl;
-    Handle<LinkSmearing> linkSmearing(TheLinkSmearingFactory::Instance().createObject(params.param.id, linktop, "/Param"));
+    Handle<LinkSmearing> linkSmearing(
+        TheLinkSmearingFactory::Instance().createObject(params.param.id, linktop, "/Param"));
     (*linkSmearing)(smeared);
   } catch (const std::string& e) {
     FennIO::cerr << name << ": error creating link smearing: " << e << std::endl;

@@ -1,6 +1,7 @@
 #include "meas/inline/smear/inline_smear_aggregate.h"
 
 #include "meas/inline/smear/inline_link_smear.h"
+#include "meas/smear/smear_registration.h"
 
 namespace Tamrik::InlineSmearAggregateEnv {
 
@@ -9,13 +10,7 @@ bool registered = false;
 }
 
 bool registerAll() {
-  if (registered) {
-    return true;
-  }
-  bool success = true;
-  success = InlineLinkSmearEnv::registerAll() && success;
-  registered = true;
-  return success;
+  return SmearRegistration::registerAggregate(registered, {InlineLinkSmearEnv::registerAll});
 }
 
 } // namespace Tamrik::InlineSmearAggregateEnv

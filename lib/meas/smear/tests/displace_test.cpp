@@ -31,7 +31,8 @@ void expectShift(const Links& links, std::uint64_t seed, int length, int dir) {
   Fenn::OLattice<Site> in_place = chi;
   Tamrik::displacement(u, in_place, length, dir);
   EXPECT_TRUE(allNodes(fill_test::sameBits(in_place, moved)));
-  EXPECT_LT(relDiffTo(chi, [&](const Coord& x, int k) { return tripletAt<Site>(seed, x, k); }), 1e-300);
+  EXPECT_LT(relDiffTo(chi, [&](const Coord& x, int k) { return tripletAt<Site>(seed, x, k); }),
+            1e-300);
 }
 
 TEST_F(Displace, ShiftIsTheFieldTransportedAlongTheStraightPath) {
@@ -53,7 +54,8 @@ TEST_F(Displace, ShiftBackAndForthRestoresTheField) {
   Fenn::LatticePropagator f;
   randomField(f, 8);
   for (int dir = 0; dir < 4; ++dir) {
-    const Fenn::LatticePropagator back = Tamrik::displace(u, Tamrik::displace(u, f, -3, dir), 3, dir);
+    const Fenn::LatticePropagator back =
+        Tamrik::displace(u, Tamrik::displace(u, f, -3, dir), 3, dir);
     EXPECT_LT(relDiff(back, f), 1e-14) << dir;
   }
 }
@@ -68,8 +70,10 @@ TEST_F(Displace, NablaIsTheForwardMinusTheBackwardTransport) {
     for (int length : {1, 2}) {
       const Fenn::LatticePropagator n = Tamrik::rightNabla(f, u, mu, length);
       const double d = relDiffTo(n, [&](const Coord& x, int k) {
-        return links.path(x, mu, length) * tripletAt<Fenn::PropagatorSite>(9, move(x, mu, length), k) +
-               C(-1) * (links.path(x, mu, -length) * tripletAt<Fenn::PropagatorSite>(9, move(x, mu, -length), k));
+        return links.path(x, mu, length) *
+                   tripletAt<Fenn::PropagatorSite>(9, move(x, mu, length), k) +
+               C(-1) * (links.path(x, mu, -length) *
+                        tripletAt<Fenn::PropagatorSite>(9, move(x, mu, -length), k));
       });
       EXPECT_LT(d, 1e-14) << mu << " " << length;
     }
@@ -112,7 +116,8 @@ TEST_F(Displace, SecondDerivativesOfAPlaneWave) {
     for (int mu = 0; mu < 3; ++mu) {
       const int i = (mu + 1) % 3, j = (mu + 2) % 3;
       const C d = 2.0 * C(0, 2) * C(0, 2) * std::sin(p[i] * length) * std::sin(p[j] * length);
-      EXPECT_LT(relDiffTo(Tamrik::rightD(f, u, mu, length), [&](const Coord& x, int k) { return d * wave(x, k); }),
+      EXPECT_LT(relDiffTo(Tamrik::rightD(f, u, mu, length),
+                          [&](const Coord& x, int k) { return d * wave(x, k); }),
                 1e-13)
           << mu << " " << length;
       const Fenn::LatticePropagator b = Tamrik::rightB(f, u, mu, length);

@@ -26,10 +26,10 @@ Gauge unitField() {
 }
 
 // Applies the displacement key of field type T made from body.
-template <class T>
-void displaceBy(const std::string& key, const std::string& body, int sign = 1) {
+template <class T> void displaceBy(const std::string& key, const std::string& body, int sign = 1) {
   Tamrik::QuarkDisplacementEnv::registerAll();
-  std::istringstream is("<Displacement><DisplacementType>" + key + "</DisplacementType>" + body + "</Displacement>");
+  std::istringstream is("<Displacement><DisplacementType>" + key + "</DisplacementType>" + body +
+                        "</Displacement>");
   Fenn::XMLReader xml(is);
   Tamrik::Handle<Tamrik::QuarkDisplacement<T>> d(
       Tamrik::TheQuarkDisplacementFactory<T>::Instance().createObject(key, xml, "/Displacement"));
@@ -56,11 +56,13 @@ void run(const std::string& what) {
   } else if (what == "deriv_isign") {
     displaceBy<Fenn::LatticePropagator>("NABLA-DERIV", deriv(1), 0);
   } else if (what == "simple_isign") {
-    displaceBy<Fenn::LatticeColorVector>("SIMPLE_DISPLACEMENT", "<disp_length>1</disp_length><disp_dir>1</disp_dir>", 2);
+    displaceBy<Fenn::LatticeColorVector>("SIMPLE_DISPLACEMENT",
+                                         "<disp_length>1</disp_length><disp_dir>1</disp_dir>", 2);
   } else if (what == "stag_deriv_dir") {
     displaceBy<Fenn::LatticeStaggeredPropagator>("NABLA-DERIV", deriv(4));
   } else if (what == "stag_flavor_version") {
-    displaceBy<Fenn::LatticeStaggeredPropagator>("VECTOR_STAG_FLAV", "<version>2</version><mu>1</mu>");
+    displaceBy<Fenn::LatticeStaggeredPropagator>("VECTOR_STAG_FLAV",
+                                                 "<version>2</version><mu>1</mu>");
   } else {
     FennIO::cerr << "unknown case " << what << std::endl;
     return;

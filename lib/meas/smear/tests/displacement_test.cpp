@@ -37,21 +37,23 @@ protected:
 
 template <class T>
 Handle<Tamrik::QuarkDisplacement<T>> make(const std::string& key, const std::string& body) {
-  Doc doc("<Displacement><DisplacementType>" + key + "</DisplacementType>" + body + "</Displacement>");
+  Doc doc("<Displacement><DisplacementType>" + key + "</DisplacementType>" + body +
+          "</Displacement>");
   return Handle<Tamrik::QuarkDisplacement<T>>(
-      Tamrik::TheQuarkDisplacementFactory<T>::Instance().createObject(key, doc.xml, "/Displacement"));
+      Tamrik::TheQuarkDisplacementFactory<T>::Instance().createObject(key, doc.xml,
+                                                                      "/Displacement"));
 }
 
 template <class T>
-T displaced(const std::string& key, const std::string& body, const T& f, const Gauge& u, Tamrik::PlusMinus s) {
+T displaced(const std::string& key, const std::string& body, const T& f, const Gauge& u,
+            Tamrik::PlusMinus s) {
   T g = f;
   (*make<T>(key, body))(g, u, s);
   return g;
 }
 
 // The keys a factory lists when asked for one it does not hold.
-template <class T>
-std::set<std::string> keysOf() {
+template <class T> std::set<std::string> keysOf() {
   std::ostringstream os;
   std::ostream* err = FennIO::cerr.getOstream();
   std::streambuf* old = err != nullptr ? err->rdbuf(os.rdbuf()) : nullptr;
@@ -74,13 +76,38 @@ std::set<std::string> keysOf() {
 }
 
 const char* const deriv_keys[] = {
-    "NABLA-DERIV",         "D-DERIV",           "B-DERIV",           "PIONxNABLA_T1-DERIV", "A0xNABLA_T1-DERIV",
-    "A0_2xNABLA_T1-DERIV", "RHOxNABLA_A1-DERIV", "RHOxNABLA_T1-DERIV", "RHOxNABLA_T2-DERIV", "A1xNABLA_A1-DERIV",
-    "A1xNABLA_T2-DERIV",   "A1xNABLA_E-DERIV",  "B1xNABLA_T1-DERIV", "A0_2xD_T2-DERIV",     "A1xD_A2-DERIV",
-    "A1xD_E-DERIV",        "A1xD_T1-DERIV",     "A1xD_T2-DERIV",     "B1xD_A2-DERIV",       "B1xD_E-DERIV",
-    "B1xD_T1-DERIV",       "B1xD_T2-DERIV",     "RHOxD_A2-DERIV",    "RHOxD_T1-DERIV",      "RHOxD_T2-DERIV",
-    "PIONxD_T2-DERIV",     "PIONxB_T1-DERIV",   "RHOxB_T1-DERIV",    "RHOxB_T2-DERIV",      "A1xB_A1-DERIV",
-    "A1xB_T1-DERIV",       "A1xB_T2-DERIV",
+    "NABLA-DERIV",
+    "D-DERIV",
+    "B-DERIV",
+    "PIONxNABLA_T1-DERIV",
+    "A0xNABLA_T1-DERIV",
+    "A0_2xNABLA_T1-DERIV",
+    "RHOxNABLA_A1-DERIV",
+    "RHOxNABLA_T1-DERIV",
+    "RHOxNABLA_T2-DERIV",
+    "A1xNABLA_A1-DERIV",
+    "A1xNABLA_T2-DERIV",
+    "A1xNABLA_E-DERIV",
+    "B1xNABLA_T1-DERIV",
+    "A0_2xD_T2-DERIV",
+    "A1xD_A2-DERIV",
+    "A1xD_E-DERIV",
+    "A1xD_T1-DERIV",
+    "A1xD_T2-DERIV",
+    "B1xD_A2-DERIV",
+    "B1xD_E-DERIV",
+    "B1xD_T1-DERIV",
+    "B1xD_T2-DERIV",
+    "RHOxD_A2-DERIV",
+    "RHOxD_T1-DERIV",
+    "RHOxD_T2-DERIV",
+    "PIONxD_T2-DERIV",
+    "PIONxB_T1-DERIV",
+    "RHOxB_T1-DERIV",
+    "RHOxB_T2-DERIV",
+    "A1xB_A1-DERIV",
+    "A1xB_T1-DERIV",
+    "A1xB_T2-DERIV",
 };
 
 TEST_F(Displacement, EveryFactoryHoldsExactlyItsKeys) {
@@ -89,10 +116,13 @@ TEST_F(Displacement, EveryFactoryHoldsExactlyItsKeys) {
   EXPECT_EQ(prop.size(), 35u);
   EXPECT_EQ(keysOf<Prop>(), prop);
   EXPECT_EQ(keysOf<StagProp>(),
-            (std::set<std::string>{"NONE", "SIMPLE_DISPLACEMENT", "NABLA-DERIV", "SCALAR_STAG_FLAV", "VECTOR_STAG_FLAV",
-                                   "AXIAL_VECTOR_STAG_FLAV", "TENSOR_STAG_FLAV", "PSEUDO_SCALAR_STAG_FLAV"}));
-  EXPECT_EQ(keysOf<Fenn::LatticeFermion>(), (std::set<std::string>{"NONE", "SIMPLE_DISPLACEMENT", "GAMMA_INSERTION"}));
-  EXPECT_EQ(keysOf<Fenn::LatticeColorVector>(), (std::set<std::string>{"NONE", "SIMPLE_DISPLACEMENT"}));
+            (std::set<std::string>{"NONE", "SIMPLE_DISPLACEMENT", "NABLA-DERIV", "SCALAR_STAG_FLAV",
+                                   "VECTOR_STAG_FLAV", "AXIAL_VECTOR_STAG_FLAV", "TENSOR_STAG_FLAV",
+                                   "PSEUDO_SCALAR_STAG_FLAV"}));
+  EXPECT_EQ(keysOf<Fenn::LatticeFermion>(),
+            (std::set<std::string>{"NONE", "SIMPLE_DISPLACEMENT", "GAMMA_INSERTION"}));
+  EXPECT_EQ(keysOf<Fenn::LatticeColorVector>(),
+            (std::set<std::string>{"NONE", "SIMPLE_DISPLACEMENT"}));
   EXPECT_TRUE(Tamrik::QuarkDisplacementEnv::registerAll());
 
   const Tamrik::GroupXML_t g = Tamrik::QuarkDisplacementEnv::nullXMLGroup();
@@ -115,8 +145,10 @@ TEST_F(Displacement, NoneAndZeroLengthShiftsLeaveTheFieldBitForBit) {
   for (Tamrik::PlusMinus s : {PLUS, MINUS}) {
     EXPECT_TRUE(allNodes(fill_test::sameBits(displaced("NONE", "<junk/>", v, u, s), v)));
     EXPECT_TRUE(allNodes(fill_test::sameBits(displaced("NONE", "", f, u, s), f)));
-    EXPECT_TRUE(allNodes(
-        fill_test::sameBits(displaced("SIMPLE_DISPLACEMENT", "<disp_length>0</disp_length><disp_dir>2</disp_dir>", f, u, s), f)));
+    EXPECT_TRUE(allNodes(fill_test::sameBits(
+        displaced("SIMPLE_DISPLACEMENT", "<disp_length>0</disp_length><disp_dir>2</disp_dir>", f, u,
+                  s),
+        f)));
   }
 }
 
@@ -138,7 +170,9 @@ TEST_F(Displacement, SimpleDisplacementShiftsBySignAndUndoesItself) {
   const Fenn::LatticeFermion there = displaced("SIMPLE_DISPLACEMENT", three, f, u, PLUS);
   EXPECT_GT(relDiff(there, f), 0.1);
   EXPECT_LT(relDiff(displaced("SIMPLE_DISPLACEMENT", three, there, u, MINUS), f), 1e-14);
-  const std::string e = thrownBy([] { make<Prop>("SIMPLE_DISPLACEMENT", "<disp_length>1</disp_length><disp_dir>4</disp_dir>"); });
+  const std::string e = thrownBy([] {
+    make<Prop>("SIMPLE_DISPLACEMENT", "<disp_length>1</disp_length><disp_dir>4</disp_dir>");
+  });
   EXPECT_EQ(e, "SIMPLE_DISPLACEMENT: disp_dir = 4 is outside 0..3");
 }
 
@@ -147,7 +181,8 @@ TEST_F(Displacement, GammaInsertionIgnoresTheSignAndIsChecked) {
   Links{113, 1.0}.fill(u);
   Prop f;
   randomField(f, 6);
-  EXPECT_TRUE(allNodes(fill_test::sameBits(displaced("GAMMA_INSERTION", "<gamma>0</gamma>", f, u, MINUS), f)));
+  EXPECT_TRUE(allNodes(
+      fill_test::sameBits(displaced("GAMMA_INSERTION", "<gamma>0</gamma>", f, u, MINUS), f)));
   for (int n : {1, 8, 13}) {
     const std::string g = "<gamma>" + std::to_string(n) + "</gamma>";
     const Prop a = displaced("GAMMA_INSERTION", g, f, u, PLUS);
@@ -159,7 +194,8 @@ TEST_F(Displacement, GammaInsertionIgnoresTheSignAndIsChecked) {
   Fenn::LatticeFermion psi;
   randomField(psi, 7);
   const Fenn::LatticeFermion g5 = displaced("GAMMA_INSERTION", "<gamma>15</gamma>", psi, u, PLUS);
-  EXPECT_TRUE(allNodes(fill_test::sameBits(displaced("GAMMA_INSERTION", "<gamma>15</gamma>", g5, u, PLUS), psi)));
+  EXPECT_TRUE(allNodes(
+      fill_test::sameBits(displaced("GAMMA_INSERTION", "<gamma>15</gamma>", g5, u, PLUS), psi)));
   EXPECT_EQ(thrownBy([] { make<Prop>("GAMMA_INSERTION", "<gamma>16</gamma>"); }),
             "GAMMA_INSERTION: gamma = 16 is outside 0..15");
   EXPECT_EQ(thrownBy([] { make<Prop>("GAMMA_INSERTION", "<gamma>-1</gamma>"); }),
@@ -204,14 +240,21 @@ TEST_F(DerivDisplacement, WorkedInstances) {
   const Prop pion_d_t2 = G(8, G(15, D(1)));
   const Prop a02_d_t2 = G(8, D(2));
   const Instance cases[] = {
-      {"RHOxNABLA_T1-DERIV", 0, rho_t1},  {"A1xD_E-DERIV", 0, a1_e},         {"RHOxNABLA_A1-DERIV", 2, rho_a1},
-      {"RHOxNABLA_T2-DERIV", 0, rho_t2_0}, {"RHOxNABLA_T2-DERIV", 2, rho_t2_2}, {"A1xNABLA_E-DERIV", 1, a1_nabla_e},
-      {"PIONxD_T2-DERIV", 1, pion_d_t2},  {"A0_2xD_T2-DERIV", 2, a02_d_t2},   {"NABLA-DERIV", 3, N(3)},
+      {"RHOxNABLA_T1-DERIV", 0, rho_t1},
+      {"A1xD_E-DERIV", 0, a1_e},
+      {"RHOxNABLA_A1-DERIV", 2, rho_a1},
+      {"RHOxNABLA_T2-DERIV", 0, rho_t2_0},
+      {"RHOxNABLA_T2-DERIV", 2, rho_t2_2},
+      {"A1xNABLA_E-DERIV", 1, a1_nabla_e},
+      {"PIONxD_T2-DERIV", 1, pion_d_t2},
+      {"A0_2xD_T2-DERIV", 2, a02_d_t2},
+      {"NABLA-DERIV", 3, N(3)},
   };
   for (const Instance& c : cases) {
     EXPECT_LT(relDiff(member(c.key, c.dir), c.expected), 1e-14) << c.key << " " << c.dir;
   }
-  EXPECT_TRUE(allNodes(fill_test::sameBits(member("A0xNABLA_T1-DERIV", 1), member("NABLA-DERIV", 1))));
+  EXPECT_TRUE(
+      allNodes(fill_test::sameBits(member("A0xNABLA_T1-DERIV", 1), member("NABLA-DERIV", 1))));
 }
 
 // MINUS takes the derivative with -L: every first difference changes sign,
@@ -250,8 +293,14 @@ TEST_F(DerivDisplacement, RecordsAreReadAndWrittenAtVersion1) {
   // A summed member ignores a direction; a directed one needs it.
   const Params q(doc.xml, "/Displacement");
   EXPECT_EQ(q.deriv_length, 3);
-  EXPECT_NE(thrownBy([] { make<Prop>("NABLA-DERIV", "<version>1</version><deriv_length>1</deriv_length>"); }), "");
-  EXPECT_EQ(thrownBy([] { make<Prop>("A1xB_A1-DERIV", "<version>1</version><deriv_length>1</deriv_length>"); }), "");
+  EXPECT_NE(thrownBy([] {
+              make<Prop>("NABLA-DERIV", "<version>1</version><deriv_length>1</deriv_length>");
+            }),
+            "");
+  EXPECT_EQ(thrownBy([] {
+              make<Prop>("A1xB_A1-DERIV", "<version>1</version><deriv_length>1</deriv_length>");
+            }),
+            "");
 }
 
 // ---- staggered ------------------------------------------------------------------
@@ -286,8 +335,9 @@ TEST_F(Displacement, StaggeredNablaOfAPointSource) {
   Gauge u;
   Links{115, 1.0}.fill(u);
   randomField(f, 9);
-  EXPECT_TRUE(allNodes(fill_test::sameBits(displaced("NABLA-DERIV", derivBody(2, -2), f, u, PLUS),
-                                           displaced("NABLA-DERIV", derivBody(2, 2), f, u, MINUS))));
+  EXPECT_TRUE(
+      allNodes(fill_test::sameBits(displaced("NABLA-DERIV", derivBody(2, -2), f, u, PLUS),
+                                   displaced("NABLA-DERIV", derivBody(2, 2), f, u, MINUS))));
 }
 
 TEST_F(Displacement, StaggeredFlavourOperatorsAreTheSameForSourcesAndSinks) {
@@ -310,11 +360,14 @@ TEST_F(Displacement, StaggeredFlavourOperatorsAreTheSameForSourcesAndSinks) {
   }
   StagProp vec;
   Tamrik::StaggeredFlavorOperators::FlavorVector(vec, f, u, 2);
-  EXPECT_TRUE(allNodes(fill_test::sameBits(displaced("VECTOR_STAG_FLAV", v1 + "<mu>2</mu>", f, u, PLUS), vec)));
+  EXPECT_TRUE(allNodes(
+      fill_test::sameBits(displaced("VECTOR_STAG_FLAV", v1 + "<mu>2</mu>", f, u, PLUS), vec)));
   const StagProp zero = Fenn::zero;
-  EXPECT_EQ(relDiff(displaced("TENSOR_STAG_FLAV", v1 + "<mu>1</mu><nu>1</nu>", f, u, PLUS), zero), 0.0);
+  EXPECT_EQ(relDiff(displaced("TENSOR_STAG_FLAV", v1 + "<mu>1</mu><nu>1</nu>", f, u, PLUS), zero),
+            0.0);
   const StagProp t = -displaced("TENSOR_STAG_FLAV", v1 + "<mu>3</mu><nu>0</nu>", f, u, PLUS);
-  EXPECT_TRUE(allNodes(fill_test::sameBits(t, displaced("TENSOR_STAG_FLAV", v1 + "<mu>0</mu><nu>3</nu>", f, u, PLUS))));
+  EXPECT_TRUE(allNodes(fill_test::sameBits(
+      t, displaced("TENSOR_STAG_FLAV", v1 + "<mu>0</mu><nu>3</nu>", f, u, PLUS))));
   EXPECT_EQ(thrownBy([&] { make<StagProp>("TENSOR_STAG_FLAV", v1 + "<mu>0</mu><nu>4</nu>"); }),
             "TENSOR_STAG_FLAV: nu = 4 is outside 0..3");
   EXPECT_EQ(thrownBy([&] { make<StagProp>("VECTOR_STAG_FLAV", v1 + "<mu>-1</mu>"); }),
@@ -322,12 +375,14 @@ TEST_F(Displacement, StaggeredFlavourOperatorsAreTheSameForSourcesAndSinks) {
 }
 
 TEST_F(Displacement, StaggeredFlavourRecordsAreWrittenAtVersion1) {
-  Doc doc("<Displacement><version>1</version><DisplacementType>TENSOR_STAG_FLAV</DisplacementType><mu>1</mu>"
+  Doc doc("<Displacement><version>1</version><DisplacementType>TENSOR_STAG_FLAV</"
+          "DisplacementType><mu>1</mu>"
           "<nu>2</nu></Displacement>");
   const Tamrik::StaggeredQuarkFlavorOpEnv::ParamsTwoIndex p(doc.xml, "/Displacement");
   Fenn::XMLBufferWriter w;
   p.writeXML(w, "Displacement");
-  EXPECT_NE(textOf(w).find("<Displacement>\n  <version>1</version>\n  <DisplacementType>TENSOR_STAG_FLAV</DisplacementType>\n"
+  EXPECT_NE(textOf(w).find("<Displacement>\n  <version>1</version>\n  "
+                           "<DisplacementType>TENSOR_STAG_FLAV</DisplacementType>\n"
                            "  <mu>1</mu>\n  <nu>2</nu>\n</Displacement>"),
             std::string::npos)
       << textOf(w);

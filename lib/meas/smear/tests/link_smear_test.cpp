@@ -34,8 +34,10 @@ protected:
 // The product the factory makes of key from the element LinkSmearing of a
 // text.
 Handle<LinkSmearing> make(const std::string& key, const std::string& body) {
-  Doc doc("<LinkSmearing><LinkSmearingType>" + key + "</LinkSmearingType>" + body + "</LinkSmearing>");
-  return Handle<LinkSmearing>(Tamrik::TheLinkSmearingFactory::Instance().createObject(key, doc.xml, "/LinkSmearing"));
+  Doc doc("<LinkSmearing><LinkSmearingType>" + key + "</LinkSmearingType>" + body +
+          "</LinkSmearing>");
+  return Handle<LinkSmearing>(
+      Tamrik::TheLinkSmearingFactory::Instance().createObject(key, doc.xml, "/LinkSmearing"));
 }
 
 Gauge smeared(const std::string& key, const std::string& body, const Gauge& u) {
@@ -44,7 +46,9 @@ Gauge smeared(const std::string& key, const std::string& body, const Gauge& u) {
   return v;
 }
 
-Fenn::Real real(double x) { return Fenn::Real(x); }
+Fenn::Real real(double x) {
+  return Fenn::Real(x);
+}
 
 // One member of every kind, tightly projected.
 struct Kind {
@@ -52,18 +56,26 @@ struct Kind {
   const char* body;
 };
 const Kind kinds[] = {
-    {"APE_SMEAR", "<version>2</version><link_smear_num>2</link_smear_num><link_smear_fact>2.5</link_smear_fact>"
-                  "<no_smear_dir>-1</no_smear_dir><BlkMax>400</BlkMax><BlkAccu>1e-16</BlkAccu>"},
-    {"APE_SMEAR", "<version>2</version><link_smear_num>1</link_smear_num><link_smear_fact>1.5</link_smear_fact>"
-                  "<no_smear_dir>3</no_smear_dir><BlkMax>400</BlkMax><BlkAccu>1e-16</BlkAccu>"},
-    {"HYP_SMEAR", "<version>5</version><alpha1>0.75</alpha1><alpha2>0.6</alpha2><alpha3>0.3</alpha3>"
-                  "<num_smear>1</num_smear><no_smear_dir>-1</no_smear_dir><BlkMax>400</BlkMax><BlkAccu>1e-16</BlkAccu>"},
-    {"HYP_SMEAR", "<version>5</version><alpha1>0.75</alpha1><alpha2>0.6</alpha2><alpha3>0.3</alpha3>"
-                  "<num_smear>2</num_smear><no_smear_dir>3</no_smear_dir><BlkMax>400</BlkMax><BlkAccu>1e-16</BlkAccu>"},
-    {"STOUT_SMEAR", "<version>3</version><link_smear_num>2</link_smear_num><link_smear_fact>0.1</link_smear_fact>"
-                    "<smear_dirs>1 1 1 1</smear_dirs>"},
-    {"STOUT_SMEAR", "<version>2</version><link_smear_num>1</link_smear_num><link_smear_fact>0.15</link_smear_fact>"
-                    "<no_smear_dir>3</no_smear_dir>"},
+    {"APE_SMEAR",
+     "<version>2</version><link_smear_num>2</link_smear_num><link_smear_fact>2.5</link_smear_fact>"
+     "<no_smear_dir>-1</no_smear_dir><BlkMax>400</BlkMax><BlkAccu>1e-16</BlkAccu>"},
+    {"APE_SMEAR",
+     "<version>2</version><link_smear_num>1</link_smear_num><link_smear_fact>1.5</link_smear_fact>"
+     "<no_smear_dir>3</no_smear_dir><BlkMax>400</BlkMax><BlkAccu>1e-16</BlkAccu>"},
+    {"HYP_SMEAR",
+     "<version>5</version><alpha1>0.75</alpha1><alpha2>0.6</alpha2><alpha3>0.3</alpha3>"
+     "<num_smear>1</num_smear><no_smear_dir>-1</no_smear_dir><BlkMax>400</BlkMax><BlkAccu>1e-16</"
+     "BlkAccu>"},
+    {"HYP_SMEAR",
+     "<version>5</version><alpha1>0.75</alpha1><alpha2>0.6</alpha2><alpha3>0.3</alpha3>"
+     "<num_smear>2</num_smear><no_smear_dir>3</no_smear_dir><BlkMax>400</BlkMax><BlkAccu>1e-16</"
+     "BlkAccu>"},
+    {"STOUT_SMEAR",
+     "<version>3</version><link_smear_num>2</link_smear_num><link_smear_fact>0.1</link_smear_fact>"
+     "<smear_dirs>1 1 1 1</smear_dirs>"},
+    {"STOUT_SMEAR",
+     "<version>2</version><link_smear_num>1</link_smear_num><link_smear_fact>0.15</link_smear_fact>"
+     "<no_smear_dir>3</no_smear_dir>"},
 };
 
 TEST_F(LinkSmear, UnitLinksStayUnitAndRandomLinksStaySU3) {
@@ -112,12 +124,16 @@ TEST_F(LinkSmear, NothingToDoLeavesTheLinksBitForBit) {
   Links{45, 1.0}.fill(u);
   const char* idle[][2] = {
       {"NONE", ""},
-      {"APE_SMEAR", "<link_smear_num>0</link_smear_num><link_smear_fact>2.5</link_smear_fact><no_smear_dir>-1</no_smear_dir>"},
-      {"HYP_SMEAR", "<version>3</version><num_smear>0</num_smear><alpha1>0.7</alpha1><alpha2>0.6</alpha2><alpha3>0.3</alpha3>"},
-      {"STOUT_SMEAR", "<version>3</version><link_smear_num>0</link_smear_num><link_smear_fact>0.1</link_smear_fact>"
+      {"APE_SMEAR", "<link_smear_num>0</link_smear_num><link_smear_fact>2.5</"
+                    "link_smear_fact><no_smear_dir>-1</no_smear_dir>"},
+      {"HYP_SMEAR", "<version>3</version><num_smear>0</num_smear><alpha1>0.7</alpha1><alpha2>0.6</"
+                    "alpha2><alpha3>0.3</alpha3>"},
+      {"STOUT_SMEAR", "<version>3</version><link_smear_num>0</link_smear_num><link_smear_fact>0.1</"
+                      "link_smear_fact>"
                       "<smear_dirs>1 1 1 1</smear_dirs>"},
-      {"STOUT_SMEAR", "<version>3</version><link_smear_num>3</link_smear_num><link_smear_fact>0</link_smear_fact>"
-                      "<smear_dirs>1 1 1 1</smear_dirs>"},
+      {"STOUT_SMEAR",
+       "<version>3</version><link_smear_num>3</link_smear_num><link_smear_fact>0</link_smear_fact>"
+       "<smear_dirs>1 1 1 1</smear_dirs>"},
   };
   for (const auto& k : idle) {
     SCOPED_TRACE(std::string(k[0]) + k[1]);
@@ -126,7 +142,8 @@ TEST_F(LinkSmear, NothingToDoLeavesTheLinksBitForBit) {
   // The null group names NONE and builds it.
   const Tamrik::GroupXML_t g = Tamrik::LinkSmearingEnv::nullXMLGroup();
   Doc doc(g.xml);
-  Handle<LinkSmearing> none(Tamrik::TheLinkSmearingFactory::Instance().createObject(g.id, doc.xml, "/LinkSmearing"));
+  Handle<LinkSmearing> none(
+      Tamrik::TheLinkSmearingFactory::Instance().createObject(g.id, doc.xml, "/LinkSmearing"));
   Gauge v = u;
   (*none)(v);
   EXPECT_TRUE(sameLinks(v, u));
@@ -293,22 +310,19 @@ TEST_F(LinkSmear, HypThreeDimensionalIgnoresAlpha1) {
 
 // ---- parameter groups --------------------------------------------------------
 
-template <class P>
-std::string written(const P& p) {
+template <class P> std::string written(const P& p) {
   Fenn::XMLBufferWriter w;
   p.writeXML(w, "LinkSmearing");
   return textOf(w);
 }
 
-template <class P>
-P readFrom(const std::string& body) {
+template <class P> P readFrom(const std::string& body) {
   Doc doc("<LinkSmearing>" + body + "</LinkSmearing>");
   return P(doc.xml, "/LinkSmearing");
 }
 
 // The written group read back gives the same written group.
-template <class P>
-void expectRoundTrip(const P& p) {
+template <class P> void expectRoundTrip(const P& p) {
   const std::string text = written(p);
   Doc doc(text);
   EXPECT_EQ(written(P(doc.xml, "/LinkSmearing")), text);
@@ -316,7 +330,8 @@ void expectRoundTrip(const P& p) {
 
 TEST_F(LinkSmear, ApeGroupsWithoutVersionGetTheDefaultsAndAreWrittenAsVersion2) {
   const auto p = readFrom<Tamrik::APELinkSmearingEnv::Params>(
-      "<link_smear_num>3</link_smear_num><link_smear_fact>2.5</link_smear_fact><no_smear_dir>3</no_smear_dir>");
+      "<link_smear_num>3</link_smear_num><link_smear_fact>2.5</link_smear_fact><no_smear_dir>3</"
+      "no_smear_dir>");
   EXPECT_EQ(p.link_smear_num, 3);
   EXPECT_EQ(realOf(p.link_smear_fact), 2.5);
   EXPECT_EQ(p.no_smear_dir, 3);
@@ -350,7 +365,8 @@ TEST_F(LinkSmear, HypVersion2IsOneFourDimensionalStepWrittenAsVersion5) {
 
 TEST_F(LinkSmear, StoutVersion2ExcludesOneDirectionAndIsWrittenAsVersion3) {
   const auto p = readFrom<Tamrik::StoutLinkSmearingEnv::Params>(
-      "<link_smear_num>2</link_smear_num><link_smear_fact>0.1</link_smear_fact><no_smear_dir>3</no_smear_dir>");
+      "<link_smear_num>2</link_smear_num><link_smear_fact>0.1</link_smear_fact><no_smear_dir>3</"
+      "no_smear_dir>");
   ASSERT_EQ(p.smear_dirs.size(), 4);
   EXPECT_TRUE(p.smear_dirs[0] && p.smear_dirs[1] && p.smear_dirs[2]);
   EXPECT_FALSE(p.smear_dirs[3]);
@@ -380,21 +396,29 @@ TEST_F(LinkSmear, NullGroupNamesNone) {
 }
 
 TEST_F(LinkSmear, DirectionsThatIndexNothingAreRefused) {
-  const std::string ape = "<link_smear_num>1</link_smear_num><link_smear_fact>2.5</link_smear_fact>";
-  const std::string hyp = "<version>4</version><num_smear>1</num_smear><alpha1>0.7</alpha1><alpha2>0.6</alpha2>"
-                          "<alpha3>0.3</alpha3>";
-  const std::string stout = "<link_smear_num>1</link_smear_num><link_smear_fact>0.1</link_smear_fact>";
+  const std::string ape =
+      "<link_smear_num>1</link_smear_num><link_smear_fact>2.5</link_smear_fact>";
+  const std::string hyp =
+      "<version>4</version><num_smear>1</num_smear><alpha1>0.7</alpha1><alpha2>0.6</alpha2>"
+      "<alpha3>0.3</alpha3>";
+  const std::string stout =
+      "<link_smear_num>1</link_smear_num><link_smear_fact>0.1</link_smear_fact>";
   struct Case {
     const char* key;
     std::string body;
     const char* reason;
   };
   const Case cases[] = {
-      {"APE_SMEAR", ape + "<no_smear_dir>4</no_smear_dir>", "APE_SMEAR: no_smear_dir = 4 is outside 0..3"},
-      {"APE_SMEAR", ape + "<no_smear_dir>-2</no_smear_dir>", "APE_SMEAR: no_smear_dir = -2 is outside 0..3"},
-      {"HYP_SMEAR", hyp + "<no_smear_dir>7</no_smear_dir>", "HYP_SMEAR: no_smear_dir = 7 is outside 0..3"},
-      {"STOUT_SMEAR", stout + "<no_smear_dir>-1</no_smear_dir>", "STOUT_SMEAR: no_smear_dir = -1 is outside 0..3"},
-      {"STOUT_SMEAR", stout + "<no_smear_dir>4</no_smear_dir>", "STOUT_SMEAR: no_smear_dir = 4 is outside 0..3"},
+      {"APE_SMEAR", ape + "<no_smear_dir>4</no_smear_dir>",
+       "APE_SMEAR: no_smear_dir = 4 is outside 0..3"},
+      {"APE_SMEAR", ape + "<no_smear_dir>-2</no_smear_dir>",
+       "APE_SMEAR: no_smear_dir = -2 is outside 0..3"},
+      {"HYP_SMEAR", hyp + "<no_smear_dir>7</no_smear_dir>",
+       "HYP_SMEAR: no_smear_dir = 7 is outside 0..3"},
+      {"STOUT_SMEAR", stout + "<no_smear_dir>-1</no_smear_dir>",
+       "STOUT_SMEAR: no_smear_dir = -1 is outside 0..3"},
+      {"STOUT_SMEAR", stout + "<no_smear_dir>4</no_smear_dir>",
+       "STOUT_SMEAR: no_smear_dir = 4 is outside 0..3"},
       {"STOUT_SMEAR", stout + "<version>3</version><smear_dirs>1 0 1</smear_dirs>",
        "STOUT_SMEAR: smear_dirs holds 3 flags, 4 are needed"},
   };
@@ -409,9 +433,11 @@ TEST_F(LinkSmear, DirectionsThatIndexNothingAreRefused) {
 
 TEST_F(LinkSmear, FactoryHoldsTheFourKeysAndRefusesOthers) {
   EXPECT_TRUE(Tamrik::LinkSmearingEnv::registerAll());
-  EXPECT_EQ(thrownBy([] { make("FOO_SMEAR", ""); }), "Factory error: unknown identifier: id = FOO_SMEAR\n");
+  EXPECT_EQ(thrownBy([] { make("FOO_SMEAR", ""); }),
+            "Factory error: unknown identifier: id = FOO_SMEAR\n");
   for (const char* key : {"APE_SMEAR", "HYP_SMEAR", "NONE", "STOUT_SMEAR"}) {
-    EXPECT_FALSE(Tamrik::TheLinkSmearingFactory::Instance().registerObject(key, Tamrik::NoLinkSmearingEnv::createSource))
+    EXPECT_FALSE(Tamrik::TheLinkSmearingFactory::Instance().registerObject(
+        key, Tamrik::NoLinkSmearingEnv::createSource))
         << key;
   }
 }

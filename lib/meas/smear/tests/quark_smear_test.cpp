@@ -66,8 +66,7 @@ TEST_F(QuarkSmear, KleinGordonIsMassMinusTheCovariantLaplacian) {
 
 // S[U^g] g psi = g S[U] psi for the Klein-Gordon operator and the Gaussian
 // smearing.
-template <class T>
-void expectCovariant(const Gauge& u, const Gauge& ug, std::uint64_t seed) {
+template <class T> void expectCovariant(const Gauge& u, const Gauge& ug, std::uint64_t seed) {
   T psi, gpsi;
   randomField(psi, seed);
   transformColour(gpsi, psi, 9);
@@ -133,16 +132,16 @@ TEST_F(QuarkSmear, NoPassesOrNoneLeaveTheFieldBitForBit) {
   // NONE in every factory, whatever its group holds.
   Doc doc("<SmearingParam><wvf_kind>NONE</wvf_kind><junk>1</junk></SmearingParam>");
   Tamrik::Handle<Tamrik::QuarkSmearing<Fenn::LatticeFermion>> none(
-      Tamrik::TheQuarkSmearingFactory<Fenn::LatticeFermion>::Instance().createObject("NONE", doc.xml,
-                                                                                      "/SmearingParam"));
+      Tamrik::TheQuarkSmearingFactory<Fenn::LatticeFermion>::Instance().createObject(
+          "NONE", doc.xml, "/SmearingParam"));
   (*none)(chi, u);
   EXPECT_TRUE(allNodes(fill_test::sameBits(chi, psi)));
   Fenn::LatticePropagator p, q;
   randomField(p, 16);
   q = p;
   Tamrik::Handle<Tamrik::QuarkSmearing<Fenn::LatticePropagator>> nonep(
-      Tamrik::TheQuarkSmearingFactory<Fenn::LatticePropagator>::Instance().createObject("NONE", doc.xml,
-                                                                                         "/SmearingParam"));
+      Tamrik::TheQuarkSmearingFactory<Fenn::LatticePropagator>::Instance().createObject(
+          "NONE", doc.xml, "/SmearingParam"));
   (*nonep)(q, u);
   EXPECT_TRUE(allNodes(fill_test::sameBits(q, p)));
 }
@@ -157,8 +156,8 @@ TEST_F(QuarkSmear, GaussianGroupDrivesTheKernel) {
   Doc doc("<SmearingParam><wvf_kind>GAUGE_INV_GAUSSIAN</wvf_kind><wvf_param>2.5</wvf_param>"
           "<wvfIntPar>5</wvfIntPar><no_smear_dir>2</no_smear_dir></SmearingParam>");
   Tamrik::Handle<Tamrik::QuarkSmearing<Fenn::LatticeColorVector>> g(
-      Tamrik::TheQuarkSmearingFactory<Fenn::LatticeColorVector>::Instance().createObject("GAUGE_INV_GAUSSIAN", doc.xml,
-                                                                                          "/SmearingParam"));
+      Tamrik::TheQuarkSmearingFactory<Fenn::LatticeColorVector>::Instance().createObject(
+          "GAUGE_INV_GAUSSIAN", doc.xml, "/SmearingParam"));
   (*g)(a, u);
   Tamrik::gausSmear(u, b, Fenn::Real(2.5), 5, 2);
   EXPECT_TRUE(allNodes(fill_test::sameBits(a, b)));
@@ -171,13 +170,16 @@ TEST_F(QuarkSmear, GaussianGroupsAreCheckedAndWrittenBack) {
     Doc doc("<SmearingParam>" + body + "</SmearingParam>");
     return P(doc.xml, "/SmearingParam");
   };
-  const P p = readP("<wvf_param>2</wvf_param><wvfIntPar>3</wvfIntPar><no_smear_dir>3</no_smear_dir>");
+  const P p =
+      readP("<wvf_param>2</wvf_param><wvfIntPar>3</wvfIntPar><no_smear_dir>3</no_smear_dir>");
   Fenn::XMLBufferWriter w;
   p.writeXML(w, "SmearingParam");
   const std::string text = textOf(w);
-  EXPECT_NE(text.find("<SmearingParam>\n  <wvf_kind>GAUGE_INV_GAUSSIAN</wvf_kind>\n  <wvf_param>2</wvf_param>\n"
-                      "  <wvfIntPar>3</wvfIntPar>\n  <no_smear_dir>3</no_smear_dir>\n</SmearingParam>"),
-            std::string::npos)
+  EXPECT_NE(
+      text.find(
+          "<SmearingParam>\n  <wvf_kind>GAUGE_INV_GAUSSIAN</wvf_kind>\n  <wvf_param>2</wvf_param>\n"
+          "  <wvfIntPar>3</wvfIntPar>\n  <no_smear_dir>3</no_smear_dir>\n</SmearingParam>"),
+      std::string::npos)
       << text;
   struct Case {
     const char* body;
@@ -185,7 +187,8 @@ TEST_F(QuarkSmear, GaussianGroupsAreCheckedAndWrittenBack) {
   };
   const Case refused[] = {
       {"<wvf_param>0</wvf_param><wvfIntPar>3</wvfIntPar><no_smear_dir>3</no_smear_dir>",
-       "GAUGE_INV_GAUSSIAN: wvf_param = 0.000000 with wvfIntPar = 3 gives no finite smearing weight"},
+       "GAUGE_INV_GAUSSIAN: wvf_param = 0.000000 with wvfIntPar = 3 gives no finite smearing "
+       "weight"},
       {"<wvf_param>1e200</wvf_param><wvfIntPar>1</wvfIntPar><no_smear_dir>3</no_smear_dir>",
        "GAUGE_INV_GAUSSIAN: wvf_param = "},
       {"<wvf_param>2</wvf_param><wvfIntPar>-1</wvfIntPar><no_smear_dir>3</no_smear_dir>",
@@ -200,8 +203,11 @@ TEST_F(QuarkSmear, GaussianGroupsAreCheckedAndWrittenBack) {
   // There is no default for the direction; a width of 0 with no passes
   // smears nothing and is accepted.
   EXPECT_NE(thrownBy([&] { readP("<wvf_param>2</wvf_param><wvfIntPar>3</wvfIntPar>"); }), "");
-  EXPECT_EQ(thrownBy([&] { readP("<wvf_param>0</wvf_param><wvfIntPar>0</wvfIntPar><no_smear_dir>-1</no_smear_dir>"); }),
-            "");
+  EXPECT_EQ(
+      thrownBy([&] {
+        readP("<wvf_param>0</wvf_param><wvfIntPar>0</wvfIntPar><no_smear_dir>-1</no_smear_dir>");
+      }),
+      "");
 }
 
 TEST_F(QuarkSmear, EveryFactoryHoldsBothKeysAndTheNullGroupNamesNone) {
@@ -211,7 +217,8 @@ TEST_F(QuarkSmear, EveryFactoryHoldsBothKeysAndTheNullGroupNamesNone) {
   };
   for (const char* key : {"NONE", "GAUGE_INV_GAUSSIAN"}) {
     EXPECT_TRUE(has(Tamrik::TheQuarkSmearingFactory<Fenn::LatticePropagator>::Instance(), key));
-    EXPECT_TRUE(has(Tamrik::TheQuarkSmearingFactory<Fenn::LatticeStaggeredPropagator>::Instance(), key));
+    EXPECT_TRUE(
+        has(Tamrik::TheQuarkSmearingFactory<Fenn::LatticeStaggeredPropagator>::Instance(), key));
     EXPECT_TRUE(has(Tamrik::TheQuarkSmearingFactory<Fenn::LatticeFermion>::Instance(), key));
     EXPECT_TRUE(has(Tamrik::TheQuarkSmearingFactory<Fenn::LatticeColorVector>::Instance(), key));
   }
@@ -287,7 +294,8 @@ TEST_F(GaussianMoments, WeightsSumToOneAndSpreadAsTheWidthSays) {
     const Coord x = coordOf(i);
     const V3 v = tripletOf(chi, i, 0);
     const double f = v.e[0].real();
-    elsewhere = std::fmax(elsewhere, std::fmax(std::abs(v.e[0].imag()), std::abs(v.e[1]) + std::abs(v.e[2])));
+    elsewhere = std::fmax(elsewhere,
+                          std::fmax(std::abs(v.e[0].imag()), std::abs(v.e[1]) + std::abs(v.e[2])));
     sum += f;
     for (int mu = 0; mu < 4; ++mu) {
       first[mu] += (x[mu] - x0[mu]) * f;

@@ -26,8 +26,7 @@ using namespace smear_test;
 namespace {
 
 // Every word of a field in global lexicographic site order, on every node.
-template <class Site>
-std::vector<double> gathered(const Fenn::OLattice<Site>& f) {
+template <class Site> std::vector<double> gathered(const Fenn::OLattice<Site>& f) {
   constexpr int words = sizeof(Site) / sizeof(double);
   std::vector<double> all(static_cast<size_t>(Fenn::Layout::vol()) * words, 0.0);
   for (int i = 0; i < Fenn::Layout::sitesOnNode(); ++i) {
@@ -42,12 +41,10 @@ std::vector<double> gathered(const Fenn::OLattice<Site>& f) {
 
 struct Results {
   std::vector<std::vector<double>> sets;
-  template <class Site>
-  void add(const Fenn::OLattice<Site>& f) {
-    sets.push_back(gathered(f));
-  }
+  template <class Site> void add(const Fenn::OLattice<Site>& f) { sets.push_back(gathered(f)); }
   void add(const Gauge& u) {
-    for (int mu = 0; mu < 4; ++mu) add(u[mu]);
+    for (int mu = 0; mu < 4; ++mu)
+      add(u[mu]);
   }
   void addNumbers(const std::vector<double>& v) { sets.push_back(v); }
 };
@@ -63,12 +60,14 @@ std::vector<double> loopNumbers(const Gauge& u) {
   for (int k = 1; k <= 2; ++k) {
     Fenn::multi1d<Fenn::Real> list;
     Fenn::read(doc.xml, "/top/fuz_wlp1/wloopr[" + std::to_string(k) + "]", list);
-    for (int t = 0; t < list.size(); ++t) v.push_back(realOf(list[t]));
+    for (int t = 0; t < list.size(); ++t)
+      v.push_back(realOf(list[t]));
   }
   for (int k = 1; k <= 3; ++k) {
     Fenn::multi1d<Fenn::Real> list;
     Fenn::read(doc.xml, "/top/fuz_wlp2/wlooprs[" + std::to_string(k) + "]", list);
-    for (int t = 0; t < list.size(); ++t) v.push_back(realOf(list[t]));
+    for (int t = 0; t < list.size(); ++t)
+      v.push_back(realOf(list[t]));
   }
   return v;
 }
@@ -86,13 +85,18 @@ Results compute() {
   Results r;
   Gauge u;
   Links{131, 0.8}.fill(u);
-  r.add(smeared(u, "APE_SMEAR", "<link_smear_num>2</link_smear_num><link_smear_fact>2.5</link_smear_fact>"
-                                "<no_smear_dir>3</no_smear_dir>"));
-  r.add(smeared(u, "HYP_SMEAR", "<version>2</version><alpha1>0.75</alpha1><alpha2>0.6</alpha2><alpha3>0.3</alpha3>"));
-  r.add(smeared(u, "HYP_SMEAR", "<version>4</version><num_smear>1</num_smear><no_smear_dir>3</no_smear_dir>"
-                                "<alpha1>0.75</alpha1><alpha2>0.6</alpha2><alpha3>0.3</alpha3>"));
-  r.add(smeared(u, "STOUT_SMEAR", "<link_smear_num>3</link_smear_num><link_smear_fact>0.12</link_smear_fact>"
-                                  "<no_smear_dir>3</no_smear_dir>"));
+  r.add(smeared(u, "APE_SMEAR",
+                "<link_smear_num>2</link_smear_num><link_smear_fact>2.5</link_smear_fact>"
+                "<no_smear_dir>3</no_smear_dir>"));
+  r.add(
+      smeared(u, "HYP_SMEAR",
+              "<version>2</version><alpha1>0.75</alpha1><alpha2>0.6</alpha2><alpha3>0.3</alpha3>"));
+  r.add(smeared(u, "HYP_SMEAR",
+                "<version>4</version><num_smear>1</num_smear><no_smear_dir>3</no_smear_dir>"
+                "<alpha1>0.75</alpha1><alpha2>0.6</alpha2><alpha3>0.3</alpha3>"));
+  r.add(smeared(u, "STOUT_SMEAR",
+                "<link_smear_num>3</link_smear_num><link_smear_fact>0.12</link_smear_fact>"
+                "<no_smear_dir>3</no_smear_dir>"));
 
   Fenn::LatticeFermion psi, chi;
   randomField(psi, 5);
@@ -126,7 +130,8 @@ TEST(SmearRanks, ResultsAgreeWithTheSingleRankRun) {
     for (const auto& s : r.sets) {
       const size_t n = s.size();
       out.write(reinterpret_cast<const char*>(&n), sizeof n);
-      out.write(reinterpret_cast<const char*>(s.data()), static_cast<std::streamsize>(n * sizeof(double)));
+      out.write(reinterpret_cast<const char*>(s.data()),
+                static_cast<std::streamsize>(n * sizeof(double)));
     }
     ASSERT_TRUE(out.good()) << "writing " << file;
   }

@@ -47,8 +47,7 @@ Gauge unitField() {
   return u;
 }
 
-template <class P>
-void readParams(const std::string& body) {
+template <class P> void readParams(const std::string& body) {
   std::istringstream is("<LinkSmearing>" + body + "</LinkSmearing>");
   Fenn::XMLReader xml(is);
   P p(xml, "/LinkSmearing");
@@ -73,24 +72,29 @@ void runList(const std::string& text) {
 
 std::string linkSmear(const std::string& param) {
   return "<elem><Name>LINK_SMEAR</Name><Param>" + param +
-         "</Param><NamedObject><gauge_id>g</gauge_id><linksmear_id>s</linksmear_id></NamedObject></elem>";
+         "</Param><NamedObject><gauge_id>g</gauge_id><linksmear_id>s</linksmear_id></NamedObject></"
+         "elem>";
 }
 
 std::string fuzzed(const std::string& j_decay, const std::string& tmax) {
-  return "<elem><Name>FUZZED_WILSON_LOOP</Name><Param><j_decay>" + j_decay + "</j_decay><tmax>" + tmax +
-         "</tmax><n_smear>1</n_smear><sm_fact>2.5</sm_fact><BlkMax>10</BlkMax><BlkAccu>1e-5</BlkAccu></Param>"
+  return "<elem><Name>FUZZED_WILSON_LOOP</Name><Param><j_decay>" + j_decay + "</j_decay><tmax>" +
+         tmax +
+         "</tmax><n_smear>1</n_smear><sm_fact>2.5</sm_fact><BlkMax>10</BlkMax><BlkAccu>1e-5</"
+         "BlkAccu></Param>"
          "<NamedObject><gauge_id>g</gauge_id></NamedObject></elem>";
 }
 
 void run(const std::string& what) {
-  const std::string ape = "<link_smear_num>1</link_smear_num><link_smear_fact>2.5</link_smear_fact>";
+  const std::string ape =
+      "<link_smear_num>1</link_smear_num><link_smear_fact>2.5</link_smear_fact>";
   if (what == "antisym_bounds") {
     Tamrik::antiSymTensor3d(3, 0, 0);
   } else if (what == "sym_bounds") {
     Tamrik::symTensor3d(0, -1, 0);
   } else if (what == "e_bounds") {
     Tamrik::ETensor3d(2, 0, 0);
-  } else if (what == "displace_dir" || what == "displace_negative_dir" || what == "displacement_dir") {
+  } else if (what == "displace_dir" || what == "displace_negative_dir" ||
+             what == "displacement_dir") {
     layout(4, 4, 4, 4);
     const Gauge u = unitField();
     Fenn::LatticeFermion f = Fenn::zero;
@@ -105,7 +109,8 @@ void run(const std::string& what) {
     Fenn::LatticePropagator f = Fenn::zero;
     (what == "rightB_time" ? Tamrik::rightB : Tamrik::rightD)(f, u, 3, 1);
   } else if (what == "ape_version") {
-    readParams<Tamrik::APELinkSmearingEnv::Params>("<version>3</version>" + ape + "<no_smear_dir>3</no_smear_dir>");
+    readParams<Tamrik::APELinkSmearingEnv::Params>("<version>3</version>" + ape +
+                                                   "<no_smear_dir>3</no_smear_dir>");
   } else if (what == "hyp_version") {
     readParams<Tamrik::HypLinkSmearingEnv::Params>("<version>6</version><alpha1>1</alpha1>");
   } else if (what == "stout_version") {
@@ -123,10 +128,12 @@ void run(const std::string& what) {
     runList(linkSmear("<LinkSmearingType>FOO_SMEAR</LinkSmearingType>"));
   } else if (what == "link_smear_bad_dir") {
     layout(4, 4, 4, 4);
-    runList(linkSmear("<LinkSmearingType>APE_SMEAR</LinkSmearingType>" + ape + "<no_smear_dir>9</no_smear_dir>"));
+    runList(linkSmear("<LinkSmearingType>APE_SMEAR</LinkSmearingType>" + ape +
+                      "<no_smear_dir>9</no_smear_dir>"));
   } else if (what == "link_smear_no_ids") {
     layout(4, 4, 4, 4);
-    runList("<elem><Name>LINK_SMEAR</Name><Param><LinkSmearingType>NONE</LinkSmearingType></Param></elem>");
+    runList("<elem><Name>LINK_SMEAR</Name><Param><LinkSmearingType>NONE</LinkSmearingType></"
+            "Param></elem>");
   } else if (what == "fuzzed_negative_tmax") {
     layout(4, 4, 4, 8);
     runList(fuzzed("3", "-1"));

@@ -29,22 +29,27 @@ using Gauge = Fenn::multi1d<Fenn::LatticeColorMatrix>;
 inline Mat3 operator+(const Mat3& a, const Mat3& b) {
   Mat3 r;
   for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) r.e[i][j] = a.e[i][j] + b.e[i][j];
+    for (int j = 0; j < 3; ++j)
+      r.e[i][j] = a.e[i][j] + b.e[i][j];
   return r;
 }
 inline Mat3 operator-(const Mat3& a, const Mat3& b) {
   Mat3 r;
   for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) r.e[i][j] = a.e[i][j] - b.e[i][j];
+    for (int j = 0; j < 3; ++j)
+      r.e[i][j] = a.e[i][j] - b.e[i][j];
   return r;
 }
 inline Mat3 operator*(C s, const Mat3& a) {
   Mat3 r;
   for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) r.e[i][j] = s * a.e[i][j];
+    for (int j = 0; j < 3; ++j)
+      r.e[i][j] = s * a.e[i][j];
   return r;
 }
-inline C trace(const Mat3& a) { return a.e[0][0] + a.e[1][1] + a.e[2][2]; }
+inline C trace(const Mat3& a) {
+  return a.e[0][0] + a.e[1][1] + a.e[2][2];
+}
 inline C det(const Mat3& a) {
   return a.e[0][0] * (a.e[1][1] * a.e[2][2] - a.e[1][2] * a.e[2][1]) -
          a.e[0][1] * (a.e[1][0] * a.e[2][2] - a.e[1][2] * a.e[2][0]) +
@@ -53,14 +58,16 @@ inline C det(const Mat3& a) {
 inline double maxAbs(const Mat3& a) {
   double m = 0;
   for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) m = std::fmax(m, std::abs(a.e[i][j]));
+    for (int j = 0; j < 3; ++j)
+      m = std::fmax(m, std::abs(a.e[i][j]));
   return m;
 }
 // The traceless anti-hermitian part (M - M^dag)/2 - tr(...)/3.
 inline Mat3 antiHermitianPart(const Mat3& m) {
   Mat3 a = C(0.5) * (m - m.dag());
   const C t = trace(a) / 3.0;
-  for (int i = 0; i < 3; ++i) a.e[i][i] -= t;
+  for (int i = 0; i < 3; ++i)
+    a.e[i][i] -= t;
   return a;
 }
 // exp(a) by scaling and squaring of a 30-term Taylor series in long double.
@@ -84,7 +91,8 @@ inline Mat3 expm(const Mat3& a) {
     for (int i = 0; i < 3; ++i)
       for (int j = 0; j < 3; ++j) {
         next[i][j] = 0;
-        for (int l = 0; l < 3; ++l) next[i][j] += term[i][l] * m[l][j];
+        for (int l = 0; l < 3; ++l)
+          next[i][j] += term[i][l] * m[l][j];
         next[i][j] /= static_cast<long double>(k);
       }
     for (int i = 0; i < 3; ++i)
@@ -98,10 +106,12 @@ inline Mat3 expm(const Mat3& a) {
     for (int i = 0; i < 3; ++i)
       for (int j = 0; j < 3; ++j) {
         sq[i][j] = 0;
-        for (int l = 0; l < 3; ++l) sq[i][j] += sum[i][l] * sum[l][j];
+        for (int l = 0; l < 3; ++l)
+          sq[i][j] += sum[i][l] * sum[l][j];
       }
     for (int i = 0; i < 3; ++i)
-      for (int j = 0; j < 3; ++j) sum[i][j] = sq[i][j];
+      for (int j = 0; j < 3; ++j)
+        sum[i][j] = sq[i][j];
   }
   Mat3 r;
   for (int i = 0; i < 3; ++i)
@@ -129,7 +139,8 @@ struct Links {
   void fill(Gauge& u) const {
     u.resize(4);
     for (int mu = 0; mu < 4; ++mu)
-      for (int i = 0; i < Fenn::Layout::sitesOnNode(); ++i) put(u[mu].elem(i), (*this)(coordOf(i), mu));
+      for (int i = 0; i < Fenn::Layout::sitesOnNode(); ++i)
+        put(u[mu].elem(i), (*this)(coordOf(i), mu));
   }
   // The product of the links along |n| steps from x: forward for n > 0,
   // the adjoint links backwards for n < 0.
@@ -154,19 +165,22 @@ struct Links {
 };
 
 // Word k of the field randomField(f, seed) at any global coordinate.
-inline double wordAt(std::uint64_t seed, const Coord& x, int k) { return fill_test::mixed(seed, indexOf(x), k); }
+inline double wordAt(std::uint64_t seed, const Coord& x, int k) {
+  return fill_test::mixed(seed, indexOf(x), k);
+}
 
 // The colour triplets of a site on which colour matrices act from the
 // left: the colour vector of each spin component (vectors), or column c of
 // the colour matrix of each spin pair (propagators). Word of component r of
 // triplet k.
-template <class Site>
-struct Triplets {
-  static constexpr bool matrix =
-      std::is_same_v<Site, Fenn::PropagatorSite> || std::is_same_v<Site, Fenn::StaggeredPropagatorSite>;
+template <class Site> struct Triplets {
+  static constexpr bool matrix = std::is_same_v<Site, Fenn::PropagatorSite> ||
+                                 std::is_same_v<Site, Fenn::StaggeredPropagatorSite>;
   static constexpr int words = sizeof(Site) / sizeof(double);
   static constexpr int count = words / 6;
-  static int word(int k, int r) { return matrix ? 2 * (9 * (k / 3) + 3 * r + k % 3) : 2 * (3 * k + r); }
+  static int word(int k, int r) {
+    return matrix ? 2 * (9 * (k / 3) + 3 * r + k % 3) : 2 * (3 * k + r);
+  }
 };
 
 struct V3 {
@@ -175,23 +189,25 @@ struct V3 {
 inline V3 operator*(const Mat3& m, const V3& v) {
   V3 r;
   for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) r.e[i] += m.e[i][j] * v.e[j];
+    for (int j = 0; j < 3; ++j)
+      r.e[i] += m.e[i][j] * v.e[j];
   return r;
 }
 inline V3 operator+(const V3& a, const V3& b) {
   V3 r;
-  for (int i = 0; i < 3; ++i) r.e[i] = a.e[i] + b.e[i];
+  for (int i = 0; i < 3; ++i)
+    r.e[i] = a.e[i] + b.e[i];
   return r;
 }
 inline V3 operator*(C s, const V3& a) {
   V3 r;
-  for (int i = 0; i < 3; ++i) r.e[i] = s * a.e[i];
+  for (int i = 0; i < 3; ++i)
+    r.e[i] = s * a.e[i];
   return r;
 }
 
 // Triplet k of the field randomField(f, seed) of site type Site at x.
-template <class Site>
-V3 tripletAt(std::uint64_t seed, const Coord& x, int k) {
+template <class Site> V3 tripletAt(std::uint64_t seed, const Coord& x, int k) {
   V3 v;
   for (int r = 0; r < 3; ++r) {
     const int w = Triplets<Site>::word(k, r);
@@ -201,8 +217,7 @@ V3 tripletAt(std::uint64_t seed, const Coord& x, int k) {
 }
 
 // Triplet k of local site i of a field.
-template <class Site>
-V3 tripletOf(const Fenn::OLattice<Site>& f, int i, int k) {
+template <class Site> V3 tripletOf(const Fenn::OLattice<Site>& f, int i, int k) {
   const double* w = reinterpret_cast<const double*>(&f.elem(i));
   V3 v;
   for (int r = 0; r < 3; ++r) {
@@ -214,8 +229,7 @@ V3 tripletOf(const Fenn::OLattice<Site>& f, int i, int k) {
 
 // The largest |f(x) - expected(x, k)| over the local sites and triplets,
 // relative to the largest |expected| (collective).
-template <class Site, class F>
-double relDiffTo(const Fenn::OLattice<Site>& f, F&& expected) {
+template <class Site, class F> double relDiffTo(const Fenn::OLattice<Site>& f, F&& expected) {
   double d = 0, n = 0;
   for (int i = 0; i < Fenn::Layout::sitesOnNode(); ++i) {
     const Coord x = coordOf(i);
@@ -249,13 +263,15 @@ inline double su3Deviation(const Gauge& u) {
 
 inline double maxLinkDiff(const Gauge& a, const Gauge& b) {
   double d = 0;
-  for (int mu = 0; mu < 4; ++mu) d = std::fmax(d, relDiff(a[mu], b[mu]));
+  for (int mu = 0; mu < 4; ++mu)
+    d = std::fmax(d, relDiff(a[mu], b[mu]));
   return d;
 }
 
 inline bool sameLinks(const Gauge& a, const Gauge& b) {
   bool same = true;
-  for (int mu = 0; mu < 4; ++mu) same = same && fill_test::sameBits(a[mu], b[mu]);
+  for (int mu = 0; mu < 4; ++mu)
+    same = same && fill_test::sameBits(a[mu], b[mu]);
   return allNodes(same);
 }
 
@@ -265,7 +281,9 @@ inline double totalOverNodes(double v) {
   return v;
 }
 
-inline double realOf(const Fenn::Real& r) { return r.elem().elem().elem().elem(); }
+inline double realOf(const Fenn::Real& r) {
+  return r.elem().elem().elem().elem();
+}
 
 // ---- XML ---------------------------------------------------------------------
 
@@ -281,13 +299,13 @@ struct Doc {
 inline std::string textOf(const Fenn::XMLBufferWriter& w) {
   std::string s = w.str();
   Fenn::Internal::broadcast_str(s);
-  while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
+  while (!s.empty() && (s.back() == '\n' || s.back() == ' '))
+    s.pop_back();
   return s;
 }
 
 // The std::string thrown by f, or "" when nothing was thrown.
-template <class F>
-std::string thrownBy(F&& f) {
+template <class F> std::string thrownBy(F&& f) {
   try {
     f();
   } catch (const std::string& e) {

@@ -23,19 +23,22 @@ protected:
 
 int etaSign(const Coord& n, int mu) {
   int s = 0;
-  for (int nu = 0; nu < mu; ++nu) s += n[nu];
+  for (int nu = 0; nu < mu; ++nu)
+    s += n[nu];
   return s % 2 == 0 ? 1 : -1;
 }
 int zetaSign(const Coord& n, int mu) {
   int s = 0;
-  for (int nu = mu + 1; nu < 4; ++nu) s += n[nu];
+  for (int nu = mu + 1; nu < 4; ++nu)
+    s += n[nu];
   return s % 2 == 0 ? 1 : -1;
 }
 
 // (S_mu src)(n) = U_mu(n) src(n+mu) + U_mu(n-mu)^dag src(n-mu).
 V3 symShiftAt(const Links& links, std::uint64_t seed, const Coord& x, int mu, int k) {
   const Coord xm = move(x, mu, -1);
-  return links(x, mu) * tripletAt<Site>(seed, move(x, mu, 1), k) + links(xm, mu).dag() * tripletAt<Site>(seed, xm, k);
+  return links(x, mu) * tripletAt<Site>(seed, move(x, mu, 1), k) +
+         links(xm, mu).dag() * tripletAt<Site>(seed, xm, k);
 }
 
 TEST_F(StagOps, SignsFollowTheCoordinates) {
@@ -45,8 +48,11 @@ TEST_F(StagOps, SignsFollowTheCoordinates) {
     Prop eta = src, zeta = src;
     SFO::StaggeredEta(eta, mu);
     SFO::StaggeredZeta(zeta, mu);
-    EXPECT_LT(relDiffTo(eta, [&](const Coord& x, int k) { return C(etaSign(x, mu)) * tripletAt<Site>(3, x, k); }), 1e-300);
-    EXPECT_LT(relDiffTo(zeta, [&](const Coord& x, int k) { return C(zetaSign(x, mu)) * tripletAt<Site>(3, x, k); }),
+    EXPECT_LT(relDiffTo(eta, [&](const Coord& x,
+                                 int k) { return C(etaSign(x, mu)) * tripletAt<Site>(3, x, k); }),
+              1e-300);
+    EXPECT_LT(relDiffTo(zeta, [&](const Coord& x,
+                                  int k) { return C(zetaSign(x, mu)) * tripletAt<Site>(3, x, k); }),
               1e-300);
   }
 }
@@ -62,11 +68,17 @@ TEST_F(StagOps, ShiftsAreTheSymmetricTransportTimesTheSign) {
     SFO::SymShift(s, src, u, mu);
     SFO::SpinVector(e, src, u, mu);
     SFO::FlavorVector(z, src, u, mu);
-    EXPECT_LT(relDiffTo(s, [&](const Coord& x, int k) { return symShiftAt(links, 4, x, mu, k); }), 1e-14) << mu;
-    EXPECT_LT(relDiffTo(e, [&](const Coord& x, int k) { return C(etaSign(x, mu)) * symShiftAt(links, 4, x, mu, k); }),
-              1e-14);
-    EXPECT_LT(relDiffTo(z, [&](const Coord& x, int k) { return C(zetaSign(x, mu)) * symShiftAt(links, 4, x, mu, k); }),
-              1e-14);
+    EXPECT_LT(relDiffTo(s, [&](const Coord& x, int k) { return symShiftAt(links, 4, x, mu, k); }),
+              1e-14)
+        << mu;
+    EXPECT_LT(
+        relDiffTo(e, [&](const Coord& x,
+                         int k) { return C(etaSign(x, mu)) * symShiftAt(links, 4, x, mu, k); }),
+        1e-14);
+    EXPECT_LT(
+        relDiffTo(z, [&](const Coord& x,
+                         int k) { return C(zetaSign(x, mu)) * symShiftAt(links, 4, x, mu, k); }),
+        1e-14);
   }
   // A path applies its first direction first.
   Fenn::multi1d<int> dirs(2);
@@ -129,7 +141,8 @@ TEST_F(StagOps, AxialVectorOnUnitLinksIsTheSignedPathAverage) {
   Prop av;
   SFO::FlavorAxialVector(av, src, u, 0);
   Prop expected = Fenn::zero;
-  const int paths[6][4] = {{0, 1, 2, 3}, {0, 3, 1, 2}, {0, 2, 3, 1}, {0, 3, 2, 1}, {0, 1, 3, 2}, {0, 2, 1, 3}};
+  const int paths[6][4] = {{0, 1, 2, 3}, {0, 3, 1, 2}, {0, 2, 3, 1},
+                           {0, 3, 2, 1}, {0, 1, 3, 2}, {0, 2, 1, 3}};
   for (const auto& p : paths) {
     Prop t = src;
     for (int step = 0; step < 4; ++step) {
@@ -143,14 +156,16 @@ TEST_F(StagOps, AxialVectorOnUnitLinksIsTheSignedPathAverage) {
         double* w = reinterpret_cast<double*>(&next.elem(i));
         const double* a = reinterpret_cast<const double*>(&fwd.elem(i));
         const double* b = reinterpret_cast<const double*>(&bwd.elem(i));
-        for (int k = 0; k < Triplets<Site>::words; ++k) w[k] = z * (a[k] + b[k]);
+        for (int k = 0; k < Triplets<Site>::words; ++k)
+          w[k] = z * (a[k] + b[k]);
       }
       t = next;
     }
     std::vector<int> v(p, p + 4);
     int inversions = 0;
     for (int a = 0; a < 4; ++a)
-      for (int b = a + 1; b < 4; ++b) inversions += v[a] > v[b];
+      for (int b = a + 1; b < 4; ++b)
+        inversions += v[a] > v[b];
     expected += Fenn::Real((inversions % 2 ? -1.0 : 1.0) / 6.0) * t;
   }
   EXPECT_LT(relDiff(av, expected), 1e-14);

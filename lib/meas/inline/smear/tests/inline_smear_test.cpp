@@ -45,10 +45,13 @@ void store(const std::string& id, const Gauge& u) {
   map.get(id).setRecordXML(record);
 }
 
-Tamrik::Handle<Tamrik::AbsInlineMeasurement> measurement(const std::string& param, const std::string& gauge_id,
-                                                         const std::string& out_id, const std::string& extra = "") {
-  Doc doc("<elem><Name>LINK_SMEAR</Name>" + extra + "<Param>" + param + "</Param><NamedObject><gauge_id>" + gauge_id +
-          "</gauge_id><linksmear_id>" + out_id + "</linksmear_id></NamedObject></elem>");
+Tamrik::Handle<Tamrik::AbsInlineMeasurement> measurement(const std::string& param,
+                                                         const std::string& gauge_id,
+                                                         const std::string& out_id,
+                                                         const std::string& extra = "") {
+  Doc doc("<elem><Name>LINK_SMEAR</Name>" + extra + "<Param>" + param +
+          "</Param><NamedObject><gauge_id>" + gauge_id + "</gauge_id><linksmear_id>" + out_id +
+          "</linksmear_id></NamedObject></elem>");
   Tamrik::Handle<Tamrik::AbsInlineMeasurement> m;
   Tamrik::read(doc.xml, "/elem", m);
   return m;
@@ -71,10 +74,13 @@ double number(Fenn::XMLReader& xml, const std::string& path) {
 const char* const groups[] = {
     "<LinkSmearingType>APE_SMEAR</LinkSmearingType><link_smear_num>2</link_smear_num>"
     "<link_smear_fact>2.5</link_smear_fact><no_smear_dir>-1</no_smear_dir>",
-    "<version>5</version><LinkSmearingType>HYP_SMEAR</LinkSmearingType><alpha1>0.75</alpha1><alpha2>0.6</alpha2>"
-    "<alpha3>0.3</alpha3><num_smear>1</num_smear><no_smear_dir>-1</no_smear_dir><BlkMax>100</BlkMax>"
+    "<version>5</version><LinkSmearingType>HYP_SMEAR</LinkSmearingType><alpha1>0.75</"
+    "alpha1><alpha2>0.6</alpha2>"
+    "<alpha3>0.3</alpha3><num_smear>1</num_smear><no_smear_dir>-1</no_smear_dir><BlkMax>100</"
+    "BlkMax>"
     "<BlkAccu>1e-8</BlkAccu>",
-    "<version>3</version><LinkSmearingType>STOUT_SMEAR</LinkSmearingType><link_smear_num>3</link_smear_num>"
+    "<version>3</version><LinkSmearingType>STOUT_SMEAR</LinkSmearingType><link_smear_num>3</"
+    "link_smear_num>"
     "<link_smear_fact>0.1</link_smear_fact><smear_dirs>1 1 1 1</smear_dirs>",
 };
 
@@ -111,7 +117,8 @@ TEST_F(LinkSmearMeas, NoneStoresACopyWithTheInputRecord) {
   Doc doc(run("<version>1</version><LinkSmearingType>NONE</LinkSmearingType>", "plain", "copy"));
   auto& map = TheNamedObjectMap::Instance();
   EXPECT_TRUE(sameLinks(map.getData<Gauge>("copy"), u));
-  EXPECT_EQ(number(doc.xml, "/linksmear/Observables/w_plaq"), number(doc.xml, "/linksmear/Link_observables/w_plaq"));
+  EXPECT_EQ(number(doc.xml, "/linksmear/Observables/w_plaq"),
+            number(doc.xml, "/linksmear/Link_observables/w_plaq"));
   Fenn::XMLBufferWriter file, record;
   map.get("copy").getFileXML(file);
   map.get("copy").getRecordXML(record);
@@ -127,14 +134,17 @@ TEST_F(LinkSmearMeas, OutputHoldsItsElementsInOrderWithTheParamAsRead) {
   Gauge u;
   Links{93, 1.0}.fill(u);
   store("order", u);
-  const std::string param = std::string("<LinkSmearingType>APE_SMEAR</LinkSmearingType><link_smear_num>1"
-                                        "</link_smear_num><link_smear_fact>2.5</link_smear_fact>"
-                                        "<no_smear_dir>3</no_smear_dir>");
+  const std::string param =
+      std::string("<LinkSmearingType>APE_SMEAR</LinkSmearingType><link_smear_num>1"
+                  "</link_smear_num><link_smear_fact>2.5</link_smear_fact>"
+                  "<no_smear_dir>3</no_smear_dir>");
   Doc doc(run(param, "order", "ordered"));
-  const char* children[] = {"update_no", "Input", "Config_info", "Output_version", "Observables", "Link_observables"};
+  const char* children[] = {"update_no",      "Input",       "Config_info",
+                            "Output_version", "Observables", "Link_observables"};
   EXPECT_EQ(doc.xml.count("/linksmear/*"), 6);
   for (int k = 0; k < 6; ++k) {
-    EXPECT_EQ(doc.xml.count("/linksmear/*[" + std::to_string(k + 1) + "][self::" + children[k] + "]"), 1)
+    EXPECT_EQ(
+        doc.xml.count("/linksmear/*[" + std::to_string(k + 1) + "][self::" + children[k] + "]"), 1)
         << children[k];
   }
   EXPECT_EQ(int(number(doc.xml, "/linksmear/update_no")), 7);

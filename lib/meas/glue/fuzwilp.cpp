@@ -5,6 +5,7 @@
 #include "fenn/layout.h"
 #include "fenn/map.h"
 #include "meas/smear/ape_smear.h"
+#include "meas/smear/link_sweeps.h"
 
 namespace Tamrik {
 
@@ -67,18 +68,13 @@ void fuzwilp(const Gauge& u, int j_decay, int tmax, int n_smear, const Fenn::Rea
     }
   }
 
+  // The time-like links stay thin.
   Gauge smeared = u;
-  for (int n = 0; n < n_smear; ++n) {
-    Gauge next(Fenn::Nd);
-    for (int d = 0; d < Fenn::Nd; ++d) {
-      if (d == j_decay) {
-        next[d] = smeared[d];
-      } else {
-        APE_Smear(smeared, next[d], d, 0, sm_fact, BlkAccu, BlkMax, j_decay);
-      }
-    }
-    smeared = next;
-  }
+  LinkSweeps::smearSweeps(
+      smeared, n_smear, [&](int d) { return d != j_decay; },
+      [&](const Gauge& current, Fenn::LatticeColorMatrix& next, int d) {
+        APE_Smear(current, next, d, 0, sm_fact, BlkAccu, BlkMax, j_decay);
+      });
 
   const double vol = static_cast<double>(Fenn::Layout::vol());
   double link = 0.0;

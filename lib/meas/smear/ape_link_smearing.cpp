@@ -2,6 +2,7 @@
 
 #include "fenn/console.h"
 #include "meas/smear/ape_smear.h"
+#include "meas/smear/link_sweeps.h"
 #include "meas/smear/smear_params.h"
 
 namespace Tamrik::APELinkSmearingEnv {
@@ -57,28 +58,6 @@ void write(Fenn::XMLWriter& xml, const std::string& path, const Params& param) {
   param.writeXML(xml, path);
 }
 
-void LinkSmear::operator()(Fenn::multi1d<Fenn::LatticeColorMatrix>& u) const {
-  Fenn::multi1d<Fenn::LatticeColorMatrix> current = u;
-  if (params.link_smear_num > 0) {
-    FennIO::cout << "APE Smear gauge field" << std::endl;
-    for (int i = 0; i < params.link_smear_num; ++i) {
-      // Every direction of a sweep is smeared from the previous sweep.
-      Fenn::multi1d<Fenn::LatticeColorMatrix> next(Fenn::Nd);
-      for (int mu = 0; mu < Fenn::Nd; ++mu) {
-        if (mu == params.no_smear_dir) {
-          next[mu] = current[mu];
-        } else {
-          APE_Smear(current, next[mu], mu, 0, params.link_smear_fact, params.BlkAccu, params.BlkMax,
-                    params.no_smear_dir);
-        }
-      }
-      current = next;
-    }
-    FennIO::cout << "Gauge field APE-smeared!" << std::endl;
-  }
-  u = current;
-}
-
 LinkSmearing* createSource(Fenn::XMLReader& xml, const std::string& path) {
   return new LinkSmear(Params(xml, path));
 }
@@ -88,3 +67,23 @@ bool registerAll() {
 }
 
 } // namespace Tamrik::APELinkSmearingEnv
+
+namespace Tamrik {
+
+template <>
+void ParamsLinkSmear<APELinkSmearingEnv::Params>::operator()(
+    Fenn::multi1d<Fenn::LatticeColorMatrix>& u) const {
+  if (params.link_smear_num <= 0) {
+    return;
+  }
+  FennIO::cout << "APE Smear gauge field" << std::endl;
+  LinkSweeps::smearSweeps(
+      u, params.link_smear_num, [&](int mu) { return mu != params.no_smear_dir; },
+      [&](const LinkSweeps::Gauge& current, Fenn::LatticeColorMatrix& next, int mu) {
+        APE_Smear(current, next, mu, 0, params.link_smear_fact, params.BlkAccu, params.BlkMax,
+                  params.no_smear_dir);
+      });
+  FennIO::cout << "Gauge field APE-smeared!" << std::endl;
+}
+
+} // namespace Tamrik

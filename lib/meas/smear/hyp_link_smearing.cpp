@@ -67,7 +67,21 @@ void write(Fenn::XMLWriter& xml, const std::string& path, const Params& param) {
   param.writeXML(xml, path);
 }
 
-void LinkSmear::operator()(Fenn::multi1d<Fenn::LatticeColorMatrix>& u) const {
+LinkSmearing* createSource(Fenn::XMLReader& xml, const std::string& path) {
+  return new LinkSmear(Params(xml, path));
+}
+
+bool registerAll() {
+  return registerLinkSmearing(registered, name, createSource);
+}
+
+} // namespace Tamrik::HypLinkSmearingEnv
+
+namespace Tamrik {
+
+template <>
+void ParamsLinkSmear<HypLinkSmearingEnv::Params>::operator()(
+    Fenn::multi1d<Fenn::LatticeColorMatrix>& u) const {
   if (params.num_smear <= 0) {
     return;
   }
@@ -86,12 +100,4 @@ void LinkSmear::operator()(Fenn::multi1d<Fenn::LatticeColorMatrix>& u) const {
   FennIO::cout << "Gauge field Hyp-smeared!" << std::endl;
 }
 
-LinkSmearing* createSource(Fenn::XMLReader& xml, const std::string& path) {
-  return new LinkSmear(Params(xml, path));
-}
-
-bool registerAll() {
-  return registerLinkSmearing(registered, name, createSource);
-}
-
-} // namespace Tamrik::HypLinkSmearingEnv
+} // namespace Tamrik

@@ -39,16 +39,14 @@ struct Params {
 void read(Fenn::XMLReader& xml, const std::string& path, Params& param);
 void write(Fenn::XMLWriter& xml, const std::string& path, const Params& param);
 
-class LinkSmear : public LinkSmearing {
-public:
-  explicit LinkSmear(const Params& p) : params(p) {}
-  ~LinkSmear() override {}
-  void operator()(Fenn::multi1d<Fenn::LatticeColorMatrix>& u) const override;
-
-private:
-  Params params;
-};
+using LinkSmear = ParamsLinkSmear<Params>;
 
 LinkSmearing* createSource(Fenn::XMLReader& xml, const std::string& path);
 
 } // namespace Tamrik::HypLinkSmearingEnv
+
+namespace Tamrik {
+template <>
+void ParamsLinkSmear<HypLinkSmearingEnv::Params>::operator()(
+    Fenn::multi1d<Fenn::LatticeColorMatrix>& u) const;
+} // namespace Tamrik

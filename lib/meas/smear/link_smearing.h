@@ -39,6 +39,19 @@ using LinkSmearingFactory =
 
 using TheLinkSmearingFactory = SingletonHolder<LinkSmearingFactory>;
 
+// The product of a member whose only state is its parameter record: each
+// member defines operator() for its own Params (and declares that
+// specialisation in its header).
+template <class Params> class ParamsLinkSmear : public LinkSmearing {
+public:
+  explicit ParamsLinkSmear(const Params& p) : params(p) {}
+  ~ParamsLinkSmear() override {}
+  void operator()(Fenn::multi1d<Fenn::LatticeColorMatrix>& u) const override;
+
+private:
+  Params params;
+};
+
 // A member's registerAll: inserts creator under name the first time (flag is
 // the member's own) and returns whether the key was new; later calls return
 // true.

@@ -3,6 +3,7 @@
 target_sources(tamriklib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/smear_params.cpp
   ${CMAKE_CURRENT_LIST_DIR}/staples.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/link_sweeps.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ape_smear.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hyp_smear.cpp
   ${CMAKE_CURRENT_LIST_DIR}/stout_smear.cpp

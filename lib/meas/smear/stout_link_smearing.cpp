@@ -2,6 +2,7 @@
 
 #include "fenn/console.h"
 #include "fenn/init.h"
+#include "meas/smear/link_sweeps.h"
 #include "meas/smear/smear_params.h"
 #include "meas/smear/stout_smear.h"
 
@@ -67,26 +68,6 @@ void write(Fenn::XMLWriter& xml, const std::string& path, const Params& param) {
   param.writeXML(xml, path);
 }
 
-void LinkSmear::operator()(Fenn::multi1d<Fenn::LatticeColorMatrix>& u) const {
-  Fenn::multi1d<Fenn::LatticeColorMatrix> current = u;
-  if (params.link_smear_num > 0) {
-    FennIO::cout << "Stout Smear gauge field" << std::endl;
-    for (int i = 0; i < params.link_smear_num; ++i) {
-      Fenn::multi1d<Fenn::LatticeColorMatrix> next(Fenn::Nd);
-      for (int mu = 0; mu < Fenn::Nd; ++mu) {
-        if (params.smear_dirs[mu]) {
-          stout_smear(next[mu], current, mu, params.link_smear_fact, params.smear_dirs);
-        } else {
-          next[mu] = current[mu];
-        }
-      }
-      current = next;
-    }
-    FennIO::cout << "Gauge field Stout-smeared!" << std::endl;
-  }
-  u = current;
-}
-
 LinkSmearing* createSource(Fenn::XMLReader& xml, const std::string& path) {
   return new LinkSmear(Params(xml, path));
 }
@@ -96,3 +77,22 @@ bool registerAll() {
 }
 
 } // namespace Tamrik::StoutLinkSmearingEnv
+
+namespace Tamrik {
+
+template <>
+void ParamsLinkSmear<StoutLinkSmearingEnv::Params>::operator()(
+    Fenn::multi1d<Fenn::LatticeColorMatrix>& u) const {
+  if (params.link_smear_num <= 0) {
+    return;
+  }
+  FennIO::cout << "Stout Smear gauge field" << std::endl;
+  LinkSweeps::smearSweeps(
+      u, params.link_smear_num, [&](int mu) { return bool(params.smear_dirs[mu]); },
+      [&](const LinkSweeps::Gauge& current, Fenn::LatticeColorMatrix& next, int mu) {
+        stout_smear(next, current, mu, params.link_smear_fact, params.smear_dirs);
+      });
+  FennIO::cout << "Gauge field Stout-smeared!" << std::endl;
+}
+
+} // namespace Tamrik

@@ -37,16 +37,14 @@ struct Params {
 void read(Fenn::XMLReader& xml, const std::string& path, Params& param);
 void write(Fenn::XMLWriter& xml, const std::string& path, const Params& param);
 
-class LinkSmear : public LinkSmearing {
-public:
-  explicit LinkSmear(const Params& p) : params(p) {}
-  ~LinkSmear() override {}
-  void operator()(Fenn::multi1d<Fenn::LatticeColorMatrix>& u) const override;
-
-private:
-  Params params;
-};
+using LinkSmear = ParamsLinkSmear<Params>;
 
 LinkSmearing* createSource(Fenn::XMLReader& xml, const std::string& path);
 
 } // namespace Tamrik::StoutLinkSmearingEnv
+
+namespace Tamrik {
+template <>
+void ParamsLinkSmear<StoutLinkSmearingEnv::Params>::operator()(
+    Fenn::multi1d<Fenn::LatticeColorMatrix>& u) const;
+} // namespace Tamrik

@@ -57,4 +57,18 @@ private:
   AssocMap associations_;
 };
 
+// The registerAll of one creatable kind: inserts (id, creator) into the
+// factory on the first call only (registered is the kind's own flag, set
+// whatever the insertion gave) and returns whether the name was new; later
+// calls return true and touch nothing.
+template <class Factory, class IdentifierType, class ProductCreator>
+bool registerOnce(bool& registered, Factory& factory, const IdentifierType& id, ProductCreator creator) {
+  if (registered) {
+    return true;
+  }
+  const bool added = factory.registerObject(id, creator);
+  registered = true;
+  return added;
+}
+
 } // namespace Tamrik

@@ -1,0 +1,39 @@
+#include "actions/gauge/gaugebcs/gaugebc_aggregate.h"
+
+#include "actions/gauge/gaugebcs/gaugebc_factory.h"
+#include "actions/gauge/gaugebcs/periodic_gaugebc.h"
+#include "actions/gauge/gaugebcs/simple_gaugebc.h"
+#include "fenn/console.h"
+#include "fenn/init.h"
+
+namespace Tamrik::GaugeTypeGaugeBCEnv {
+
+namespace {
+bool registered = false;
+}
+
+bool registerAll() {
+  if (registered) {
+    return true;
+  }
+  bool success = true;
+  // Every kind in its fixed order, one line each; a false result does not
+  // stop the others.
+  success = SimpleGaugeBCEnv::registerAll() && success;
+  success = PeriodicGaugeBCEnv::registerAll() && success;
+  registered = true;
+  return success;
+}
+
+Handle<GaugeBC<GaugeLinks, GaugeLinks>> reader(Fenn::XMLReader& xml_in, const std::string& path) {
+  Fenn::XMLReader top(xml_in, path);
+  if (top.count("GaugeBC") == 0) {
+    FennIO::cerr << "Error: GaugeBC group not found" << std::endl;
+    Fenn::Fenn_abort(1);
+  }
+  std::string key;
+  Fenn::read(top, "GaugeBC/Name", key);
+  return Handle<GaugeBC<GaugeLinks, GaugeLinks>>(TheGaugeBCFactory::Instance().createObject(key, top, "GaugeBC"));
+}
+
+} // namespace Tamrik::GaugeTypeGaugeBCEnv

@@ -4,6 +4,7 @@
 // what it creates; callers wrap each new product in a Tamrik::Handle at once.
 // Every factory is a Tamrik::SingletonHolder of one of these. Local.
 
+#include <initializer_list>
 #include <map>
 #include <string>
 
@@ -69,6 +70,22 @@ bool registerOnce(bool& registered, Factory& factory, const IdentifierType& id, 
   const bool added = factory.registerObject(id, creator);
   registered = true;
   return added;
+}
+
+// The registerAll of an aggregate: on the first call runs every member
+// registration in the order given, each exactly once even after a false
+// result, sets registered and returns the AND of the results; later calls
+// return true and run nothing.
+inline bool registerAllOf(bool& registered, std::initializer_list<bool (*)()> members) {
+  if (registered) {
+    return true;
+  }
+  bool success = true;
+  for (bool (*member)() : members) {
+    success = member() && success;
+  }
+  registered = true;
+  return success;
 }
 
 } // namespace Tamrik

@@ -24,15 +24,7 @@ namespace {
 bool registered = false;
 }
 
-bool registerAll() {
-  if (registered) {
-    return true;
-  }
-  bool success = true;
-  success = StaggeredTypeSimpleFermBCEnv::registerAll() && success;
-  registered = true;
-  return success;
-}
+bool registerAll() { return registerAllOf(registered, {StaggeredTypeSimpleFermBCEnv::registerAll}); }
 
 Handle<FermBC<Fenn::LatticeStaggeredFermion, GaugeLinks, GaugeLinks>> reader(Fenn::XMLReader& xml,
                                                                              const std::string& path) {

@@ -41,17 +41,12 @@ namespace {
 bool registered = false;
 }
 
+// Every kind in its fixed order, one entry each.
 bool registerAll() {
-  if (registered) {
-    return true;
-  }
-  bool success = true;
-  // Every kind in its fixed order, one line each; a false result does not
-  // stop the others.
-  success = WilsonTypeSimpleFermBCEnv::registerAll() && success;
-  success = WilsonTypePeriodicFermBCEnv::registerAll() && success;
-  registered = true;
-  return success;
+  return registerAllOf(registered, {
+                                       WilsonTypeSimpleFermBCEnv::registerAll,
+                                       WilsonTypePeriodicFermBCEnv::registerAll,
+                                   });
 }
 
 Handle<FermBCW> reader(Fenn::XMLReader& xml, const std::string& path) {

@@ -54,17 +54,13 @@ GroupXML_t stateGroup(const std::string& key, const std::string& inner) {
 }
 } // namespace
 
+// The conditions, then every state kind in its fixed order, one entry each.
 bool registerAll() {
-  if (registered) {
-    return true;
-  }
-  bool success = true;
-  success = WilsonTypeFermBCEnv::registerAll() && success;
-  // Every state kind in its fixed order, one line each.
-  success = CreatePeriodicFermStateEnv::registerAll() && success;
-  success = CreateSimpleFermStateEnv::registerAll() && success;
-  registered = true;
-  return success;
+  return registerAllOf(registered, {
+                                       WilsonTypeFermBCEnv::registerAll,
+                                       CreatePeriodicFermStateEnv::registerAll,
+                                       CreateSimpleFermStateEnv::registerAll,
+                                   });
 }
 
 Handle<CreateFermStateW> reader(Fenn::XMLReader& xml, const std::string& path) {

@@ -12,17 +12,12 @@ namespace {
 bool registered = false;
 }
 
+// Every kind in its fixed order, one entry each.
 bool registerAll() {
-  if (registered) {
-    return true;
-  }
-  bool success = true;
-  // Every kind in its fixed order, one line each; a false result does not
-  // stop the others.
-  success = SimpleGaugeBCEnv::registerAll() && success;
-  success = PeriodicGaugeBCEnv::registerAll() && success;
-  registered = true;
-  return success;
+  return registerAllOf(registered, {
+                                       SimpleGaugeBCEnv::registerAll,
+                                       PeriodicGaugeBCEnv::registerAll,
+                                   });
 }
 
 Handle<GaugeBC<GaugeLinks, GaugeLinks>> reader(Fenn::XMLReader& xml_in, const std::string& path) {

@@ -43,17 +43,13 @@ namespace {
 bool registered = false;
 }
 
+// The conditions, then every state kind in its fixed order, one entry each.
 bool registerAll() {
-  if (registered) {
-    return true;
-  }
-  bool success = true;
-  success = GaugeTypeGaugeBCEnv::registerAll() && success;
-  // Every state kind in its fixed order, one line each.
-  success = CreatePeriodicGaugeStateEnv::registerAll() && success;
-  success = CreateSimpleGaugeStateEnv::registerAll() && success;
-  registered = true;
-  return success;
+  return registerAllOf(registered, {
+                                       GaugeTypeGaugeBCEnv::registerAll,
+                                       CreatePeriodicGaugeStateEnv::registerAll,
+                                       CreateSimpleGaugeStateEnv::registerAll,
+                                   });
 }
 
 Handle<CreateGS> reader(Fenn::XMLReader& xml, const std::string& path) {

@@ -38,7 +38,9 @@ namespace CreateFermStateEnv {
 namespace {
 bool registered = false;
 
-GroupXML_t stateGroup(const std::string& key, const std::string& inner) {
+// path is where the group stands in its own text: "/FermState" for a group
+// read back by a condition reader, "FermState" for the default group.
+GroupXML_t stateGroup(const std::string& key, const std::string& inner, const std::string& path) {
   Fenn::XMLBufferWriter xml_tmp;
   Fenn::push(xml_tmp, "FermState");
   Fenn::write(xml_tmp, "Name", key);
@@ -49,7 +51,7 @@ GroupXML_t stateGroup(const std::string& key, const std::string& inner) {
   GroupXML_t g;
   g.xml = xml_tmp.printCurrentContext();
   g.id = key;
-  g.path = "FermState";
+  g.path = path;
   return g;
 }
 } // namespace
@@ -74,7 +76,7 @@ Handle<CreateFermStateW> reader(Fenn::XMLReader& xml, const std::string& path) {
   return Handle<CreateFermStateW>(TheCreateFermStateFactory::Instance().createObject(key, top, subpath));
 }
 
-GroupXML_t nullXMLGroup() { return stateGroup(CreatePeriodicFermStateEnv::name, ""); }
+GroupXML_t nullXMLGroup() { return stateGroup(CreatePeriodicFermStateEnv::name, "", "FermState"); }
 
 GroupXML_t readGroup(Fenn::XMLReader& xml, const std::string& path) {
   Fenn::XMLReader top(xml, path);
@@ -87,13 +89,13 @@ GroupXML_t readGroup(Fenn::XMLReader& xml, const std::string& path) {
     Fenn::XMLReader bc(top, "FermionBC");
     std::ostringstream text;
     bc.print(text);
-    return stateGroup(CreateSimpleFermStateEnv::name, text.str());
+    return stateGroup(CreateSimpleFermStateEnv::name, text.str(), "/FermState");
   }
   if (top.count("boundary") != 0) {
     const SimpleFermBCParams p(top, ".");
     Fenn::XMLBufferWriter bc;
     write(bc, "FermionBC", p);
-    return stateGroup(CreateSimpleFermStateEnv::name, bc.printCurrentContext());
+    return stateGroup(CreateSimpleFermStateEnv::name, bc.printCurrentContext(), "/FermState");
   }
   return nullXMLGroup();
 }

@@ -48,6 +48,13 @@ TEST(AnisoParam, ReadsTheFieldsAnisotropicRecordsNeed) {
   EXPECT_THROW(readAniso("<anisoP>true</anisoP><xi_0>2</xi_0>"), std::string);
 }
 
+Tamrik::MassOrKappa_t massOrKappa(const std::string& body) {
+  std::istringstream is("<A>" + body + "</A>");
+  Fenn::XMLReader xml(is);
+  Fenn::XMLReader top(xml, "/A");
+  return Tamrik::readMassOrKappa(top);
+}
+
 TEST(MassKappa, ConversionsAreEachOthersInverse) {
   EXPECT_EQ(d(Tamrik::kappaToMass(Fenn::Real(0.125))), 0.0);
   EXPECT_EQ(d(Tamrik::massToKappa(Fenn::Real(0.0))), 0.125);
@@ -61,16 +68,10 @@ TEST(MassKappa, ConversionsAreEachOthersInverse) {
   ASSERT_EQ(back.size(), 3);
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(d(back[i]), d(k[i]), 1e-15);
 
-  std::istringstream is("<A><Kappa>0.125</Kappa></A>");
-  Fenn::XMLReader xml(is);
-  Fenn::XMLReader top(xml, "/A");
-  const Tamrik::MassOrKappa_t m = Tamrik::readMassOrKappa(top);
+  const Tamrik::MassOrKappa_t m = massOrKappa("<Kappa>0.125</Kappa>");
   EXPECT_TRUE(m.kappaGiven);
   EXPECT_EQ(d(m.Mass), 0.0);
-  std::istringstream is2("<A><Mass>0.3</Mass></A>");
-  Fenn::XMLReader xml2(is2);
-  Fenn::XMLReader top2(xml2, "/A");
-  const Tamrik::MassOrKappa_t m2 = Tamrik::readMassOrKappa(top2);
+  const Tamrik::MassOrKappa_t m2 = massOrKappa("<Mass>0.3</Mass>");
   EXPECT_FALSE(m2.kappaGiven);
   EXPECT_EQ(d(m2.Mass), 0.3);
 }

@@ -1,56 +1,26 @@
 #include "actions/ferm/invert/syssolver_factories.h"
 
-// Each solver kind joins its family's list with one entry (its own
-// registerAll, which inserts into the factories of that family).
+// One aggregate per family of solver factories. A solver kind joins its
+// family by adding its own registerAll (which inserts into the factories of
+// that family) to the family's line below.
+#define TAMRIK_SOLVER_AGGREGATE(Env, ...)                                                                          \
+  namespace Env {                                                                                                  \
+  namespace {                                                                                                      \
+  bool registered = false;                                                                                         \
+  }                                                                                                                \
+  bool registerAll() { return registerAllOf(registered, {__VA_ARGS__}); }                                         \
+  }
+
 namespace Tamrik {
 
-namespace LinOpSysSolverEnv {
-namespace {
-bool registered = false;
-}
-bool registerAll() { return registerAllOf(registered, {}); }
-} // namespace LinOpSysSolverEnv
-
-namespace MdagMSysSolverEnv {
-namespace {
-bool registered = false;
-}
-bool registerAll() { return registerAllOf(registered, {}); }
-} // namespace MdagMSysSolverEnv
-
-namespace MdagMMultiSysSolverEnv {
-namespace {
-bool registered = false;
-}
-bool registerAll() { return registerAllOf(registered, {}); }
-} // namespace MdagMMultiSysSolverEnv
-
-namespace LinOpSysSolverArrayEnv {
-namespace {
-bool registered = false;
-}
-bool registerAll() { return registerAllOf(registered, {}); }
-} // namespace LinOpSysSolverArrayEnv
-
-namespace MdagMSysSolverArrayEnv {
-namespace {
-bool registered = false;
-}
-bool registerAll() { return registerAllOf(registered, {}); }
-} // namespace MdagMSysSolverArrayEnv
-
-namespace MdagMMultiSysSolverArrayEnv {
-namespace {
-bool registered = false;
-}
-bool registerAll() { return registerAllOf(registered, {}); }
-} // namespace MdagMMultiSysSolverArrayEnv
-
-namespace PolyPrecSysSolverEnv {
-namespace {
-bool registered = false;
-}
-bool registerAll() { return registerAllOf(registered, {}); }
-} // namespace PolyPrecSysSolverEnv
+TAMRIK_SOLVER_AGGREGATE(LinOpSysSolverEnv)
+TAMRIK_SOLVER_AGGREGATE(MdagMSysSolverEnv)
+TAMRIK_SOLVER_AGGREGATE(MdagMMultiSysSolverEnv)
+TAMRIK_SOLVER_AGGREGATE(LinOpSysSolverArrayEnv)
+TAMRIK_SOLVER_AGGREGATE(MdagMSysSolverArrayEnv)
+TAMRIK_SOLVER_AGGREGATE(MdagMMultiSysSolverArrayEnv)
+TAMRIK_SOLVER_AGGREGATE(PolyPrecSysSolverEnv)
 
 } // namespace Tamrik
+
+#undef TAMRIK_SOLVER_AGGREGATE

@@ -119,20 +119,27 @@ GaugeLinks randomDirection() {
   return h;
 }
 
-TEST_F(EvenOdd, ConstantDiagonalDerivativeMatchesFiniteDifference) {
-  ConstDetOp M(p, &periodic);
+// d Re <phi, S psi> of the Schur complement against the central difference.
+template <class Op>
+void checkSchurDerivative(Op& M, const LF& phi, const LF& psi, double eps, double tol) {
   const GaugeLinks h = randomDirection();
   for (PlusMinus s : {PLUS, MINUS}) {
     GaugeLinks ds;
     M.deriv(ds, phi, psi, s);
-    const double fd = centralDifference(M, h, 1e-3, [&](const ConstDetOp& A) {
+    const double fd = centralDifference(M, h, eps, [&](const Op& A) {
       LF chi;
       A(chi, psi, s);
       return reDot(phi, chi, Fenn::rb[1]);
     });
     EXPECT_GT(std::fabs(fd), 0.01);
-    EXPECT_NEAR(pairing(ds, h), fd, 1e-8 * std::fabs(fd)) << "sign " << s;
+    EXPECT_NEAR(pairing(ds, h), fd, tol * std::fabs(fd)) << "sign " << s;
   }
+}
+
+// Quadratic in the links: the difference is exact up to rounding.
+TEST_F(EvenOdd, ConstantDiagonalDerivativeMatchesFiniteDifference) {
+  ConstDetOp M(p, &periodic);
+  checkSchurDerivative(M, phi, psi, 1e-3, 1e-8);
 }
 
 TEST_F(EvenOdd, LinkDependentDiagonalDerivativeMatchesFiniteDifference) {
@@ -140,18 +147,7 @@ TEST_F(EvenOdd, LinkDependentDiagonalDerivativeMatchesFiniteDifference) {
   q.a = C(0.08, -0.05);
   q.b = C(-0.06, 0.07);
   LogDetOp M(q, &periodic);
-  const GaugeLinks h = randomDirection();
-  for (PlusMinus s : {PLUS, MINUS}) {
-    GaugeLinks ds;
-    M.deriv(ds, phi, psi, s);
-    const double fd = centralDifference(M, h, 1e-5, [&](const LogDetOp& A) {
-      LF chi;
-      A(chi, psi, s);
-      return reDot(phi, chi, Fenn::rb[1]);
-    });
-    EXPECT_GT(std::fabs(fd), 0.01);
-    EXPECT_NEAR(pairing(ds, h), fd, 1e-7 * std::fabs(fd)) << "sign " << s;
-  }
+  checkSchurDerivative(M, phi, psi, 1e-5, 1e-7);
 }
 
 TEST_F(EvenOdd, FullMatrixDerivativeMatchesFiniteDifference) {

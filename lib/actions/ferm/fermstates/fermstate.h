@@ -27,56 +27,61 @@ public:
   virtual Handle<FermBC<T, P, Q>> getFermBC() const = 0;
 };
 
-// Links copied from u, then the shared condition's modify.
+// What the plain states share: the condition and their own copy of the links.
 template <class T, class P, class Q>
-class SimpleFermState : public FermState<T, P, Q> {
+class HeldFermState : public FermState<T, P, Q> {
 public:
-  SimpleFermState(Handle<FermBC<T, P, Q>> fbc_, const Q& u) : fbc(fbc_), links(u) { fbc->modify(links); }
   const Q& getLinks() const override { return links; }
   const BoundCond<P, Q>& getBC() const override { return *fbc; }
   Handle<FermBC<T, P, Q>> getFermBC() const override { return fbc; }
 
-private:
+protected:
+  HeldFermState(const Handle<FermBC<T, P, Q>>& fbc_, const Q& u) : fbc(fbc_), links(u) {}
   Handle<FermBC<T, P, Q>> fbc;
   Q links;
 };
 
+// What the plain creators share: the condition they hand to their states.
 template <class T, class P, class Q>
-class CreateSimpleFermState : public CreateFermState<T, P, Q> {
+class HeldCreateFermState : public CreateFermState<T, P, Q> {
 public:
-  explicit CreateSimpleFermState(Handle<FermBC<T, P, Q>> fbc_) : fbc(fbc_) {}
-  FermState<T, P, Q>* operator()(const Q& u) const override { return new SimpleFermState<T, P, Q>(fbc, u); }
   const BoundCond<P, Q>& getBC() const override { return *fbc; }
   Handle<FermBC<T, P, Q>> getFermBC() const override { return fbc; }
 
-private:
+protected:
+  explicit HeldCreateFermState(const Handle<FermBC<T, P, Q>>& fbc_) : fbc(fbc_) {}
   Handle<FermBC<T, P, Q>> fbc;
+};
+
+// Links copied from u, then the shared condition's modify.
+template <class T, class P, class Q>
+class SimpleFermState : public HeldFermState<T, P, Q> {
+public:
+  SimpleFermState(const Handle<FermBC<T, P, Q>>& fbc_, const Q& u) : HeldFermState<T, P, Q>(fbc_, u) {
+    this->fbc->modify(this->links);
+  }
+};
+
+template <class T, class P, class Q>
+class CreateSimpleFermState : public HeldCreateFermState<T, P, Q> {
+public:
+  explicit CreateSimpleFermState(const Handle<FermBC<T, P, Q>>& fbc_) : HeldCreateFermState<T, P, Q>(fbc_) {}
+  FermState<T, P, Q>* operator()(const Q& u) const override { return new SimpleFermState<T, P, Q>(this->fbc, u); }
 };
 
 // Links copied unchanged; each state holds a periodic condition of its own.
 template <class T, class P, class Q>
-class PeriodicFermState : public FermState<T, P, Q> {
+class PeriodicFermState : public HeldFermState<T, P, Q> {
 public:
-  explicit PeriodicFermState(const Q& u) : fbc(new PeriodicFermBC<T, P, Q>), links(u) {}
-  const Q& getLinks() const override { return links; }
-  const BoundCond<P, Q>& getBC() const override { return *fbc; }
-  Handle<FermBC<T, P, Q>> getFermBC() const override { return fbc; }
-
-private:
-  Handle<FermBC<T, P, Q>> fbc;
-  Q links;
+  explicit PeriodicFermState(const Q& u)
+      : HeldFermState<T, P, Q>(Handle<FermBC<T, P, Q>>(new PeriodicFermBC<T, P, Q>), u) {}
 };
 
 template <class T, class P, class Q>
-class CreatePeriodicFermState : public CreateFermState<T, P, Q> {
+class CreatePeriodicFermState : public HeldCreateFermState<T, P, Q> {
 public:
-  CreatePeriodicFermState() : fbc(new PeriodicFermBC<T, P, Q>) {}
+  CreatePeriodicFermState() : HeldCreateFermState<T, P, Q>(Handle<FermBC<T, P, Q>>(new PeriodicFermBC<T, P, Q>)) {}
   FermState<T, P, Q>* operator()(const Q& u) const override { return new PeriodicFermState<T, P, Q>(u); }
-  const BoundCond<P, Q>& getBC() const override { return *fbc; }
-  Handle<FermBC<T, P, Q>> getFermBC() const override { return fbc; }
-
-private:
-  Handle<FermBC<T, P, Q>> fbc;
 };
 
 } // namespace Tamrik

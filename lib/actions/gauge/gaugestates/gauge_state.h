@@ -20,52 +20,58 @@ public:
   GaugeState<P, Q>* operator()(const Q& u) const override = 0;
 };
 
-// Links copied from u, then the shared condition's modify.
+// What the plain states share: the condition and their own copy of the links.
 template <class P, class Q>
-class SimpleGaugeState : public GaugeState<P, Q> {
+class HeldGaugeState : public GaugeState<P, Q> {
 public:
-  SimpleGaugeState(Handle<GaugeBC<P, Q>> gbc_, const Q& u) : gbc(gbc_), links(u) { gbc->modify(links); }
   const Q& getLinks() const override { return links; }
   const BoundCond<P, Q>& getBC() const override { return *gbc; }
 
-private:
+protected:
+  HeldGaugeState(const Handle<GaugeBC<P, Q>>& gbc_, const Q& u) : gbc(gbc_), links(u) {}
   Handle<GaugeBC<P, Q>> gbc;
   Q links;
 };
 
 template <class P, class Q>
-class CreateSimpleGaugeState : public CreateGaugeState<P, Q> {
+class HeldCreateGaugeState : public CreateGaugeState<P, Q> {
 public:
-  explicit CreateSimpleGaugeState(Handle<GaugeBC<P, Q>> gbc_) : gbc(gbc_) {}
-  GaugeState<P, Q>* operator()(const Q& u) const override { return new SimpleGaugeState<P, Q>(gbc, u); }
   const BoundCond<P, Q>& getBC() const override { return *gbc; }
 
-private:
+protected:
+  explicit HeldCreateGaugeState(const Handle<GaugeBC<P, Q>>& gbc_) : gbc(gbc_) {}
   Handle<GaugeBC<P, Q>> gbc;
 };
 
-// Links copied unchanged; the state holds a periodic condition of its own.
-class PeriodicGaugeState : public GaugeState<GaugeLinks, GaugeLinks> {
+// Links copied from u, then the shared condition's modify.
+template <class P, class Q>
+class SimpleGaugeState : public HeldGaugeState<P, Q> {
 public:
-  explicit PeriodicGaugeState(const GaugeLinks& u) : gbc(new PeriodicGaugeBC), links(u) {}
-  const GaugeLinks& getLinks() const override { return links; }
-  const BoundCond<GaugeLinks, GaugeLinks>& getBC() const override { return *gbc; }
-
-private:
-  Handle<GaugeBC<GaugeLinks, GaugeLinks>> gbc;
-  GaugeLinks links;
+  SimpleGaugeState(const Handle<GaugeBC<P, Q>>& gbc_, const Q& u) : HeldGaugeState<P, Q>(gbc_, u) {
+    this->gbc->modify(this->links);
+  }
 };
 
-class CreatePeriodicGaugeState : public CreateGaugeState<GaugeLinks, GaugeLinks> {
+template <class P, class Q>
+class CreateSimpleGaugeState : public HeldCreateGaugeState<P, Q> {
 public:
-  CreatePeriodicGaugeState() : gbc(new PeriodicGaugeBC) {}
+  explicit CreateSimpleGaugeState(const Handle<GaugeBC<P, Q>>& gbc_) : HeldCreateGaugeState<P, Q>(gbc_) {}
+  GaugeState<P, Q>* operator()(const Q& u) const override { return new SimpleGaugeState<P, Q>(this->gbc, u); }
+};
+
+// Links copied unchanged; the state holds a periodic condition of its own.
+class PeriodicGaugeState : public HeldGaugeState<GaugeLinks, GaugeLinks> {
+public:
+  explicit PeriodicGaugeState(const GaugeLinks& u)
+      : HeldGaugeState(Handle<GaugeBC<GaugeLinks, GaugeLinks>>(new PeriodicGaugeBC), u) {}
+};
+
+class CreatePeriodicGaugeState : public HeldCreateGaugeState<GaugeLinks, GaugeLinks> {
+public:
+  CreatePeriodicGaugeState() : HeldCreateGaugeState(Handle<GaugeBC<GaugeLinks, GaugeLinks>>(new PeriodicGaugeBC)) {}
   GaugeState<GaugeLinks, GaugeLinks>* operator()(const GaugeLinks& u) const override {
     return new PeriodicGaugeState(u);
   }
-  const BoundCond<GaugeLinks, GaugeLinks>& getBC() const override { return *gbc; }
-
-private:
-  Handle<GaugeBC<GaugeLinks, GaugeLinks>> gbc;
 };
 
 } // namespace Tamrik

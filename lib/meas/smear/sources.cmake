@@ -19,18 +19,11 @@ target_sources(tamriklib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/gaus_quark_smearing.cpp
   ${CMAKE_CURRENT_LIST_DIR}/no_quark_smearing.cpp
   ${CMAKE_CURRENT_LIST_DIR}/quark_smearing_aggregate.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/simple_quark_displacement.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/deriv_quark_displacement_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/stag_displacement.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/quark_displacement_aggregate.cpp
 )
-
-# The quark displacements take their sign type from the operator
-# interfaces of lib/actions/ferm/linop.
-if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/../../actions/ferm/linop/linearop.h)
-  target_sources(tamriklib PRIVATE
-    ${CMAKE_CURRENT_LIST_DIR}/simple_quark_displacement.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/deriv_quark_displacement_w.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/stag_displacement.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/quark_displacement_aggregate.cpp
-  )
-endif()
 
 # The APE-fuzzed Wilson loops of the glue folders are built on the APE
 # kernel above and listed here with it.

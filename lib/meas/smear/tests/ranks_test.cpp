@@ -18,6 +18,8 @@
 #include "meas/smear/gaus_smear.h"
 #include "meas/smear/link_smearing.h"
 #include "meas/smear/link_smearing_aggregate.h"
+#include "meas/smear/quark_displacement.h"
+#include "meas/smear/quark_displacement_aggregate.h"
 #include "smear_oracle.h"
 #include "util/ferm/stag_flavor_ops.h"
 
@@ -81,6 +83,18 @@ Gauge smeared(const Gauge& u, const std::string& key, const std::string& body) {
   return v;
 }
 
+template <class T>
+T displaced(const T& f, const Gauge& u, const std::string& key, const std::string& body,
+            Tamrik::PlusMinus s) {
+  Doc doc("<Displacement>" + body + "</Displacement>");
+  Tamrik::Handle<Tamrik::QuarkDisplacement<T>> d(
+      Tamrik::TheQuarkDisplacementFactory<T>::Instance().createObject(key, doc.xml,
+                                                                      "/Displacement"));
+  T g = f;
+  (*d)(g, u, s);
+  return g;
+}
+
 Results compute() {
   Results r;
   Gauge u;
@@ -116,6 +130,14 @@ Results compute() {
   randomField(sp, 8);
   Tamrik::StaggeredFlavorOperators::SpinAxialVector(spo, sp, u, 1);
   r.add(spo);
+  const std::string deriv =
+      "<version>1</version><DisplacementType>x</DisplacementType><deriv_dir>1</deriv_dir>"
+      "<deriv_length>1</deriv_length>";
+  r.add(displaced(prop, u, "A1xD_E-DERIV", deriv, Tamrik::PLUS));
+  r.add(displaced(prop, u, "RHOxNABLA_T1-DERIV", deriv, Tamrik::MINUS));
+  r.add(displaced(sp, u, "PSEUDO_SCALAR_STAG_FLAV",
+                  "<version>1</version><DisplacementType>x</DisplacementType>", Tamrik::PLUS));
+  r.add(displaced(sp, u, "NABLA-DERIV", deriv, Tamrik::MINUS));
   r.addNumbers(loopNumbers(u));
   return r;
 }
@@ -123,6 +145,7 @@ Results compute() {
 TEST(SmearRanks, ResultsAgreeWithTheSingleRankRun) {
   useLattice({4, 4, 4, 8});
   Tamrik::LinkSmearingEnv::registerAll();
+  Tamrik::QuarkDisplacementEnv::registerAll();
   const Results r = compute();
   const char* file = SMEAR_RANKS_REFERENCE;
   if (Fenn::Layout::numNodes() == 1) {

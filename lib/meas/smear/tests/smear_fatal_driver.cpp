@@ -19,6 +19,8 @@
 #include "meas/smear/displace.h"
 #include "meas/smear/gaus_smear.h"
 #include "meas/smear/hyp_link_smearing.h"
+#include "meas/smear/quark_displacement.h"
+#include "meas/smear/quark_displacement_aggregate.h"
 #include "meas/smear/stout_link_smearing.h"
 #include "util/ferm/antisymtensor.h"
 #include "util/ferm/etensor.h"
@@ -84,6 +86,23 @@ std::string fuzzed(const std::string& j_decay, const std::string& tmax) {
          "<NamedObject><gauge_id>g</gauge_id></NamedObject></elem>";
 }
 
+// Applies the displacement key of field type T made from body.
+template <class T> void displaceBy(const std::string& key, const std::string& body, int sign = 1) {
+  Tamrik::QuarkDisplacementEnv::registerAll();
+  std::istringstream is("<Displacement><DisplacementType>" + key + "</DisplacementType>" + body +
+                        "</Displacement>");
+  Fenn::XMLReader xml(is);
+  Tamrik::Handle<Tamrik::QuarkDisplacement<T>> d(
+      Tamrik::TheQuarkDisplacementFactory<T>::Instance().createObject(key, xml, "/Displacement"));
+  T f = Fenn::zero;
+  (*d)(f, unitField(), static_cast<Tamrik::PlusMinus>(sign));
+}
+
+std::string deriv(int dir, int version = 1) {
+  return "<version>" + std::to_string(version) + "</version><deriv_dir>" + std::to_string(dir) +
+         "</deriv_dir><deriv_length>1</deriv_length>";
+}
+
 void run(const std::string& what) {
   const std::string ape =
       "<link_smear_num>1</link_smear_num><link_smear_fact>2.5</link_smear_fact>";
@@ -108,6 +127,29 @@ void run(const std::string& what) {
     const Gauge u = unitField();
     Fenn::LatticePropagator f = Fenn::zero;
     (what == "rightB_time" ? Tamrik::rightB : Tamrik::rightD)(f, u, 3, 1);
+  } else if (what == "deriv_version") {
+    layout(4, 4, 4, 4);
+    displaceBy<Fenn::LatticePropagator>("RHOxNABLA_T1-DERIV", deriv(0, 2));
+  } else if (what == "deriv_time_tensor") {
+    layout(4, 4, 4, 4);
+    displaceBy<Fenn::LatticePropagator>("RHOxB_T1-DERIV", deriv(3));
+  } else if (what == "deriv_e_component") {
+    layout(4, 4, 4, 4);
+    displaceBy<Fenn::LatticePropagator>("A1xNABLA_E-DERIV", deriv(2));
+  } else if (what == "deriv_isign") {
+    layout(4, 4, 4, 4);
+    displaceBy<Fenn::LatticePropagator>("NABLA-DERIV", deriv(1), 0);
+  } else if (what == "simple_isign") {
+    layout(4, 4, 4, 4);
+    displaceBy<Fenn::LatticeColorVector>("SIMPLE_DISPLACEMENT",
+                                         "<disp_length>1</disp_length><disp_dir>1</disp_dir>", 2);
+  } else if (what == "stag_deriv_dir") {
+    layout(4, 4, 4, 4);
+    displaceBy<Fenn::LatticeStaggeredPropagator>("NABLA-DERIV", deriv(4));
+  } else if (what == "stag_flavor_version") {
+    layout(4, 4, 4, 4);
+    displaceBy<Fenn::LatticeStaggeredPropagator>("VECTOR_STAG_FLAV",
+                                                 "<version>2</version><mu>1</mu>");
   } else if (what == "ape_version") {
     readParams<Tamrik::APELinkSmearingEnv::Params>("<version>3</version>" + ape +
                                                    "<no_smear_dir>3</no_smear_dir>");

@@ -78,14 +78,12 @@ set_tests_properties(smear_ranks_test.np1 PROPERTIES FIXTURES_SETUP smear_ranks_
 set_tests_properties(smear_ranks_test.np2 smear_ranks_test.np4 smear_ranks_test.np8 PROPERTIES
   FIXTURES_REQUIRED smear_ranks_reference)
 
-if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/../../../actions/ferm/linop/linearop.h)
-# The quark displacements and their fatal paths.
+# The quark displacements and their fatal paths (the cases of the same
+# driver).
 tamrik_add_gtest(NAME smear_displacement_test
   SOURCES ${_smear_tests}/displacement_test.cpp
   LIBS tamrik_physics_fixture fenn_test_main
   RANKS 1 2 4 TIMEOUT 300)
-add_executable(displacement_fatal_driver ${_smear_tests}/displacement_fatal_driver.cpp)
-target_link_libraries(displacement_fatal_driver PRIVATE tamriklib)
 foreach(entry
     "deriv_version|ParamsDir: parameter version 2 unsupported."
     "deriv_time_tensor|antiSymTensor3d: indices out of bounds: i,j,k=3 0 0"
@@ -97,7 +95,7 @@ foreach(entry
   string(SUBSTRING "${entry}" 0 ${bar} case)
   math(EXPR after "${bar} + 1")
   string(SUBSTRING "${entry}" ${after} -1 line)
-  tamrik_add_fatal_test(NAME smear_fatal_${case} COMMAND displacement_fatal_driver ${case}
+  tamrik_add_fatal_test(NAME smear_fatal_${case} COMMAND smear_fatal_driver ${case}
     RANKS 2 STATUS 1 FIRST_LINE "${line}" STREAM stderr)
 endforeach()
 foreach(entry "deriv_isign|illegal isign in plusminus" "simple_isign|illegal isign in QuarkDisplace")
@@ -105,7 +103,6 @@ foreach(entry "deriv_isign|illegal isign in plusminus" "simple_isign|illegal isi
   string(SUBSTRING "${entry}" 0 ${bar} case)
   math(EXPR after "${bar} + 1")
   string(SUBSTRING "${entry}" ${after} -1 line)
-  tamrik_add_fatal_test(NAME smear_fatal_${case} COMMAND displacement_fatal_driver ${case}
+  tamrik_add_fatal_test(NAME smear_fatal_${case} COMMAND smear_fatal_driver ${case}
     RANKS 2 STATUS 1 FIRST_LINE_REGEX "${_smear_prefix}${line}$")
 endforeach()
-endif()

@@ -271,8 +271,8 @@ std::string voskGaugeFile(const RefGauge& g, const VoskValues& h, const VoskOpti
       {"AlpExp", h.AlpExp}, {"skip", h.skip}};
 
   std::string file;
-  putInt(file, opt.date_size >= 0 ? opt.date_size : static_cast<int>(h.date.size()) + 1);
-  putInt(file, opt.banner_size >= 0 ? opt.banner_size : static_cast<int>(h.banner.size()) + 1);
+  putInt(file, opt.date_size.value_or(static_cast<int>(h.date.size()) + 1));
+  putInt(file, opt.banner_size.value_or(static_cast<int>(h.banner.size()) + 1));
   putInt(file, 0);
   for (const std::string* t : {&h.date, &h.banner}) {
     for (char ch : *t) {

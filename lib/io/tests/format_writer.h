@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,8 +93,8 @@ struct VoskValues {
 
 struct VoskOptions {
   int version = 7;
-  int date_size = -1;   // a date_size in place of the true one
-  int banner_size = -1; // a banner_size in place of the true one
+  std::optional<int> date_size;   // in place of the true one
+  std::optional<int> banner_size; // in place of the true one
   long long truncate = 0;
   long long extra_sites = 0;
 };

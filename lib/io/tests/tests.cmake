@@ -83,3 +83,25 @@ formats_fatal(ferm_truncated "1 4"
   "readVoskFerm: file ${_formats_path}ferm_truncated.dat holds 98112 bytes, a fermion of this lattice needs 98304")
 formats_fatal(ferm_long "1 4"
   "readVoskFerm: file ${_formats_path}ferm_long.dat holds 98496 bytes, a fermion of this lattice needs 98304")
+
+# The program started from each format and byte order (and from a 64-bit
+# record file), on 1 and 4 ranks.
+add_executable(format_files ${_formats_tests}/format_files.cpp)
+target_link_libraries(format_files PRIVATE tamrik_format_writer)
+tamrik_mpiexec_command(_formats_launch @N@)
+list(JOIN _formats_launch "|" _formats_launch_s)
+foreach(entry milc4be:MILC milc4le:MILC milc8be:MILC milc8le:MILC kyu:KYU cppacsbe:CPPACS
+        cppacsle:CPPACS vosk:VOSK telvar64:TELVAR)
+  string(REPLACE ":" ";" parts "${entry}")
+  list(GET parts 0 kind)
+  list(GET parts 1 type)
+  foreach(n 1 4)
+    add_test(NAME formats_program_${kind}.np${n}
+             COMMAND ${CMAKE_COMMAND} "-DCASE=${kind}" "-DCFG_TYPE=${type}" "-DRANKS=${n}"
+               "-DLAUNCH=${_formats_launch_s}" "-DTOOL=$<TARGET_FILE:format_files>"
+               "-DEXE=$<TARGET_FILE:tamrik>" "-DWORK=${CMAKE_CURRENT_BINARY_DIR}/formats_program_runs"
+               -P ${_formats_tests}/RunFormatStartup.cmake)
+    set_tests_properties(formats_program_${kind}.np${n} PROPERTIES TIMEOUT 180
+      LABELS "unit;mpi;program" ENVIRONMENT "${TAMRIK_TEST_ENV}" PROCESSORS ${n})
+  endforeach()
+endforeach()

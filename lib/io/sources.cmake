@@ -8,6 +8,7 @@ target_sources(tamriklib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/kyu_gauge_io.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cppacs_gauge_io.cpp
   ${CMAKE_CURRENT_LIST_DIR}/gauge_io.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/eigen_io.cpp
 )
 # The default Vosk banner names the program's and the library's versions.
 set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/vosk_gauge_io.cpp PROPERTIES

@@ -369,4 +369,27 @@ std::string voskFermFile(std::uint64_t seed, const std::vector<int>& L, long lon
   return file;
 }
 
+// ---- eigenvector sets ---------------------------------------------------------
+
+Tamrik::TamrikWilsonRitz_t eigenHeader(const std::string& stem, int neig) {
+  Tamrik::TamrikWilsonRitz_t h;
+  h.version = 3;
+  h.fermact = "<FermionAction><FermAct>WILSON</FermAct><Kappa>0.11</Kappa></FermionAction>";
+  h.state_info = "<StateInfo><note>from the test</note></StateInfo>";
+  h.nrow.resize(4);
+  for (int d = 0; d < 4; ++d) {
+    h.nrow[d] = Fenn::Layout::lattSize()[d];
+  }
+  for (int k = 0; k < 4; ++k) {
+    h.seed.elem().elem().elem(k).elem() = 100 + k;
+  }
+  h.ritz_params = {neig, 1e-6, 1e-8, 1e-12, true, 2, 0.25, 7, 3, 40, 500, 10};
+  h.cfg.cfg_type = Tamrik::CFG_TYPE_UNIT;
+  h.cfg.cfg_file = "no_file";
+  h.eigen_io.eigen_filefmt = Tamrik::EVEC_TYPE_TELVAR;
+  h.eigen_io.eigen_file_stem = stem;
+  h.eigen_io.eigen_volfmt = Fenn::SINGLEFILE;
+  return h;
+}
+
 } // namespace format_test

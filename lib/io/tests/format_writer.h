@@ -9,6 +9,8 @@
 
 #include "io_test_support.h"
 
+#include "io/eigen_io.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -120,5 +122,10 @@ std::string voskPropFile(std::uint64_t seed, double kappa, const std::vector<int
                          long long truncate = 0, long long extra_sites = 0);
 std::string voskFermFile(std::uint64_t seed, const std::vector<int>& L, long long truncate = 0,
                          long long extra_sites = 0);
+
+// ---- eigenvector sets ---------------------------------------------------------
+
+// A header with every field set to a value of its own, for the set stem.
+Tamrik::TamrikWilsonRitz_t eigenHeader(const std::string& stem, int neig);
 
 } // namespace format_test

@@ -9,6 +9,8 @@
 #include "fenn/layout.h"
 #include "init/gauge_startup.h"
 #include "init/tamrik_init.h"
+#include "fenn/fennfile.h"
+#include "io/eigen_io.h"
 #include "io/vosk_gauge_io.h"
 #include "io/vosk_qprop_io.h"
 
@@ -67,6 +69,53 @@ void readFerm(const std::string& path, const std::string& bytes) {
   putFile(path, bytes);
   Fenn::LatticeFermion psi;
   Tamrik::readVoskFerm(psi, path);
+}
+
+// A set of n pairs with the stem, written by the writer under test.
+void writeSet(const std::string& stem, int n, Tamrik::EigenVecType fmt = Tamrik::EVEC_TYPE_TELVAR,
+              int given = -1) {
+  Tamrik::TamrikWilsonRitz_t h = eigenHeader(stem, n);
+  h.eigen_io.eigen_filefmt = fmt;
+  const int m = given < 0 ? n : given;
+  Fenn::multi1d<Fenn::Real> values(m);
+  Fenn::multi1d<Fenn::LatticeFermion> vectors(m);
+  for (int k = 0; k < m; ++k) {
+    values[k].elem().elem().elem().elem() = k;
+    vectors[k] = Fenn::zero;
+  }
+  Fenn::Real hi;
+  hi.elem().elem().elem().elem() = 1;
+  Tamrik::writeEigen(h, values, vectors, hi, Fenn::FENN_SERIAL);
+}
+
+// Pair file k of the set made again with the given record numbers.
+void rewritePair(const std::string& stem, int k, int eval_num, int evec_num) {
+  Fenn::XMLBufferWriter file_xml, eval_xml, evec_xml;
+  push(file_xml, "WilsonRitzEigen");
+  pop(file_xml);
+  push(eval_xml, "record_eval");
+  write(eval_xml, "eval_num", eval_num);
+  pop(eval_xml);
+  push(evec_xml, "record_evec");
+  write(evec_xml, "evec_num", evec_num);
+  pop(evec_xml);
+  Fenn::FennFileWriter out(file_xml, Tamrik::eigenFileName(stem, k), Fenn::SINGLEFILE,
+                           Fenn::FENN_SERIAL);
+  Fenn::multi1d<Fenn::Real> value(1);
+  value[0] = 0.0;
+  Fenn::LatticeFermion vec;
+  vec = Fenn::zero;
+  out.write(eval_xml, value);
+  out.write(evec_xml, vec);
+  out.close();
+}
+
+void readSet(const std::string& stem, int wanted) {
+  Tamrik::TamrikWilsonRitz_t h;
+  Fenn::multi1d<Fenn::Real> values;
+  Fenn::multi1d<Fenn::LatticeFermion> vectors;
+  Fenn::Real hi;
+  Tamrik::readEigen(h, values, vectors, hi, stem, wanted, Fenn::FENN_SERIAL);
 }
 
 const std::map<std::string, std::function<void(const std::string&)>>& cases() {
@@ -232,6 +281,34 @@ const std::map<std::string, std::function<void(const std::string&)>>& cases() {
       {"qprop_long", [](const std::string& p) { readProp(p, voskPropFile(1, 0.1, kL, 0, 1)); }},
       {"ferm_truncated", [](const std::string& p) { readFerm(p, voskFermFile(1, kL, 192)); }},
       {"ferm_long", [](const std::string& p) { readFerm(p, voskFermFile(1, kL, 0, 1)); }},
+      {"eigen_index", [](const std::string& p) {
+         writeSet(p, 3);
+         rewritePair(p, 2, 5, 5);
+         readSet(p, 3);
+       }},
+      {"eigen_pair_numbers", [](const std::string& p) {
+         writeSet(p, 3);
+         rewritePair(p, 1, 2, 3);
+         readSet(p, 3);
+       }},
+      {"eigen_write_vosk", [](const std::string& p) { writeSet(p, 2, Tamrik::EVEC_TYPE_VOSK); }},
+      {"eigen_write_short", [](const std::string& p) {
+         writeSet(p, 3, Tamrik::EVEC_TYPE_TELVAR, 2);
+       }},
+      {"eigen_vosk_count", [](const std::string& p) {
+         if (Fenn::Layout::primaryNode()) {
+           std::FILE* f = std::fopen((p + ".xml").c_str(), "w");
+           std::fputs("<Eigenvalues><lambda_lo>1 2 3 4</lambda_lo><lambda_hi>5</lambda_hi>"
+                      "</Eigenvalues>\n",
+                      f);
+           std::fclose(f);
+         }
+         io_test::sync();
+         Fenn::multi1d<Fenn::Real> values;
+         Fenn::multi1d<Fenn::LatticeFermion> vectors;
+         Fenn::Real hi;
+         Tamrik::readEigenVosk(values, vectors, hi, 5, p);
+       }},
   };
   return table;
 }

@@ -3,12 +3,12 @@
 set(_formats_tests ${CMAKE_CURRENT_LIST_DIR})
 
 add_library(tamrik_format_writer STATIC ${_formats_tests}/format_writer.cpp)
-target_link_libraries(tamrik_format_writer PUBLIC fenn_io_testsupport)
+target_link_libraries(tamrik_format_writer PUBLIC fenn_io_testsupport tamriklib)
 # The reference gauge field and byte helpers of the I/O layer's tests.
 target_include_directories(tamrik_format_writer PUBLIC ${_formats_tests} ${PROJECT_SOURCE_DIR}/fenn/io/tests)
 
 tamrik_add_gtest(NAME formats_test
-  SOURCES ${_formats_tests}/formats_test.cpp
+  SOURCES ${_formats_tests}/formats_test.cpp ${_formats_tests}/eigen_test.cpp
   LIBS tamrik_format_writer tamrik_test_main tamriklib
   RANKS 1 2 4 8 TIMEOUT 180)
 
@@ -105,3 +105,9 @@ foreach(entry milc4be:MILC milc4le:MILC milc8be:MILC milc8le:MILC kyu:KYU cppacs
       LABELS "unit;mpi;program" ENVIRONMENT "${TAMRIK_TEST_ENV}" PROCESSORS ${n})
   endforeach()
 endforeach()
+formats_fatal(eigen_index "1 4" "Error: index and eig_index dont match lo = 2 eig_index = 5")
+formats_fatal(eigen_pair_numbers "1 4" "${_formats_fenn}Eval num and evec_num are different")
+formats_fatal(eigen_write_vosk "1 2" "Writing Eigenvectors only supported in Telvar format")
+formats_fatal(eigen_write_short "1 2"
+  "writeEigen: Neig = 3 but 2 eigenvalues and 2 eigenvectors were given")
+formats_fatal(eigen_vosk_count "1 2" "Mismatch in no of low eigenvalues. Neig = 5but read 4")

@@ -88,8 +88,8 @@ void read(Fenn::XMLReader& xml, const std::string& path, Fenn::Fenn_volfmt_t& v)
                                                            v);
 }
 void write(Fenn::XMLWriter& xml, const std::string& path, const Fenn::Fenn_volfmt_t& v) {
-  TheEnumTypeMap<Fenn::Fenn_volfmt_t>::Instance().writeEnum(FennVolfmtEnv::typeIDString, xml,
-                                                            path, v);
+  TheEnumTypeMap<Fenn::Fenn_volfmt_t>::Instance().writeEnum(FennVolfmtEnv::typeIDString, xml, path,
+                                                            v);
 }
 void read(Fenn::XMLReader& xml, const std::string& path, VolSrc& v) {
   TheEnumTypeMap<VolSrc>::Instance().readEnum(StochSrcEnv::typeIDString, xml, path, v);

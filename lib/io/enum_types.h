@@ -1,8 +1,9 @@
 #pragma once
 // The enum parameters of the program's XML with their string maps: the gauge
 // configuration type, the eigenvector file type, the record-file volume
-// format and the stochastic volume-source kind. read is collective (the XML reader); write is local.
-// An unknown string or value ends the job with the list of allowed pairs.
+// format and the stochastic volume-source kind. read is collective (the XML
+// reader); write is local. An unknown string or value ends the job with the
+// list of allowed pairs.
 
 #include <string>
 

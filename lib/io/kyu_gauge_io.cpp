@@ -15,8 +15,7 @@ namespace {
 
 void requireDirections(const char* who, int n) {
   if (n != Fenn::Nd) {
-    Fenn::Fenn_error_exit("%s: the gauge field has %d directions, %d are needed", who, n,
-                          Fenn::Nd);
+    Fenn::Fenn_error_exit("%s: the gauge field has %d directions, %d are needed", who, n, Fenn::Nd);
   }
 }
 

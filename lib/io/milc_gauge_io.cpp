@@ -23,7 +23,9 @@ constexpr std::uint64_t header_bytes = 96;
 constexpr std::size_t stamp_bytes = 64;
 constexpr std::uint64_t reals_per_site = 4 * 18;
 
-std::uint32_t rotl(std::uint32_t w, unsigned r) { return r == 0 ? w : (w << r) | (w >> (32 - r)); }
+std::uint32_t rotl(std::uint32_t w, unsigned r) {
+  return r == 0 ? w : (w << r) | (w >> (32 - r));
+}
 
 struct Sums {
   std::uint32_t sum29 = 0;
@@ -76,8 +78,7 @@ Sums checksums(const std::vector<char>& raw, std::size_t word_size, bool reverse
   return s;
 }
 
-template <class T>
-void readWord(Fenn::BinaryReader& bin, T& v, bool reversed) {
+template <class T> void readWord(Fenn::BinaryReader& bin, T& v, bool reversed) {
   bin.read(v);
   if (reversed) {
     FennUtil::byte_swap(&v, sizeof(T), 1);

@@ -229,7 +229,8 @@ void voskSite(std::size_t k, const Fenn::multi1d<int>& L, Fenn::multi1d<int>& x)
 
 void requireEvenFirstExtent(const std::string& who, const Fenn::multi1d<int>& L) {
   if (L[0] % 2 != 0) {
-    lengthFatal(who + ": the Vosk site order halves the extent of direction 0, which is odd here (" +
+    lengthFatal(who +
+                ": the Vosk site order halves the extent of direction 0, which is odd here (" +
                 std::to_string(L[0]) + ")");
   }
 }

@@ -40,8 +40,12 @@ struct Slot {
   float VoskGauge_t::*f = nullptr;
 };
 
-constexpr Slot I(int VoskGauge_t::*m) { return Slot{m, nullptr}; }
-constexpr Slot F(float VoskGauge_t::*m) { return Slot{nullptr, m}; }
+constexpr Slot I(int VoskGauge_t::*m) {
+  return Slot{m, nullptr};
+}
+constexpr Slot F(float VoskGauge_t::*m) {
+  return Slot{nullptr, m};
+}
 constexpr Slot skip{};
 
 using V = VoskGauge_t;
@@ -64,15 +68,15 @@ std::vector<Slot> slotsOf(int version) {
             skip,           F(&V::dt),      F(&V::MesTrj),   F(&V::KappaMC),
             F(&V::KappaMD), I(&V::TotalCG), I(&V::TotalTrj), I(&V::spec_acc)};
   }
-  s = {I(&V::FermTypeP), I(&V::Nd),      I(&V::Nc),     F(&V::BetaMC), F(&V::BetaMD),
-       F(&V::KappaMC),   F(&V::KappaMD), F(&V::MassMC), F(&V::MassMD), F(&V::dt),
+  s = {I(&V::FermTypeP), I(&V::Nd),      I(&V::Nc),      F(&V::BetaMC), F(&V::BetaMD),
+       F(&V::KappaMC),   F(&V::KappaMD), F(&V::MassMC),  F(&V::MassMD), F(&V::dt),
        F(&V::MesTrj),    I(&V::TotalCG), I(&V::TotalTrj)};
   if (version >= 6) {
     s.insert(s.end(), {I(&V::spec_acc), I(&V::NOver), I(&V::TotalTry), I(&V::TotalFail)});
   }
   if (version >= 7) {
-    s.insert(s.end(), {F(&V::Nf), I(&V::Npf), I(&V::RefMomTrj), I(&V::RefFnoiseTrj),
-                       F(&V::LamPl), F(&V::LamMi), F(&V::AlpLog), F(&V::AlpExp)});
+    s.insert(s.end(), {F(&V::Nf), I(&V::Npf), I(&V::RefMomTrj), I(&V::RefFnoiseTrj), F(&V::LamPl),
+                       F(&V::LamMi), F(&V::AlpLog), F(&V::AlpExp)});
   }
   return s;
 }
@@ -82,8 +86,12 @@ std::vector<Slot> slotsOf(int version) {
   Fenn::Fenn_abort(1);
 }
 
-int& limb(Fenn::Seed& s, int i) { return s.elem().elem().elem(i).elem(); }
-int limb(const Fenn::Seed& s, int i) { return s.elem().elem().elem(i).elem(); }
+int& limb(Fenn::Seed& s, int i) {
+  return s.elem().elem().elem(i).elem();
+}
+int limb(const Fenn::Seed& s, int i) {
+  return s.elem().elem().elem(i).elem();
+}
 
 // The characters of a text, one integer each (the NUL included).
 void writeText(Fenn::BinaryWriter& bin, const std::string& text) {
@@ -353,8 +361,8 @@ void writeVoskHeader(Fenn::BinaryWriter& bin, const VoskGauge_t& header) {
     Fenn::Fenn_error_exit("Apparently wrong configuration file, banner_size=%d", m + 1);
   }
   if (header.nrow.size() != Fenn::Nd) {
-    Fenn::Fenn_error_exit("writeVoskHeader: nrow has %d entries, %d are needed",
-                          header.nrow.size(), Fenn::Nd);
+    Fenn::Fenn_error_exit("writeVoskHeader: nrow has %d entries, %d are needed", header.nrow.size(),
+                          Fenn::Nd);
   }
   const int sizes[3] = {n + 1, m + 1, 0};
   bin.writeArray(reinterpret_cast<const char*>(sizes), 4, 3);
@@ -426,8 +434,7 @@ void writeVoskTrunc(const VoskGauge_t& header, const Fenn::multi1d<Fenn::Lattice
   }
   VoskGauge_t trunc = header;
   trunc.nrow = L;
-  trunc.nrow[j_decay] =
-      t_start < t_end ? t_end - t_start + 1 : t_end + L[j_decay] - t_start + 1;
+  trunc.nrow[j_decay] = t_start < t_end ? t_end - t_start + 1 : t_end + L[j_decay] - t_start + 1;
   requireEvenFirstExtent("writeVoskTrunc", trunc.nrow);
 
   Fenn::BinaryWriter bin(path);

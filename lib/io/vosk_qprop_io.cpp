@@ -16,7 +16,9 @@ namespace {
 constexpr std::uint64_t prop_site_bytes = 288 * 8;
 constexpr std::uint64_t ferm_site_bytes = 24 * 8;
 
-double value(const Fenn::Real& r) { return r.elem().elem().elem().elem(); }
+double value(const Fenn::Real& r) {
+  return r.elem().elem().elem().elem();
+}
 
 SiteAt voskOrder() {
   return [](std::size_t k, Fenn::multi1d<int>& x) { voskSite(k, Fenn::Layout::lattSize(), x); };

@@ -37,10 +37,13 @@ protected:
 };
 std::string* Eigen::dir = nullptr;
 
-double& value(Fenn::Real& r) { return r.elem().elem().elem().elem(); }
+double& value(Fenn::Real& r) {
+  return r.elem().elem().elem().elem();
+}
 
 // n pairs: eigenvalue k is 0.5 + k / 8, eigenvector k random from seed 300 + k.
-void makePairs(int n, Fenn::multi1d<Fenn::Real>& values, Fenn::multi1d<Fenn::LatticeFermion>& vectors) {
+void makePairs(int n, Fenn::multi1d<Fenn::Real>& values,
+               Fenn::multi1d<Fenn::LatticeFermion>& vectors) {
   values.resize(n);
   vectors.resize(n);
   for (int k = 0; k < n; ++k) {
@@ -275,8 +278,9 @@ TEST_F(Eigen, OlderSetReads) {
       for (int s = 0; s < 4; ++s) {
         for (int c = 0; c < 3; ++c) {
           const auto& z = vectors[k].elem(i).elem(s).elem(c);
-          d = std::max({d, std::abs(z.real() - fermWord(500 + static_cast<std::uint64_t>(k), n, s, c, 0)),
-                        std::abs(z.imag() - fermWord(500 + static_cast<std::uint64_t>(k), n, s, c, 1))});
+          d = std::max(
+              {d, std::abs(z.real() - fermWord(500 + static_cast<std::uint64_t>(k), n, s, c, 0)),
+               std::abs(z.imag() - fermWord(500 + static_cast<std::uint64_t>(k), n, s, c, 1))});
         }
       }
     }

@@ -29,7 +29,9 @@ void put64(std::string& out, std::uint64_t w, bool le) {
   }
 }
 
-void putInt(std::string& out, int v, bool le = false) { put32(out, static_cast<std::uint32_t>(v), le); }
+void putInt(std::string& out, int v, bool le = false) {
+  put32(out, static_cast<std::uint32_t>(v), le);
+}
 
 void putFloat(std::string& out, double v, bool le = false) {
   const float f = static_cast<float>(v);
@@ -61,7 +63,9 @@ std::uint32_t word32(const std::string& s, std::size_t at, bool le) {
   return w;
 }
 
-std::uint32_t rotl(std::uint32_t w, int r) { return r == 0 ? w : (w << r) | (w >> (32 - r)); }
+std::uint32_t rotl(std::uint32_t w, int r) {
+  return r == 0 ? w : (w << r) | (w >> (32 - r));
+}
 
 long long volumeOf(const std::vector<int>& L) {
   long long v = 1;
@@ -229,23 +233,23 @@ std::vector<std::string> voskFields(int version) {
   case 2:
     return {"Nd", "Nc", "BetaMC", "skip", "dt", "MesTrj", "KappaMC", "TotalCG", "TotalTrj"};
   case 3:
-    return {"Nd",      "Nc",      "BetaMC",   "skip",    "dt",
-            "MesTrj",  "KappaMC", "TotalCG",  "TotalTrj", "spec_acc"};
+    return {"Nd",     "Nc",      "BetaMC",  "skip",     "dt",
+            "MesTrj", "KappaMC", "TotalCG", "TotalTrj", "spec_acc"};
   case 4:
-    return {"Nd",      "Nc",      "BetaMC",  "BetaMD",   "skip",    "dt",
-            "MesTrj",  "KappaMC", "KappaMD", "TotalCG",  "TotalTrj", "spec_acc"};
+    return {"Nd",     "Nc",      "BetaMC",  "BetaMD",  "skip",     "dt",
+            "MesTrj", "KappaMC", "KappaMD", "TotalCG", "TotalTrj", "spec_acc"};
   case 5:
   case 6:
   case 7: {
-    std::vector<std::string> f{"FermTypeP", "Nd",     "Nc",     "BetaMC",  "BetaMD",
-                               "KappaMC",   "KappaMD", "MassMC", "MassMD", "dt",
+    std::vector<std::string> f{"FermTypeP", "Nd",      "Nc",      "BetaMC", "BetaMD",
+                               "KappaMC",   "KappaMD", "MassMC",  "MassMD", "dt",
                                "MesTrj",    "TotalCG", "TotalTrj"};
     if (version >= 6) {
       f.insert(f.end(), {"spec_acc", "NOver", "TotalTry", "TotalFail"});
     }
     if (version == 7) {
-      f.insert(f.end(), {"Nf", "Npf", "RefMomTrj", "RefFnoiseTrj", "LamPl", "LamMi", "AlpLog",
-                         "AlpExp"});
+      f.insert(f.end(),
+               {"Nf", "Npf", "RefMomTrj", "RefFnoiseTrj", "LamPl", "LamMi", "AlpLog", "AlpExp"});
     }
     return f;
   }
@@ -259,16 +263,23 @@ std::string voskGaugeFile(const RefGauge& g, const VoskValues& h, const VoskOpti
                           const std::vector<int>& file_L_in,
                           const std::function<Coord(Coord)>& source) {
   const std::vector<int> file_L = file_L_in.empty() ? g.extents() : file_L_in;
-  const std::map<std::string, int> ints{
-      {"FermTypeP", h.FermTypeP}, {"Nd", h.Nd},         {"Nc", h.Nc},
-      {"TotalCG", h.TotalCG},     {"TotalTrj", h.TotalTrj}, {"spec_acc", h.spec_acc},
-      {"NOver", h.NOver},         {"TotalTry", h.TotalTry}, {"TotalFail", h.TotalFail},
-      {"Npf", h.Npf},             {"RefMomTrj", h.RefMomTrj}, {"RefFnoiseTrj", h.RefFnoiseTrj}};
+  const std::map<std::string, int> ints{{"FermTypeP", h.FermTypeP},
+                                        {"Nd", h.Nd},
+                                        {"Nc", h.Nc},
+                                        {"TotalCG", h.TotalCG},
+                                        {"TotalTrj", h.TotalTrj},
+                                        {"spec_acc", h.spec_acc},
+                                        {"NOver", h.NOver},
+                                        {"TotalTry", h.TotalTry},
+                                        {"TotalFail", h.TotalFail},
+                                        {"Npf", h.Npf},
+                                        {"RefMomTrj", h.RefMomTrj},
+                                        {"RefFnoiseTrj", h.RefFnoiseTrj}};
   const std::map<std::string, float> reals{
-      {"BetaMC", h.BetaMC}, {"BetaMD", h.BetaMD}, {"dt", h.dt},         {"MesTrj", h.MesTrj},
+      {"BetaMC", h.BetaMC},   {"BetaMD", h.BetaMD},   {"dt", h.dt},         {"MesTrj", h.MesTrj},
       {"KappaMC", h.KappaMC}, {"KappaMD", h.KappaMD}, {"MassMC", h.MassMC}, {"MassMD", h.MassMD},
-      {"Nf", h.Nf},         {"LamPl", h.LamPl},   {"LamMi", h.LamMi},   {"AlpLog", h.AlpLog},
-      {"AlpExp", h.AlpExp}, {"skip", h.skip}};
+      {"Nf", h.Nf},           {"LamPl", h.LamPl},     {"LamMi", h.LamMi},   {"AlpLog", h.AlpLog},
+      {"AlpExp", h.AlpExp},   {"skip", h.skip}};
 
   std::string file;
   putInt(file, opt.date_size.value_or(static_cast<int>(h.date.size()) + 1));

@@ -46,7 +46,7 @@ struct MilcOptions {
   bool little_endian = false;
   int magic = 20103;
   int order = 0;
-  int bad_dimension = -1; // index of an nrow entry written one larger
+  int bad_dimension = -1;       // index of an nrow entry written one larger
   std::uint32_t sum29_flip = 0; // XOR-ed into the stored sum29
   long long truncate = 0;       // bytes cut from the end
   long long extra_sites = 0;    // whole sites of junk appended
@@ -69,8 +69,8 @@ std::string kyuFile(const RefGauge& g);
 struct CppacsOptions {
   bool little_endian = false;
   int magic = 19920410;
-  std::string ns;   // two characters at text positions 14-15 (default: L0)
-  std::string nt;   // two characters at text positions 17-18 (default: L3)
+  std::string ns; // two characters at text positions 14-15 (default: L0)
+  std::string nt; // two characters at text positions 17-18 (default: L3)
   long long truncate = 0;
   long long extra_sites = 0;
 };
@@ -87,8 +87,8 @@ struct VoskValues {
   int FermTypeP = 2, Nd = 4, Nc = 3, TotalCG = 1234, TotalTrj = 56, spec_acc = 3, NOver = 4,
       TotalTry = 77, TotalFail = 8, Npf = 9, RefMomTrj = 10, RefFnoiseTrj = 11;
   float BetaMC = 5.5f, BetaMD = 5.25f, dt = 0.01f, MesTrj = 7.5f, KappaMC = 0.125f,
-        KappaMD = 0.1875f, MassMC = 0.05f, MassMD = 0.0625f, Nf = 2.0f, LamPl = 0.5f,
-        LamMi = 0.25f, AlpLog = 1.5f, AlpExp = 2.5f, skip = 99.0f;
+        KappaMD = 0.1875f, MassMC = 0.05f, MassMD = 0.0625f, Nf = 2.0f, LamPl = 0.5f, LamMi = 0.25f,
+        AlpLog = 1.5f, AlpExp = 2.5f, skip = 99.0f;
   std::array<int, 4> seed{11, 22, 33, 44};
   std::vector<int> nrow; // default: the field's extents
 };

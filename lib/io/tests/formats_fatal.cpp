@@ -5,11 +5,11 @@
 
 #include "format_writer.h"
 
+#include "fenn/fennfile.h"
 #include "fenn/init.h"
 #include "fenn/layout.h"
 #include "init/gauge_startup.h"
 #include "init/tamrik_init.h"
-#include "fenn/fennfile.h"
 #include "io/eigen_io.h"
 #include "io/vosk_gauge_io.h"
 #include "io/vosk_qprop_io.h"
@@ -40,8 +40,7 @@ void startMilc(const std::string& path, const MilcOptions& o) {
   start(Tamrik::CFG_TYPE_MILC, path);
 }
 
-void startCppacs(const std::string& path, const CppacsOptions& o,
-                 const std::vector<int>& L = kL) {
+void startCppacs(const std::string& path, const CppacsOptions& o, const std::vector<int>& L = kL) {
   putFile(path, cppacsFile(RefGauge(L, 1), o));
   start(Tamrik::CFG_TYPE_CPPACS, path);
 }
@@ -120,55 +119,65 @@ void readSet(const std::string& stem, int wanted) {
 
 const std::map<std::string, std::function<void(const std::string&)>>& cases() {
   static const std::map<std::string, std::function<void(const std::string&)>> table{
-      {"milc_magic", [](const std::string& p) {
+      {"milc_magic",
+       [](const std::string& p) {
          MilcOptions o;
          o.magic = 20104;
          startMilc(p, o);
        }},
-      {"milc_order", [](const std::string& p) {
+      {"milc_order",
+       [](const std::string& p) {
          MilcOptions o;
          o.order = 1;
          startMilc(p, o);
        }},
-      {"milc_nrow", [](const std::string& p) {
+      {"milc_nrow",
+       [](const std::string& p) {
          MilcOptions o;
          o.bad_dimension = 2;
          o.little_endian = true;
          startMilc(p, o);
        }},
-      {"milc_truncated", [](const std::string& p) {
+      {"milc_truncated",
+       [](const std::string& p) {
          MilcOptions o;
          o.truncate = 8;
          startMilc(p, o);
        }},
-      {"milc_header_only", [](const std::string& p) {
+      {"milc_header_only",
+       [](const std::string& p) {
          putFile(p, milcFile(RefGauge(kL, 1), MilcOptions{}).substr(0, 90));
          start(Tamrik::CFG_TYPE_MILC, p);
        }},
-      {"milc_long", [](const std::string& p) {
+      {"milc_long",
+       [](const std::string& p) {
          MilcOptions o;
          o.extra_sites = 1;
          o.float_size = 8;
          startMilc(p, o);
        }},
-      {"milc_checksum", [](const std::string& p) {
+      {"milc_checksum",
+       [](const std::string& p) {
          MilcOptions o;
          o.sum29_flip = 1u << 7;
          startMilc(p, o);
        }},
-      {"milc_checksum_le8", [](const std::string& p) {
+      {"milc_checksum_le8",
+       [](const std::string& p) {
          MilcOptions o;
          o.sum29_flip = 1u;
          o.float_size = 8;
          o.little_endian = true;
          startMilc(p, o);
        }},
-      {"cppacs_magic", [](const std::string& p) {
+      {"cppacs_magic",
+       [](const std::string& p) {
          CppacsOptions o;
          o.magic = 1992041;
          startCppacs(p, o);
        }},
-      {"cppacs_nz", [](const std::string& p) {
+      {"cppacs_nz",
+       [](const std::string& p) {
          // A 4x4x8x8 lattice and a header of NS 4, NT 8.
          fill_test::useLattice({4, 4, 8, 8});
          CppacsOptions o;
@@ -176,102 +185,122 @@ const std::map<std::string, std::function<void(const std::string&)>>& cases() {
          o.nt = " 8";
          startCppacs(p, o, {4, 4, 8, 8});
        }},
-      {"cppacs_nt", [](const std::string& p) {
+      {"cppacs_nt",
+       [](const std::string& p) {
          CppacsOptions o;
          o.nt = "16";
          o.little_endian = true;
          startCppacs(p, o);
        }},
-      {"cppacs_truncated", [](const std::string& p) {
+      {"cppacs_truncated",
+       [](const std::string& p) {
          CppacsOptions o;
          o.truncate = 1;
          startCppacs(p, o);
        }},
-      {"cppacs_long", [](const std::string& p) {
+      {"cppacs_long",
+       [](const std::string& p) {
          CppacsOptions o;
          o.extra_sites = 1;
          startCppacs(p, o);
        }},
-      {"kyu_truncated", [](const std::string& p) {
+      {"kyu_truncated",
+       [](const std::string& p) {
          putFile(p, kyuSpoiled(576, 0));
          start(Tamrik::CFG_TYPE_KYU, p);
        }},
-      {"kyu_long", [](const std::string& p) {
+      {"kyu_long",
+       [](const std::string& p) {
          putFile(p, kyuSpoiled(0, 576));
          start(Tamrik::CFG_TYPE_KYU, p);
        }},
-      {"vosk_nrow", [](const std::string& p) {
+      {"vosk_nrow",
+       [](const std::string& p) {
          VoskValues v;
          v.nrow = {4, 4, 4, 16};
          startVosk(p, v, VoskOptions{});
        }},
-      {"vosk_nd", [](const std::string& p) {
+      {"vosk_nd",
+       [](const std::string& p) {
          VoskValues v;
          v.Nd = 3;
          startVosk(p, v, VoskOptions{});
        }},
-      {"vosk_version0", [](const std::string& p) {
+      {"vosk_version0",
+       [](const std::string& p) {
          VoskOptions o;
          o.version = 0;
          startVosk(p, VoskValues{}, o);
        }},
-      {"vosk_version8", [](const std::string& p) {
+      {"vosk_version8",
+       [](const std::string& p) {
          VoskOptions o;
          o.version = 8;
          startVosk(p, VoskValues{}, o);
        }},
-      {"vosk_date_size100", [](const std::string& p) {
+      {"vosk_date_size100",
+       [](const std::string& p) {
          VoskOptions o;
          o.date_size = 100;
          startVosk(p, VoskValues{}, o);
        }},
-      {"vosk_date_size0", [](const std::string& p) {
+      {"vosk_date_size0",
+       [](const std::string& p) {
          VoskOptions o;
          o.date_size = 0;
          startVosk(p, VoskValues{}, o);
        }},
-      {"vosk_banner_size", [](const std::string& p) {
+      {"vosk_banner_size",
+       [](const std::string& p) {
          VoskOptions o;
          o.banner_size = 2000000000;
          startVosk(p, VoskValues{}, o);
        }},
-      {"vosk_banner_negative", [](const std::string& p) {
+      {"vosk_banner_negative",
+       [](const std::string& p) {
          VoskOptions o;
          o.banner_size = -5;
          startVosk(p, VoskValues{}, o);
        }},
-      {"vosk_truncated", [](const std::string& p) {
+      {"vosk_truncated",
+       [](const std::string& p) {
          VoskOptions o;
          o.truncate = 72;
          startVosk(p, VoskValues{}, o);
        }},
-      {"vosk_header_cut", [](const std::string& p) {
+      {"vosk_header_cut",
+       [](const std::string& p) {
          putFile(p, voskGaugeFile(RefGauge(kL, 1), VoskValues{}, VoskOptions{}).substr(0, 200));
          start(Tamrik::CFG_TYPE_VOSK, p);
        }},
-      {"vosk_long", [](const std::string& p) {
+      {"vosk_long",
+       [](const std::string& p) {
          VoskOptions o;
          o.extra_sites = 1;
          startVosk(p, VoskValues{}, o);
        }},
-      {"vosk_write_long_date", [](const std::string& p) {
+      {"vosk_write_long_date",
+       [](const std::string& p) {
          Tamrik::VoskGauge_t h;
          h.date = std::string(99, 'd');
          Fenn::multi1d<Fenn::LatticeColorMatrix> u;
          RefGauge(kL, 1).load(u);
          Tamrik::writeVosk(h, u, p);
        }},
-      {"vosk_trunc_odd", [](const std::string& p) {
+      {"vosk_trunc_odd",
+       [](const std::string& p) {
          Fenn::multi1d<Fenn::LatticeColorMatrix> u;
          RefGauge(kL, 1).load(u);
          Tamrik::writeVoskTrunc(Tamrik::VoskGauge_t{}, u, 0, 1, 3, p);
        }},
-      {"vosk_trunc_equal", [](const std::string& p) {
+      {"vosk_trunc_equal",
+       [](const std::string& p) {
          Fenn::multi1d<Fenn::LatticeColorMatrix> u;
          RefGauge(kL, 1).load(u);
          Tamrik::writeVoskTrunc(Tamrik::VoskGauge_t{}, u, 3, 2, 2, p);
        }},
-      {"vosk_replica_count", [](const std::string& p) {
+      {"vosk_replica_count",
+       [](const std::string& p) {
          Fenn::multi1d<Fenn::LatticeColorMatrix> u;
          RefGauge(kL, 1).load(u);
          Tamrik::VoskGauge_t h;
@@ -281,21 +310,23 @@ const std::map<std::string, std::function<void(const std::string&)>>& cases() {
       {"qprop_long", [](const std::string& p) { readProp(p, voskPropFile(1, 0.1, kL, 0, 1)); }},
       {"ferm_truncated", [](const std::string& p) { readFerm(p, voskFermFile(1, kL, 192)); }},
       {"ferm_long", [](const std::string& p) { readFerm(p, voskFermFile(1, kL, 0, 1)); }},
-      {"eigen_index", [](const std::string& p) {
+      {"eigen_index",
+       [](const std::string& p) {
          writeSet(p, 3);
          rewritePair(p, 2, 5, 5);
          readSet(p, 3);
        }},
-      {"eigen_pair_numbers", [](const std::string& p) {
+      {"eigen_pair_numbers",
+       [](const std::string& p) {
          writeSet(p, 3);
          rewritePair(p, 1, 2, 3);
          readSet(p, 3);
        }},
       {"eigen_write_vosk", [](const std::string& p) { writeSet(p, 2, Tamrik::EVEC_TYPE_VOSK); }},
-      {"eigen_write_short", [](const std::string& p) {
-         writeSet(p, 3, Tamrik::EVEC_TYPE_TELVAR, 2);
-       }},
-      {"eigen_vosk_count", [](const std::string& p) {
+      {"eigen_write_short",
+       [](const std::string& p) { writeSet(p, 3, Tamrik::EVEC_TYPE_TELVAR, 2); }},
+      {"eigen_vosk_count",
+       [](const std::string& p) {
          if (Fenn::Layout::primaryNode()) {
            std::FILE* f = std::fopen((p + ".xml").c_str(), "w");
            std::fputs("<Eigenvalues><lambda_lo>1 2 3 4</lambda_lo><lambda_hi>5</lambda_hi>"

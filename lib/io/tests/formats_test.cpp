@@ -369,30 +369,30 @@ TEST_F(Formats, VoskWritersWriteTheLayoutsBytes) {
   VoskValues vt = v;
   vt.nrow = {4, 4, 4, 4};
   Tamrik::writeVoskTrunc(h, u, 3, 6, 1, file("t.vosk"));
-  EXPECT_TRUE(sameBytes(file("t.vosk"), voskGaugeFile(g, vt, VoskOptions{}, {4, 4, 4, 4},
-                                                      [](Coord x) {
-                                                        x[3] = (6 + x[3]) % 8;
-                                                        return x;
-                                                      })));
+  EXPECT_TRUE(
+      sameBytes(file("t.vosk"), voskGaugeFile(g, vt, VoskOptions{}, {4, 4, 4, 4}, [](Coord x) {
+                  x[3] = (6 + x[3]) % 8;
+                  return x;
+                })));
   // Slices 1 and 2 of direction 0: an even truncated extent.
   VoskValues v0 = v;
   v0.nrow = {2, 4, 4, 8};
   Tamrik::writeVoskTrunc(h, u, 0, 1, 2, file("t0.vosk"));
-  EXPECT_TRUE(sameBytes(file("t0.vosk"), voskGaugeFile(g, v0, VoskOptions{}, {2, 4, 4, 8},
-                                                       [](Coord x) {
-                                                         x[0] += 1;
-                                                         return x;
-                                                       })));
+  EXPECT_TRUE(
+      sameBytes(file("t0.vosk"), voskGaugeFile(g, v0, VoskOptions{}, {2, 4, 4, 8}, [](Coord x) {
+                  x[0] += 1;
+                  return x;
+                })));
 
   Tamrik::VoskGauge_t hr = h;
   VoskValues vr = v;
   vr.nrow = {4, 4, 4, 16};
   Tamrik::writeVoskReplica(hr, u, 3, 2, file("r.vosk"));
-  EXPECT_TRUE(sameBytes(file("r.vosk"), voskGaugeFile(g, vr, VoskOptions{}, {4, 4, 4, 16},
-                                                      [](Coord x) {
-                                                        x[3] %= 8;
-                                                        return x;
-                                                      })));
+  EXPECT_TRUE(
+      sameBytes(file("r.vosk"), voskGaugeFile(g, vr, VoskOptions{}, {4, 4, 4, 16}, [](Coord x) {
+                  x[3] %= 8;
+                  return x;
+                })));
   ASSERT_EQ(hr.nrow.size(), 4);
   for (int d = 0; d < 4; ++d) {
     EXPECT_EQ(hr.nrow[d], kL[static_cast<std::size_t>(d)]);
@@ -423,7 +423,8 @@ TEST_F(Formats, VoskFileReadsBackWithItsHeader) {
 }
 
 TEST_F(Formats, VoskSiteOrderIsTheLayoutsOrder) {
-  for (const std::vector<int>& L : {kL, std::vector<int>{2, 4, 6, 4}, std::vector<int>{6, 2, 2, 2}}) {
+  for (const std::vector<int>& L :
+       {kL, std::vector<int>{2, 4, 6, 4}, std::vector<int>{6, 2, 2, 2}}) {
     Fenn::multi1d<int> extents(4);
     for (int d = 0; d < 4; ++d) {
       extents[d] = L[static_cast<std::size_t>(d)];

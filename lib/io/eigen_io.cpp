@@ -30,10 +30,11 @@ std::string emptyStateInfo() {
   return b.str();
 }
 
-// The primary node's report, then the fatal exit of every node; the barrier
-// keeps the others' lines from breaking into the report.
+// The primary node's report, then the fatal exit of every node. The report
+// goes out as one write, and the barrier holds the others' lines back until
+// it has, so that no line breaks into it.
 [[noreturn]] void reportAndExit(const std::string& report, const char* exit_text) {
-  FennIO::cerr << report << std::endl;
+  FennIO::cerr << report + "\n" << std::flush;
   Sorv_barrier();
   Fenn::Fenn_error_exit("%s", exit_text);
 }

@@ -105,7 +105,18 @@ foreach(entry milc4be:MILC milc4le:MILC milc8be:MILC milc8le:MILC kyu:KYU cppacs
       LABELS "unit;mpi;program" ENVIRONMENT "${TAMRIK_TEST_ENV}" PROCESSORS ${n})
   endforeach()
 endforeach()
-formats_fatal(eigen_index "1 4" "Error: index and eig_index dont match lo = 2 eig_index = 5")
+# The primary node's report and every node's fatal line come out in any
+# order: each is counted wherever it stands.
+foreach(n 1 4)
+  math(EXPR last "${n} - 1")
+  set(lines "1#Error: index and eig_index dont match lo = 2 eig_index = 5")
+  foreach(m RANGE ${last})
+    list(APPEND lines "1#~Fenn m${m},n${n}@[^ ]* fatal error:  Exiting")
+  endforeach()
+  tamrik_add_fatal_test(NAME formats_fatal_eigen_index.np${n}
+    COMMAND formats_fatal eigen_index ${CMAKE_CURRENT_BINARY_DIR}/formats_fatal_files/eigen_index_np${n}
+    RANKS ${n} STATUS 1 EXPECT ${lines} STREAM stderr)
+endforeach()
 formats_fatal(eigen_pair_numbers "1 4" "${_formats_fenn}Eval num and evec_num are different")
 formats_fatal(eigen_write_vosk "1 2" "Writing Eigenvectors only supported in Telvar format")
 formats_fatal(eigen_write_short "1 2"

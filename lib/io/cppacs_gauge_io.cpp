@@ -29,10 +29,7 @@ constexpr std::uint64_t header_bytes = 4 + text_bytes;
 
 void readCPPACS(CPPACSGauge_t&, Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
                 const std::string& path) {
-  if (u.size() != Fenn::Nd) {
-    Fenn::Fenn_error_exit("readCPPACS: the gauge field has %d directions, %d are needed", u.size(),
-                          Fenn::Nd);
-  }
+  requireLinks("readCPPACS", u);
   const Fenn::multi1d<int>& L = Fenn::Layout::lattSize();
   Fenn::BinaryReader bin(path);
   const std::uint64_t length = fileLength(bin);

@@ -24,21 +24,20 @@ void writeGauge(Fenn::XMLBufferWriter& file_xml, Fenn::XMLBufferWriter& record_x
                 const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, const std::string& path,
                 Fenn::Fenn_volfmt_t volfmt, Fenn::Fenn_serialparallel_t serpar) {
   Fenn::FennFileWriter out(file_xml, path, volfmt, serpar, Fenn::FENN_TRUNCATE);
-  if (out.bad()) {
-    FennIO::cerr << "writeGauge"
-                 << ": error writing file " << path << std::endl;
-    Fenn::Fenn_abort(1);
-  }
+  auto check = [&] {
+    if (out.bad()) {
+      FennIO::cerr << "writeGauge"
+                   << ": error writing file " << path << std::endl;
+      Fenn::Fenn_abort(1);
+    }
+  };
+  check();
   Fenn::multi1d<Fenn::LatticeColorMatrixF> uf(u.size());
   for (int mu = 0; mu < u.size(); ++mu) {
     uf[mu] = u[mu];
   }
   out.write(record_xml, uf);
-  if (out.bad()) {
-    FennIO::cerr << "writeGauge"
-                 << ": error writing file " << path << std::endl;
-    Fenn::Fenn_abort(1);
-  }
+  check();
   out.close();
 }
 

@@ -11,18 +11,8 @@
 
 namespace Tamrik {
 
-namespace {
-
-void requireDirections(const char* who, int n) {
-  if (n != Fenn::Nd) {
-    Fenn::Fenn_error_exit("%s: the gauge field has %d directions, %d are needed", who, n, Fenn::Nd);
-  }
-}
-
-} // namespace
-
 void readKYU(Fenn::multi1d<Fenn::LatticeColorMatrix>& u, const std::string& path) {
-  requireDirections("readKYU", u.size());
+  requireLinks("readKYU", u);
   Fenn::BinaryReader bin(path);
   const std::uint64_t vol = static_cast<std::uint64_t>(Fenn::Layout::vol());
   requireLength("readKYU", path, fileLength(bin),
@@ -43,7 +33,7 @@ void readKYU(Fenn::multi1d<Fenn::LatticeColorMatrix>& u, const std::string& path
 }
 
 void writeKYU(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, const std::string& path) {
-  requireDirections("writeKYU", u.size());
+  requireLinks("writeKYU", u);
   Fenn::BinaryWriter bin(path);
   Fenn::LatticeComplex z;
   Fenn::LatticeReal part;

@@ -116,10 +116,7 @@ void read(Fenn::XMLReader& xml, const std::string& path, MILCGauge_t& header) {
 
 void readMILC(MILCGauge_t& header, Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
               const std::string& path) {
-  if (u.size() != Fenn::Nd) {
-    Fenn::Fenn_error_exit("readMILC: the gauge field has %d directions, %d are needed", u.size(),
-                          Fenn::Nd);
-  }
+  requireLinks("readMILC", u);
   Fenn::BinaryReader bin(path);
   const std::uint64_t length = fileLength(bin);
   requireHeader("readMILC", path, length, header_bytes);

@@ -98,17 +98,26 @@ void requireHeader(const std::string& who, const std::string& path, std::uint64_
   }
 }
 
+// Walks count sites in chunks of whole sites: per_chunk(first, n, map,
+// buf) for each, buf holding room for the chunk's site objects of S bytes.
+template <class PerChunk>
+void walkChunks(std::size_t count, std::size_t S, const SiteAt& site_at, PerChunk per_chunk) {
+  const std::size_t chunk = chunkSites(S);
+  std::vector<char> buf((count < chunk ? count : chunk) * S);
+  Fenn::multi1d<int> x(Fenn::Nd);
+  ChunkMap map;
+  for (std::size_t first = 0; first < count; first += chunk) {
+    const std::size_t n = count - first < chunk ? count - first : chunk;
+    map.fill(first, n, site_at, x);
+    per_chunk(n, map, buf);
+  }
+}
+
 void readSitesInOrder(Fenn::BinaryReader& bin, char* local, std::size_t word_size,
                       std::size_t nwords, std::size_t count, const SiteAt& site_at) {
   const std::size_t S = word_size * nwords;
-  const std::size_t per_chunk = chunkSites(S);
-  std::vector<char> buf((count < per_chunk ? count : per_chunk) * S);
   const int me = Fenn::Layout::nodeNumber();
-  Fenn::multi1d<int> x(Fenn::Nd);
-  ChunkMap map;
-  for (std::size_t first = 0; first < count; first += per_chunk) {
-    const std::size_t n = count - first < per_chunk ? count - first : per_chunk;
-    map.fill(first, n, site_at, x);
+  walkChunks(count, S, site_at, [&](std::size_t n, const ChunkMap& map, std::vector<char>& buf) {
     bin.readArrayPrimaryNode(buf.data(), word_size, nwords * n);
     for (std::size_t j = 0; j < n;) {
       const std::size_t e = map.runEnd(j);
@@ -123,7 +132,7 @@ void readSitesInOrder(Fenn::BinaryReader& bin, char* local, std::size_t word_siz
       }
       j = e;
     }
-  }
+  });
   // The callers check the length first; this catches a file that could not
   // be read all the same, before any of it is used.
   if (bin.fail()) {
@@ -134,15 +143,9 @@ void readSitesInOrder(Fenn::BinaryReader& bin, char* local, std::size_t word_siz
 void writeSitesInOrder(Fenn::BinaryWriter& bin, const char* local, std::size_t word_size,
                        std::size_t nwords, std::size_t count, const SiteAt& site_at) {
   const std::size_t S = word_size * nwords;
-  const std::size_t per_chunk = chunkSites(S);
-  std::vector<char> buf((count < per_chunk ? count : per_chunk) * S);
-  int token = 0;
   const int me = Fenn::Layout::nodeNumber();
-  Fenn::multi1d<int> x(Fenn::Nd);
-  ChunkMap map;
-  for (std::size_t first = 0; first < count; first += per_chunk) {
-    const std::size_t n = count - first < per_chunk ? count - first : per_chunk;
-    map.fill(first, n, site_at, x);
+  int token = 0;
+  walkChunks(count, S, site_at, [&](std::size_t n, const ChunkMap& map, std::vector<char>& buf) {
     for (std::size_t j = 0; j < n;) {
       const std::size_t e = map.runEnd(j);
       const int node = map.node[j];
@@ -161,6 +164,13 @@ void writeSitesInOrder(Fenn::BinaryWriter& bin, const char* local, std::size_t w
     if (Fenn::Layout::primaryNode()) {
       bin.writeArray(buf.data(), word_size, nwords * n);
     }
+  });
+}
+
+void requireLinks(const std::string& who, const Fenn::multi1d<Fenn::LatticeColorMatrix>& u) {
+  if (u.size() != Fenn::Nd) {
+    Fenn::Fenn_error_exit("%s: the gauge field has %d directions, %d are needed", who.c_str(),
+                          u.size(), Fenn::Nd);
   }
 }
 

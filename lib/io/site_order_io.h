@@ -7,7 +7,7 @@
 // Collective: fileLength, requireLength, requireHeader, readSitesInOrder,
 // writeSitesInOrder (every node calls them with the same arguments in the
 // same order; only the primary node touches the file) and readLexLinks.
-// Local: unpackLexLinks, voskSite and voskVolume.
+// Local: requireLinks, unpackLexLinks, voskSite and voskVolume.
 
 #include <cstddef>
 #include <cstdint>
@@ -62,6 +62,9 @@ void writeSitesInOrder(Fenn::BinaryWriter& bin, const Fenn::OLattice<T>& f, std:
   writeSitesInOrder(bin, reinterpret_cast<const char*>(f.getF()), sizeof(W), sizeof(T) / sizeof(W),
                     count, site_at);
 }
+
+// Ends the job unless u holds Nd link fields.
+void requireLinks(const std::string& who, const Fenn::multi1d<Fenn::LatticeColorMatrix>& u);
 
 // The gauge links of every site in global lexicographic order (direction 0
 // fastest), the Nd directions at each site, each link 18 reals row by row

@@ -16,13 +16,6 @@
 #include "fenn/xmlarray.h"
 #include "io/site_order_io.h"
 
-#ifndef TAMRIK_VERSION_STRING
-#error "TAMRIK_VERSION_STRING is set by the build"
-#endif
-#ifndef FENN_VERSION_STRING
-#error "FENN_VERSION_STRING is set by the build"
-#endif
-
 namespace Tamrik {
 
 namespace {
@@ -116,13 +109,6 @@ std::string readText(Fenn::BinaryReader& bin, int size) {
   return text;
 }
 
-void checkLinks(const char* who, const Fenn::multi1d<Fenn::LatticeColorMatrix>& u) {
-  if (u.size() != Fenn::Nd) {
-    Fenn::Fenn_error_exit("%s: the gauge field has %d directions, %d are needed", who, u.size(),
-                          Fenn::Nd);
-  }
-}
-
 void finishWrite(Fenn::BinaryWriter& bin, const char* who, const std::string& path) {
   bin.close();
   if (bin.fail()) {
@@ -157,6 +143,7 @@ VoskGauge_t::VoskGauge_t()
       MesTrj(0), BetaMC(0), BetaMD(0), dt(0), KappaMC(0), KappaMD(0), MassMC(0), MassMD(0), Nf(0),
       LamPl(0), LamMi(0), AlpLog(0), AlpExp(0), cfg_version(7) {
   Fenn::RNG::savern(seed);
+  // The version strings are build settings (sources.cmake).
   banner = std::string("tamrik ") + TAMRIK_VERSION_STRING + ", fenn++ " + FENN_VERSION_STRING;
   const std::time_t now = std::time(nullptr);
   if (now == static_cast<std::time_t>(-1)) {
@@ -394,7 +381,7 @@ void writeVoskHeader(Fenn::BinaryWriter& bin, const VoskGauge_t& header) {
 
 void writeVosk(const VoskGauge_t& header, const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
                const std::string& path) {
-  checkLinks("writeVosk", u);
+  requireLinks("writeVosk", u);
   const Fenn::multi1d<int>& L = Fenn::Layout::lattSize();
   requireEvenFirstExtent("writeVosk", L);
   Fenn::BinaryWriter bin(path);
@@ -418,7 +405,7 @@ void writeVosk(Fenn::XMLBufferWriter& xml, const Fenn::multi1d<Fenn::LatticeColo
 
 void writeVoskTrunc(const VoskGauge_t& header, const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
                     int j_decay, int t_start, int t_end, const std::string& path) {
-  checkLinks("writeVoskTrunc", u);
+  requireLinks("writeVoskTrunc", u);
   const Fenn::multi1d<int>& L = Fenn::Layout::lattSize();
   if (j_decay < 0 || j_decay >= Fenn::Nd) {
     Fenn::Fenn_error_exit("writeVoskTrunc: invalid direction for truncation, j_decay=%d", j_decay);
@@ -453,7 +440,7 @@ void writeVoskTrunc(const VoskGauge_t& header, const Fenn::multi1d<Fenn::Lattice
 
 void writeVoskReplica(VoskGauge_t& header, const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
                       int j_decay, int n_replica, const std::string& path) {
-  checkLinks("writeVoskReplica", u);
+  requireLinks("writeVoskReplica", u);
   const Fenn::multi1d<int>& L = Fenn::Layout::lattSize();
   if (j_decay < 0 || j_decay >= Fenn::Nd) {
     Fenn::Fenn_error_exit("writeVoskReplica: invalid direction for replication, j_decay=%d",

@@ -22,20 +22,10 @@ namespace {
 
 const std::vector<int> kL{4, 4, 4, 8};
 
-class Eigen : public ::testing::Test {
-protected:
-  static void SetUpTestSuite() {
-    io_test::useLattice({4, 4, 4, 8});
-    dir = new std::string(io_test::scratchDir("eigen"));
-  }
-  static void TearDownTestSuite() {
-    io_test::removeScratch(*dir);
-    delete dir;
-    dir = nullptr;
-  }
-  static std::string* dir;
+struct EigenTag {
+  static constexpr const char* name = "eigen";
 };
-std::string* Eigen::dir = nullptr;
+using Eigen = ScratchSuite<EigenTag>;
 
 double& value(Fenn::Real& r) {
   return r.elem().elem().elem().elem();

@@ -1,6 +1,8 @@
 // Gauge files for the program's start-up, and the check of its output:
-//   format_files <case> <dir>               writes <dir>/cfg.dat and the
-//                                           values the program must report
+//   format_files <case> <dir> <cfg_type>    writes <dir>/cfg.dat, the input
+//                                           <dir>/in.xml that starts from it
+//                                           and the values the program must
+//                                           report
 //   format_files check <case> <dir> <xml>   compares the program's output
 // The file is composed by the tests' own writer (or, for the 64-bit record
 // file, by the record layer), from a reference field whose plaquette and
@@ -18,6 +20,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -40,7 +43,24 @@ void writeExpect(const std::string& dir, const Expect& e) {
   }
 }
 
-int make(const std::string& what, const std::string& dir) {
+void writeInput(const std::string& dir, const std::string& cfg_type) {
+  if (Fenn::Layout::primaryNode()) {
+    std::ofstream out(dir + "/in.xml");
+    out << "<?xml version=\"1.0\"?>\n<tamrik>\n  <Param>\n    <nrow>4 4 4 8</nrow>\n"
+        << "    <InlineMeasurements></InlineMeasurements>\n  </Param>\n  <Cfg>\n"
+        << "    <cfg_type>" << cfg_type << "</cfg_type>\n"
+        << "    <cfg_file>" << dir << "/cfg.dat</cfg_file>\n  </Cfg>\n</tamrik>\n";
+  }
+}
+
+int make(const std::string& what, const std::string& dir, const std::string& cfg_type) {
+  if (Fenn::Layout::primaryNode()) {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    std::filesystem::create_directories(dir, ec);
+  }
+  io_test::sync();
+  writeInput(dir, cfg_type);
   const RefGauge g(kL, 4242);
   const RefGauge rounded = g.stored(3, 4);
   const std::string path = dir + "/cfg.dat";
@@ -129,8 +149,8 @@ int check(const std::string& what, const std::string& dir, const std::string& xm
 
 int main(int argc, char** argv) {
   Fenn::Fenn_initialize(&argc, &argv);
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: %s <case> <dir> | check <case> <dir> <xml>\n", argv[0]);
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: %s <case> <dir> <cfg_type> | check <case> <dir> <xml>\n", argv[0]);
     Fenn::Fenn_abort(2);
   }
   fill_test::useLattice({4, 4, 4, 8});
@@ -139,7 +159,7 @@ int main(int argc, char** argv) {
   if (what == "check" && argc >= 5) {
     rc = check(argv[2], argv[3], argv[4]);
   } else if (what != "check") {
-    rc = make(what, argv[2]);
+    rc = make(what, argv[2], argv[3]);
   }
   Fenn::Fenn_finalize();
   return rc;

@@ -5,11 +5,14 @@
 // plain complex numbers (io_test::RefGauge) or from quark fields whose
 // words depend only on a seed and the global site. Options spoil a file in
 // one way each for the fatal paths. Everything here is local except
-// putFile, which the primary node writes and every node waits for.
+// putFile, which the primary node writes and every node waits for, and the
+// scratch suite's set-up and tear-down.
 
 #include "io_test_support.h"
 
 #include "io/eigen_io.h"
+
+#include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
@@ -19,6 +22,24 @@
 #include <vector>
 
 namespace format_test {
+
+// A test suite on the 4x4x4x8 lattice with a scratch directory of its own,
+// named after Tag::name.
+template <class Tag>
+class ScratchSuite : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    io_test::useLattice({4, 4, 4, 8});
+    dir = new std::string(io_test::scratchDir(Tag::name));
+  }
+  static void TearDownTestSuite() {
+    io_test::removeScratch(*dir);
+    delete dir;
+    dir = nullptr;
+  }
+  static std::string file(const std::string& name) { return *dir + "/" + name; }
+  static inline std::string* dir = nullptr;
+};
 
 using io_test::cplx;
 using io_test::Matrix3;

@@ -34,21 +34,10 @@ namespace {
 
 const std::vector<int> kL{4, 4, 4, 8};
 
-class Formats : public ::testing::Test {
-protected:
-  static void SetUpTestSuite() {
-    io_test::useLattice({4, 4, 4, 8});
-    dir = new std::string(io_test::scratchDir("formats"));
-  }
-  static void TearDownTestSuite() {
-    io_test::removeScratch(*dir);
-    delete dir;
-    dir = nullptr;
-  }
-  static std::string file(const std::string& name) { return *dir + "/" + name; }
-  static std::string* dir;
+struct FormatsTag {
+  static constexpr const char* name = "formats";
 };
-std::string* Formats::dir = nullptr;
+using Formats = ScratchSuite<FormatsTag>;
 
 double worstDiff(const RefGauge& g, const Fenn::multi1d<Fenn::LatticeColorMatrix>& u) {
   return fill_test::maxOverNodes(g.maxDiff(u));

@@ -85,24 +85,29 @@ formats_fatal(ferm_long "1 4"
   "readVoskFerm: file ${_formats_path}ferm_long.dat holds 98496 bytes, a fermion of this lattice needs 98304")
 
 # The program started from each format and byte order (and from a 64-bit
-# record file), on 1 and 4 ranks.
+# record file), on 1 and 4 ranks: format_files writes the file and the
+# input, the program runs, format_files checks its output.
 add_executable(format_files ${_formats_tests}/format_files.cpp)
 target_link_libraries(format_files PRIVATE tamrik_format_writer)
-tamrik_mpiexec_command(_formats_launch @N@)
-list(JOIN _formats_launch "|" _formats_launch_s)
 foreach(entry milc4be:MILC milc4le:MILC milc8be:MILC milc8le:MILC kyu:KYU cppacsbe:CPPACS
         cppacsle:CPPACS vosk:VOSK telvar64:TELVAR)
   string(REPLACE ":" ";" parts "${entry}")
   list(GET parts 0 kind)
   list(GET parts 1 type)
   foreach(n 1 4)
-    add_test(NAME formats_program_${kind}.np${n}
-             COMMAND ${CMAKE_COMMAND} "-DCASE=${kind}" "-DCFG_TYPE=${type}" "-DRANKS=${n}"
-               "-DLAUNCH=${_formats_launch_s}" "-DTOOL=$<TARGET_FILE:format_files>"
-               "-DEXE=$<TARGET_FILE:tamrik>" "-DWORK=${CMAKE_CURRENT_BINARY_DIR}/formats_program_runs"
-               -P ${_formats_tests}/RunFormatStartup.cmake)
-    set_tests_properties(formats_program_${kind}.np${n} PROPERTIES TIMEOUT 180
-      LABELS "unit;mpi;program" ENVIRONMENT "${TAMRIK_TEST_ENV}" PROCESSORS ${n})
+    set(name formats_program_${kind}.np${n})
+    set(run_dir ${CMAKE_CURRENT_BINARY_DIR}/formats_program_runs/${kind}_np${n})
+    tamrik_add_output_test(NAME ${name}.make COMMAND format_files ${kind} ${run_dir} ${type}
+      RANKS 1 STATUS 0 STREAM stdout)
+    # The program is defined after this folder: named by its file.
+    tamrik_add_output_test(NAME ${name} COMMAND $<TARGET_FILE:tamrik> -i ${run_dir}/in.xml -o ${run_dir}/out.xml
+      RANKS ${n} STATUS 0 STREAM stdout EXPECT "1#TAMRIK: ran successfully")
+    tamrik_add_output_test(NAME ${name}.check
+      COMMAND format_files check ${kind} ${run_dir} ${run_dir}/out.xml RANKS 1 STATUS 0)
+    set_tests_properties(${name}.make PROPERTIES FIXTURES_SETUP ${name}.file)
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED ${name}.file FIXTURES_SETUP ${name}.out
+      LABELS "unit;mpi;program")
+    set_tests_properties(${name}.check PROPERTIES FIXTURES_REQUIRED "${name}.file;${name}.out")
   endforeach()
 endforeach()
 # The primary node's report and every node's fatal line come out in any

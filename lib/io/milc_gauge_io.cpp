@@ -7,6 +7,7 @@
 #include <ctime>
 #include <vector>
 
+#include "fenn/broadcast.h"
 #include "fenn/byteorder.h"
 #include "fenn/console.h"
 #include "fenn/init.h"
@@ -98,6 +99,9 @@ MILCGauge_t::MILCGauge_t() : nrow(Fenn::Layout::lattSize()) {
   if (nl != std::string::npos) {
     d.resize(nl);
   }
+  // Every node carries the primary node's time, so that no node's header
+  // differs from what is written.
+  Fenn::Internal::broadcast_str(d);
   date = d;
 }
 

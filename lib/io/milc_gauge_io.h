@@ -12,7 +12,8 @@
 // and by n mod 31 for sum31, and the rotated words are combined by exclusive
 // or.
 //
-// Collective: readMILC (only the primary node touches the file). The file's
+// Collective: readMILC (only the primary node touches the file) and the
+// default constructor. The file's
 // length and both checksums are checked before the field is handed back;
 // every failure ends the job with a message.
 
@@ -24,7 +25,8 @@
 namespace Tamrik {
 
 struct MILCGauge_t {
-  // The lattice extents and the current time in the text form of ctime.
+  // The lattice extents and the primary node's current time in the text
+  // form of ctime (collective).
   MILCGauge_t();
   Fenn::multi1d<int> nrow;
   std::string date;

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <vector>
 
+#include "fenn/broadcast.h"
 #include "fenn/console.h"
 #include "fenn/init.h"
 #include "fenn/layout.h"
@@ -155,7 +156,10 @@ VoskGauge_t::VoskGauge_t()
   if (localtime_r(&now, &local) != nullptr) {
     std::strftime(buf, sizeof(buf), "%d %b %y %X %Z", &local);
   }
+  // Every node carries the primary node's time, so that no node's header
+  // differs from what is written.
   date = buf;
+  Fenn::Internal::broadcast_str(date);
 }
 
 void write(Fenn::XMLWriter& xml, const std::string& path, const VoskGauge_t& h) {

@@ -4,9 +4,9 @@
 // transposed (column by column), the sites in the Vosk site order.
 //
 // Readers take header versions 1 to 7; writers always write version 7.
-// Collective: every function here except the default constructor and the
-// XML write (every node calls them alike; only the primary node touches the
-// file or holds XML text). Every failure ends the job with a message.
+// Collective: every function here except the XML write (every node calls
+// them alike; only the primary node touches the file or holds XML text).
+// Every failure ends the job with a message.
 
 #include <string>
 
@@ -18,7 +18,7 @@ namespace Tamrik {
 
 struct VoskGauge_t {
   // The lattice extents, the current seed, version 7, the program's banner
-  // and the local time of now.
+  // and the primary node's local time of now.
   VoskGauge_t();
 
   Fenn::multi1d<int> nrow;

@@ -1,5 +1,6 @@
 #include "meas/inline/glue/inline_glue_aggregate.h"
 
+#include "meas/inline/glue/inline_fuzwilp.h"
 #include "meas/inline/glue/inline_plaquette.h"
 #include "meas/inline/glue/inline_polylp.h"
 
@@ -16,6 +17,7 @@ bool registerAll() {
   bool success = true;
   success = InlinePlaquetteEnv::registerAll() && success;
   success = InlinePolyakovLoopEnv::registerAll() && success;
+  success = InlineFuzzedWilsonLoopEnv::registerAll() && success;
   registered = true;
   return success;
 }

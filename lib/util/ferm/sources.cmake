@@ -1,0 +1,9 @@
+# Spin and fermion utilities: the three-index tensors of the spatial
+# directions and the staggered spin-flavour operators.
+target_sources(tamriklib PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/tensor3d_table.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/antisymtensor.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/symtensor.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/etensor.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/stag_flavor_ops.cpp
+)

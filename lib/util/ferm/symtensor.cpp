@@ -1,0 +1,26 @@
+#include "util/ferm/symtensor.h"
+
+#include "util/ferm/tensor3d_table.h"
+
+namespace Tamrik {
+
+namespace {
+
+TensorTable::Table sym_tensor3d;
+
+void symTensor3dInit(Fenn::multi3d<int>& t) {
+  t(0, 1, 2) = 1;
+  t(1, 2, 0) = 1;
+  t(2, 0, 1) = 1;
+  t(1, 0, 2) = 1;
+  t(0, 2, 1) = 1;
+  t(2, 1, 0) = 1;
+}
+
+} // namespace
+
+int symTensor3d(int i, int j, int k) {
+  return TensorTable::lookup(sym_tensor3d, symTensor3dInit, 3, "symTensor3d", "i,j,k", i, j, k);
+}
+
+} // namespace Tamrik

@@ -141,8 +141,11 @@ TEST(SpinInsertion, WrittenParametersReadBackAsTheSameInsertion) {
     EXPECT_EQ(p.gamma, 11);
     Fenn::XMLBufferWriter out;
     write(out, "Insertion", p);
+    // The text exists on the primary node, which alone parses it.
     const std::string text = out.printCurrentContext();
-    EXPECT_NE(text.find(std::string("<SpinInsertionType>") + key + "</SpinInsertionType>"), std::string::npos) << text;
+    if (Fenn::Layout::primaryNode()) {
+      EXPECT_NE(text.find(std::string("<SpinInsertionType>") + key + "</SpinInsertionType>"), std::string::npos) << text;
+    }
     const auto again = makeProp(text);
     const auto first = makeProp(group(key, "11"));
     EXPECT_TRUE(physics_test::allNodes(fill_test::sameBits((*again)(q), (*first)(q)))) << key;
@@ -160,7 +163,10 @@ TEST(SpinInsertion, WrittenParametersReadBackAsTheSameInsertion) {
 
   Fenn::XMLBufferWriter none;
   write(none, "Insertion", Tamrik::NoSpinInsertionEnv::Params());
-  EXPECT_EQ(none.printCurrentContext().find("gamma"), std::string::npos);
+  if (Fenn::Layout::primaryNode()) {
+    EXPECT_EQ(none.printCurrentContext().find("gamma"), std::string::npos);
+    EXPECT_NE(none.printCurrentContext().find("<SpinInsertionType>NONE</SpinInsertionType>"), std::string::npos);
+  }
   EXPECT_TRUE(physics_test::allNodes(fill_test::sameBits((*makeProp(none.printCurrentContext()))(q), q)));
 }
 

@@ -1,6 +1,6 @@
 #include "meas/hadron/barQll_w.h"
 
-#include "meas/hadron/corr_shift.h"
+#include "meas/hadron/corr_output.h"
 #include "util/ft/time_slice_set.h"
 
 #include "fenn/components.h"

@@ -1,7 +1,7 @@
 #include "meas/hadron/barhqlq_w.h"
 
 #include "meas/hadron/barspinmat_w.h"
-#include "meas/hadron/corr_shift.h"
+#include "meas/hadron/corr_output.h"
 
 #include "fenn/components.h"
 #include "fenn/contract.h"
@@ -32,6 +32,21 @@ LatticeComplex open(const LatticePropagator& q, const LatticePropagator& d, cons
   return LatticeComplex(trace(T * traceColor(q * d)));
 }
 
+// <tr_c(q tr_s D)> + <tr_c(q D)>: the diquark closed by q both ways.
+LatticeComplex closed(const LatticePropagator& q, const LatticePropagator& d, const SpinMatrix& T) {
+  LatticeComplex b = traced(q, d, T);
+  b += open(q, d, T);
+  return b;
+}
+
+// The diquark of (x, y) closed by q.
+LatticeComplex closedDiquark(const LatticePropagator& q, const LatticePropagator& x, const LatticePropagator& y,
+                             const SpinMatrix& T, const SpinMatrix& S) {
+  LatticePropagator d;
+  diquark(d, x, y, S);
+  return closed(q, d, T);
+}
+
 } // namespace
 
 LatticeComplex lambdaNaive2pt(const LatticePropagator& q1, const LatticePropagator& q2, const SpinMatrix& T,
@@ -43,28 +58,19 @@ LatticeComplex lambdaNaive2pt(const LatticePropagator& q1, const LatticePropagat
 
 LatticeComplex xi2pt(const LatticePropagator& q1, const LatticePropagator& q2, const SpinMatrix& T,
                      const SpinMatrix& S) {
-  LatticePropagator d;
-  diquark(d, q1, q2, S);
-  LatticeComplex b = traced(q1, d, T);
-  b += open(q1, d, T);
-  return b;
+  return closedDiquark(q1, q1, q2, T, S);
 }
 
 LatticeComplex sigma2pt(const LatticePropagator& q1, const LatticePropagator& q2, const SpinMatrix& T,
                         const SpinMatrix& S) {
-  LatticePropagator d;
-  diquark(d, q1, q2, S);
-  LatticeComplex b = traced(q2, d, T);
-  b += open(q2, d, T);
-  return b;
+  return closedDiquark(q2, q1, q2, T, S);
 }
 
 LatticeComplex lambda2pt(const LatticePropagator& q1, const LatticePropagator& q2, const SpinMatrix& T,
                          const SpinMatrix& S) {
   LatticePropagator d;
   diquark(d, q2, q2, S);
-  LatticeComplex b = traced(q1, d, T);
-  b += open(q1, d, T);
+  LatticeComplex b = closed(q1, d, T);
   diquark(d, q2, q1, S);
   b += open(q2, d, T);
   return b;
@@ -74,8 +80,7 @@ LatticeComplex sigmast2pt(const LatticePropagator& q1, const LatticePropagator& 
                           const SpinMatrix& S) {
   LatticePropagator d;
   diquark(d, q1, q2, S);
-  LatticeComplex b = traced(q2, d, T);
-  b += open(q2, d, T);
+  LatticeComplex b = closed(q2, d, T);
   diquark(d, q2, q1, S);
   b += open(q2, d, T);
   diquark(d, q2, q2, S);
@@ -132,45 +137,29 @@ void barhqlq(const Fenn::LatticePropagator& q1, const Fenn::LatticePropagator& q
   }
 
   const int L = phases.numSlices();
-  const int K = phases.numMomenta();
-  // The source slice itself, so that "before the source" means t < t0.
+  // The source slice itself, so that "before the source" means t < ts.
   const int ts = fromSourceIndex(t0, 0, L);
-  Fenn::XMLArrayWriter xml_bar(xml, 16);
-  push(xml_bar, xml_group);
-  for (int c = 0; c < 16; ++c) {
-    push(xml_bar);
-    write(xml_bar, "baryon_num", c);
-    Fenn::XMLArrayWriter xml_sink_mom(xml_bar, K);
-    push(xml_sink_mom, "momenta");
-    for (int k = 0; k < K; ++k) {
-      push(xml_sink_mom);
-      write(xml_sink_mom, "sink_mom_num", k);
-      write(xml_sink_mom, "sink_mom", phases.momentum(k));
-      Fenn::multi1d<Fenn::Complex> m(L);
-      for (int t = 0; t < L; ++t) {
-        const int te = fromSourceIndex(t, ts, L);
-        m[te] = barprop(c, k, t);
-        if (bc_spec < 0 && t < ts) {
-          m[te] = -m[te];
-        }
+  writeMomentumLists(xml, xml_group, "baryon_num", 16, phases, "barprop", [&](int c, int k) {
+    Fenn::multi1d<Fenn::Complex> m(L);
+    for (int t = 0; t < L; ++t) {
+      const int te = fromSourceIndex(t, ts, L);
+      m[te] = barprop(c, k, t);
+      if (bc_spec < 0 && t < ts) {
+        m[te] = -m[te];
       }
-      if (reversed) {
-        for (int t = 0; t < L; ++t) {
-          const int tb = fromSourceIndex(ts, t, L);
-          if (bc_spec < 0 && tb > ts) {
-            m[tb] = 0.5 * (m[tb] - barprop_b(c, k, t));
-          } else {
-            m[tb] = 0.5 * (m[tb] + barprop_b(c, k, t));
-          }
-        }
-      }
-      write(xml_sink_mom, "barprop", m);
-      pop(xml_sink_mom);
     }
-    pop(xml_sink_mom);
-    pop(xml_bar);
-  }
-  pop(xml_bar);
+    if (reversed) {
+      for (int t = 0; t < L; ++t) {
+        const int tb = fromSourceIndex(ts, t, L);
+        if (bc_spec < 0 && tb > ts) {
+          m[tb] = 0.5 * (m[tb] - barprop_b(c, k, t));
+        } else {
+          m[tb] = 0.5 * (m[tb] + barprop_b(c, k, t));
+        }
+      }
+    }
+    return m;
+  });
 }
 
 } // namespace Tamrik

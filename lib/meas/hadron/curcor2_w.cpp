@@ -1,6 +1,6 @@
 #include "meas/hadron/curcor2_w.h"
 
-#include "meas/hadron/corr_shift.h"
+#include "meas/hadron/corr_output.h"
 
 #include "fenn/gamma.h"
 #include "fenn/init.h"

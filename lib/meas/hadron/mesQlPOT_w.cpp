@@ -109,23 +109,21 @@ void QlQlPOT(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, const LatticeProp
     s(5, 0, t) = h(a1S0, 0, t) - h(a2S0, 0, t);
   }
 
-  using Tamrik::StaticLight::writeFirstMomentum;
+  // Each output: its tag, its table (h the projections, s the sums) and row.
+  struct Output {
+    const char* tag;
+    const Fenn::multi3d<Fenn::Complex>* table;
+    int row;
+  };
+  const Output outputs[16] = {{"Meson1U", &h, c1U},  {"Meson1D", &h, c1D},   {"Meson2U", &h, c2U},
+                              {"Meson2D", &h, c2D},  {"Meson1", &s, 0},      {"Meson2", &s, 1},
+                              {"A1S1Sp1", &h, a1Up}, {"A1S1Sm1", &h, a1Down}, {"A2S1Sp1", &h, a2Up},
+                              {"A2S1Sm1", &h, a2Down}, {"A1S0", &h, a1S0},   {"A2S0", &h, a2S0},
+                              {"I1S1", &s, 2},       {"I0S1", &s, 3},        {"I1S0", &s, 4},
+                              {"I0S0", &s, 5}};
   push(xml, xml_group);
-  writeFirstMomentum(xml, "Meson1U", h, c1U, t0);
-  writeFirstMomentum(xml, "Meson1D", h, c1D, t0);
-  writeFirstMomentum(xml, "Meson2U", h, c2U, t0);
-  writeFirstMomentum(xml, "Meson2D", h, c2D, t0);
-  writeFirstMomentum(xml, "Meson1", s, 0, t0);
-  writeFirstMomentum(xml, "Meson2", s, 1, t0);
-  writeFirstMomentum(xml, "A1S1Sp1", h, a1Up, t0);
-  writeFirstMomentum(xml, "A1S1Sm1", h, a1Down, t0);
-  writeFirstMomentum(xml, "A2S1Sp1", h, a2Up, t0);
-  writeFirstMomentum(xml, "A2S1Sm1", h, a2Down, t0);
-  writeFirstMomentum(xml, "A1S0", h, a1S0, t0);
-  writeFirstMomentum(xml, "A2S0", h, a2S0, t0);
-  writeFirstMomentum(xml, "I1S1", s, 2, t0);
-  writeFirstMomentum(xml, "I0S1", s, 3, t0);
-  writeFirstMomentum(xml, "I1S0", s, 4, t0);
-  writeFirstMomentum(xml, "I0S0", s, 5, t0);
+  for (const Output& o : outputs) {
+    Tamrik::StaticLight::writeFirstMomentum(xml, o.tag, *o.table, o.row, t0);
+  }
   pop(xml);
 }

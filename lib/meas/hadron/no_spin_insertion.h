@@ -18,8 +18,8 @@ struct Params {
   void writeXML(Fenn::XMLWriter& xml, const std::string& path) const;
 };
 
-void read(Fenn::XMLReader& xml, const std::string& path, Params& param);
-void write(Fenn::XMLWriter& xml, const std::string& path, const Params& param);
+inline void read(Fenn::XMLReader& xml, const std::string& path, Params& param) { param = Params(xml, path); }
+inline void write(Fenn::XMLWriter& xml, const std::string& path, const Params& param) { param.writeXML(xml, path); }
 
 template <class T>
 class SpinInsert : public SpinInsertion<T> {

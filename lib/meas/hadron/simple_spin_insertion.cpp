@@ -39,14 +39,6 @@ void Params::writeXML(Fenn::XMLWriter& xml, const std::string& path) const {
   pop(xml);
 }
 
-void read(Fenn::XMLReader& xml, const std::string& path, Params& param) {
-  param = Params(xml, path);
-}
-
-void write(Fenn::XMLWriter& xml, const std::string& path, const Params& param) {
-  param.writeXML(xml, path);
-}
-
 template <class T>
 T LeftSpinInsert<T>::operator()(const T& q) const {
   return T(Fenn::Gamma(params.gamma) * q);

@@ -1,7 +1,7 @@
 # Hadron contraction kernels: mesons, currents, baryons, static-light
 # systems and spin insertions.
 target_sources(tamriklib PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/corr_shift.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/corr_output.cpp
   ${CMAKE_CURRENT_LIST_DIR}/meson_kernel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mesons2_w.cpp
   ${CMAKE_CURRENT_LIST_DIR}/barspinmat_w.cpp

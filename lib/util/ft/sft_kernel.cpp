@@ -15,47 +15,54 @@
 
 namespace Tamrik::SftKernel {
 
-TAMRIK_SFT_KERNEL void accumulateComplex(double* table_re, double* table_im, const double* phase_re,
-                                         const double* phase_im, const int* slice, const double* const* values,
-                                         int nfields, int nmom, long sites) {
+namespace {
+
+// The pass for complex (re, im) or real values; inlined into each clone.
+template <bool real>
+[[gnu::always_inline]] inline void accumulate(double* table_re, double* table_im, const double* phase_re,
+                                              const double* phase_im, const int* slice, const double* const* values,
+                                              int nfields, int nmom, long sites) {
   for (long i = 0; i < sites; ++i) {
     const double* __restrict__ pr = phase_re + i * nmom;
     const double* __restrict__ pi = phase_im + i * nmom;
     const long row0 = static_cast<long>(slice[i]) * nfields;
     for (int f = 0; f < nfields; ++f) {
-      const double vr = values[f][2 * i];
-      const double vi = values[f][2 * i + 1];
       double* __restrict__ tr = table_re + (row0 + f) * nmom;
       double* __restrict__ ti = table_im + (row0 + f) * nmom;
-      for (int k = 0; k < nmom; ++k) {
-        const double a = pr[k] * vr;
-        const double b = pi[k] * vi;
-        const double c = pr[k] * vi;
-        const double d = pi[k] * vr;
-        tr[k] += a - b;
-        ti[k] += c + d;
+      if constexpr (real) {
+        const double v = values[f][i];
+        for (int k = 0; k < nmom; ++k) {
+          tr[k] += pr[k] * v;
+          ti[k] += pi[k] * v;
+        }
+      } else {
+        const double vr = values[f][2 * i];
+        const double vi = values[f][2 * i + 1];
+        for (int k = 0; k < nmom; ++k) {
+          const double a = pr[k] * vr;
+          const double b = pi[k] * vi;
+          const double c = pr[k] * vi;
+          const double d = pi[k] * vr;
+          tr[k] += a - b;
+          ti[k] += c + d;
+        }
       }
     }
   }
 }
 
+} // namespace
+
+TAMRIK_SFT_KERNEL void accumulateComplex(double* table_re, double* table_im, const double* phase_re,
+                                         const double* phase_im, const int* slice, const double* const* values,
+                                         int nfields, int nmom, long sites) {
+  accumulate<false>(table_re, table_im, phase_re, phase_im, slice, values, nfields, nmom, sites);
+}
+
 TAMRIK_SFT_KERNEL void accumulateReal(double* table_re, double* table_im, const double* phase_re,
                                       const double* phase_im, const int* slice, const double* const* values,
                                       int nfields, int nmom, long sites) {
-  for (long i = 0; i < sites; ++i) {
-    const double* __restrict__ pr = phase_re + i * nmom;
-    const double* __restrict__ pi = phase_im + i * nmom;
-    const long row0 = static_cast<long>(slice[i]) * nfields;
-    for (int f = 0; f < nfields; ++f) {
-      const double v = values[f][i];
-      double* __restrict__ tr = table_re + (row0 + f) * nmom;
-      double* __restrict__ ti = table_im + (row0 + f) * nmom;
-      for (int k = 0; k < nmom; ++k) {
-        tr[k] += pr[k] * v;
-        ti[k] += pi[k] * v;
-      }
-    }
-  }
+  accumulate<true>(table_re, table_im, phase_re, phase_im, slice, values, nfields, nmom, sites);
 }
 
 } // namespace Tamrik::SftKernel

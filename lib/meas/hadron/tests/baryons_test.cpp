@@ -10,15 +10,11 @@
 #include "meas/hadron/barspinmat_w.h"
 
 using namespace hadron_test;
-using physics_test::randomField;
-using physics_test::useLattice;
 using Tamrik::SftMom;
 namespace BSM = Tamrik::BaryonSpinMats;
 namespace B2 = Tamrik::Baryon2PtContractions;
 
 namespace {
-
-void lattice() { useLattice({4, 4, 4, 8}); }
 
 M4 spinOf(const Fenn::SpinMatrix& s) {
   M4 m;
@@ -136,12 +132,6 @@ std::vector<Channel> channels() {
           {sigma, tu, cg5, 1},        {sigma, tu, cg5g4, 1},     {sigma, tu, cg5nr, 1},
           {lambdaNaive, tu, cg5, 1},  {xi, tu, cg5, 1},          {lambdaNaive, tu, cg5, 1},
           {xi, tm, cg5, 1}};
-}
-
-std::vector<C> row(const Fenn::multi3d<Fenn::Complex>& h, int c, int k) {
-  std::vector<C> r;
-  for (int t = 0; t < h.size1(); ++t) r.push_back(value(h(c, k, t)));
-  return r;
 }
 
 TEST(Baryons, SixteenChannelsAgainstSiteBySiteContractions) {

@@ -8,16 +8,10 @@
 #include "meas/hadron/curcor2_w.h"
 
 using namespace hadron_test;
-using physics_test::coordOf;
-using physics_test::randomField;
-using physics_test::randomGauge;
 using physics_test::step;
-using physics_test::useLattice;
 using Tamrik::SftMom;
 
 namespace {
-
-void lattice() { useLattice({4, 4, 4, 8}); }
 
 constexpr std::uint64_t s1 = 41, s2 = 42, su = 43;
 
@@ -71,18 +65,13 @@ double worst(const Fenn::multi2d<double>& m, const std::vector<std::vector<doubl
 }
 
 TEST(Currents, AgainstWrittenOutCurrents) {
-  lattice();
-  Fenn::multi1d<Fenn::LatticeColorMatrix> u;
-  randomGauge(u, su);
-  Fenn::LatticePropagator q1, q2;
-  randomField(q1, s1);
-  randomField(q2, s2);
+  const RandomFields f(su, s1, s2);
   struct Case {
     int jd, no_vec_cur, t0;
   };
   for (const Case& c : {Case{3, 4, 3}, Case{3, 2, 0}, Case{0, 3, 1}, Case{2, 4, 2}}) {
     SftMom phases(0, true, c.jd);
-    const auto r = Tamrik::currentCorrelators(u, q1, q2, phases, c.t0, c.no_vec_cur);
+    const auto r = Tamrik::currentCorrelators(f.u, f.s1, f.s2, phases, c.t0, c.no_vec_cur);
     const auto want = oracle(c.jd, c.no_vec_cur, c.t0);
     ASSERT_EQ(r.vector.size2(), 3 * c.no_vec_cur);
     ASSERT_EQ(r.axial.size2(), 2);
@@ -92,17 +81,12 @@ TEST(Currents, AgainstWrittenOutCurrents) {
 }
 
 TEST(Currents, XmlRows) {
-  lattice();
-  Fenn::multi1d<Fenn::LatticeColorMatrix> u;
-  randomGauge(u, su);
-  Fenn::LatticePropagator q1, q2;
-  randomField(q1, s1);
-  randomField(q2, s2);
+  const RandomFields f(su, s1, s2);
   SftMom phases(2, false, 3);
   for (int n : {2, 3, 4}) {
-    const auto r = Tamrik::currentCorrelators(u, q1, q2, phases, 5, n);
+    const auto r = Tamrik::currentCorrelators(f.u, f.s1, f.s2, phases, 5, n);
     Output out;
-    Tamrik::curcor2(u, q1, q2, phases, 5, n, out.xml, "Currents");
+    Tamrik::curcor2(f.u, f.s1, f.s2, phases, 5, n, out.xml, "Currents");
     Fenn::XMLReader& xml = out.reader();
     int num = 0;
     Fenn::read(xml, "/out/Currents/num_vec_cur", num);

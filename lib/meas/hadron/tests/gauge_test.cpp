@@ -13,10 +13,7 @@
 #include "meas/hadron/mesons2_w.h"
 
 using namespace hadron_test;
-using physics_test::randomField;
-using physics_test::randomGauge;
 using physics_test::transformLinks;
-using physics_test::useLattice;
 using Tamrik::SftMom;
 
 namespace {
@@ -48,19 +45,12 @@ Fenn::multi1d<int> m1(const Coord& c) {
   return r;
 }
 
-// Lays out the lattice before any field of Fields is made.
-struct Lattice {
-  Lattice() { useLattice({4, 4, 4, 8}); }
-};
-
-struct Fields : Lattice {
-  Fenn::multi1d<Fenn::LatticeColorMatrix> u, ug;
-  Fenn::LatticePropagator s1, s2, s1g, s2g;
-  Fields(const Coord& x1, const Coord& x2) {
-    randomGauge(u, 61);
+// A random field and propagators, and their gauge transforms.
+struct Fields : RandomFields {
+  Fenn::multi1d<Fenn::LatticeColorMatrix> ug;
+  Fenn::LatticePropagator s1g, s2g;
+  Fields(const Coord& x1, const Coord& x2) : RandomFields(61, 62, 63) {
     transformLinks(ug, u, gseed);
-    randomField(s1, 62);
-    randomField(s2, 63);
     gaugeProp(s1g, s1, gseed, x1);
     gaugeProp(s2g, s2, gseed, x2);
   }

@@ -21,46 +21,82 @@ namespace hadron_test {
 
 using physics_test::C;
 using physics_test::Coord;
+using physics_test::coordOf;
 using physics_test::Mat3;
+using physics_test::randomField;
+using physics_test::randomGauge;
+using physics_test::useLattice;
 
 constexpr double two_pi = 6.283185307179586;
 const C I(0, 1);
 
-struct M4 {
-  C e[4][4]{};
-  static M4 unit() {
-    M4 m;
-    for (int i = 0; i < 4; ++i) m.e[i][i] = 1;
+// N x N complex matrices: the spin matrices (N = 4) and spin-colour
+// matrices (N = 12, row s * 3 + a for spin s, colour a).
+template <int N>
+struct Mat {
+  C e[N][N]{};
+  static Mat unit() {
+    Mat m;
+    for (int i = 0; i < N; ++i) m.e[i][i] = 1;
     return m;
   }
-  M4 operator*(const M4& b) const {
-    M4 r;
-    for (int i = 0; i < 4; ++i)
-      for (int j = 0; j < 4; ++j)
-        for (int k = 0; k < 4; ++k) r.e[i][j] += e[i][k] * b.e[k][j];
+  Mat operator*(const Mat& b) const {
+    Mat r;
+    for (int i = 0; i < N; ++i)
+      for (int k = 0; k < N; ++k) {
+        if (e[i][k] == C(0)) continue;
+        for (int j = 0; j < N; ++j) r.e[i][j] += e[i][k] * b.e[k][j];
+      }
     return r;
   }
-  M4 operator+(const M4& b) const {
-    M4 r;
-    for (int i = 0; i < 4; ++i)
-      for (int j = 0; j < 4; ++j) r.e[i][j] = e[i][j] + b.e[i][j];
+  Mat operator+(const Mat& b) const {
+    Mat r;
+    for (int i = 0; i < N; ++i)
+      for (int j = 0; j < N; ++j) r.e[i][j] = e[i][j] + b.e[i][j];
     return r;
   }
-  M4 operator-(const M4& b) const { return *this + b * C(-1); }
-  M4 operator*(C s) const {
-    M4 r;
-    for (int i = 0; i < 4; ++i)
-      for (int j = 0; j < 4; ++j) r.e[i][j] = e[i][j] * s;
+  Mat operator*(C s) const {
+    Mat r;
+    for (int i = 0; i < N; ++i)
+      for (int j = 0; j < N; ++j) r.e[i][j] = e[i][j] * s;
     return r;
   }
-  M4 transpose() const {
-    M4 r;
-    for (int i = 0; i < 4; ++i)
-      for (int j = 0; j < 4; ++j) r.e[i][j] = e[j][i];
+  Mat operator-(const Mat& b) const { return *this + b * C(-1); }
+  Mat transpose() const {
+    Mat r;
+    for (int i = 0; i < N; ++i)
+      for (int j = 0; j < N; ++j) r.e[i][j] = e[j][i];
     return r;
   }
-  C trace() const { return e[0][0] + e[1][1] + e[2][2] + e[3][3]; }
+  Mat dag() const {
+    Mat r;
+    for (int i = 0; i < N; ++i)
+      for (int j = 0; j < N; ++j) r.e[i][j] = std::conj(e[j][i]);
+    return r;
+  }
+  C trace() const {
+    C s = 0;
+    for (int i = 0; i < N; ++i) s += e[i][i];
+    return s;
+  }
 };
+using M4 = Mat<4>;
+using M12 = Mat<12>;
+
+// Element (spin s, colour a; spin t, colour b) and colour block (s, t) of a
+// spin-colour matrix.
+inline C& at(M12& m, int s, int a, int t, int b) { return m.e[s * 3 + a][t * 3 + b]; }
+inline const C& at(const M12& m, int s, int a, int t, int b) { return m.e[s * 3 + a][t * 3 + b]; }
+inline Mat3 block(const M12& m, int s, int t) {
+  Mat3 r;
+  for (int a = 0; a < 3; ++a)
+    for (int b = 0; b < 3; ++b) r.e[a][b] = at(m, s, a, t, b);
+  return r;
+}
+inline void setBlock(M12& m, int s, int t, const Mat3& c) {
+  for (int a = 0; a < 3; ++a)
+    for (int b = 0; b < 3; ++b) at(m, s, a, t, b) = c.e[a][b];
+}
 
 // The Dirac matrices of directions 0..3 (g1, g2, g3, g4) of the chiral
 // basis with g5 = g1 g2 g3 g4 = diag(1, 1, -1, -1).
@@ -86,61 +122,12 @@ inline M4 G(int n) {
   return m;
 }
 
-struct M12 {
-  C e[12][12]{};
-  M12 operator*(const M12& b) const {
-    M12 r;
-    for (int i = 0; i < 12; ++i)
-      for (int k = 0; k < 12; ++k) {
-        if (e[i][k] == C(0)) continue;
-        for (int j = 0; j < 12; ++j) r.e[i][j] += e[i][k] * b.e[k][j];
-      }
-    return r;
-  }
-  M12 operator+(const M12& b) const {
-    M12 r;
-    for (int i = 0; i < 12; ++i)
-      for (int j = 0; j < 12; ++j) r.e[i][j] = e[i][j] + b.e[i][j];
-    return r;
-  }
-  M12 operator*(C s) const {
-    M12 r;
-    for (int i = 0; i < 12; ++i)
-      for (int j = 0; j < 12; ++j) r.e[i][j] = e[i][j] * s;
-    return r;
-  }
-  M12 operator-(const M12& b) const { return *this + b * C(-1); }
-  M12 dag() const {
-    M12 r;
-    for (int i = 0; i < 12; ++i)
-      for (int j = 0; j < 12; ++j) r.e[i][j] = std::conj(e[j][i]);
-    return r;
-  }
-  C trace() const {
-    C s = 0;
-    for (int i = 0; i < 12; ++i) s += e[i][i];
-    return s;
-  }
-  C& at(int s, int a, int t, int b) { return e[s * 3 + a][t * 3 + b]; }
-  const C& at(int s, int a, int t, int b) const { return e[s * 3 + a][t * 3 + b]; }
-  Mat3 block(int s, int t) const {
-    Mat3 m;
-    for (int a = 0; a < 3; ++a)
-      for (int b = 0; b < 3; ++b) m.e[a][b] = at(s, a, t, b);
-    return m;
-  }
-  void setBlock(int s, int t, const Mat3& m) {
-    for (int a = 0; a < 3; ++a)
-      for (int b = 0; b < 3; ++b) at(s, a, t, b) = m.e[a][b];
-  }
-};
-
 inline M12 kron(const M4& s, const Mat3& c) {
   M12 r;
   for (int i = 0; i < 4; ++i)
     for (int j = 0; j < 4; ++j)
       for (int a = 0; a < 3; ++a)
-        for (int b = 0; b < 3; ++b) r.at(i, a, j, b) = s.e[i][j] * c.e[a][b];
+        for (int b = 0; b < 3; ++b) at(r, i, a, j, b) = s.e[i][j] * c.e[a][b];
   return r;
 }
 inline M12 spin(const M4& s) { return kron(s, Mat3::unit()); }
@@ -149,13 +136,13 @@ inline M12 colour(const Mat3& c) { return kron(M4::unit(), c); }
 inline M12 spinTranspose(const M12& m) {
   M12 r;
   for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j) r.setBlock(i, j, m.block(j, i));
+    for (int j = 0; j < 4; ++j) setBlock(r, i, j, block(m, j, i));
   return r;
 }
 inline Mat3 traceSpin(const M12& m) {
   Mat3 r;
   for (int s = 0; s < 4; ++s) {
-    const Mat3 b = m.block(s, s);
+    const Mat3 b = block(m, s, s);
     for (int a = 0; a < 3; ++a)
       for (int c = 0; c < 3; ++c) r.e[a][c] += b.e[a][c];
   }
@@ -165,7 +152,7 @@ inline M4 traceColour(const M12& m) {
   M4 r;
   for (int s = 0; s < 4; ++s)
     for (int t = 0; t < 4; ++t)
-      for (int a = 0; a < 3; ++a) r.e[s][t] += m.at(s, a, t, a);
+      for (int a = 0; a < 3; ++a) r.e[s][t] += at(m, s, a, t, a);
   return r;
 }
 inline C trace3(const Mat3& m) { return m.e[0][0] + m.e[1][1] + m.e[2][2]; }
@@ -190,53 +177,68 @@ inline M12 diquark(const M12& x, const M12& y, const M4& S) {
                 for (int j1 = 0; j1 < 3; ++j1)
                   for (int j2 = 0; j2 < 3; ++j2) {
                     const int e = eps(j, i1, i2) * eps(i, j1, j2);
-                    if (e != 0) d.at(r, i, c, j) += double(e) * a.at(k, i1, r, j1) * b.at(k, i2, c, j2);
+                    if (e != 0) at(d, r, i, c, j) += double(e) * at(a, k, i1, r, j1) * at(b, k, i2, c, j2);
                   }
   return d;
 }
 
-// Words of a propagator site: ((s * 4 + t) * 9 + a * 3 + b) * 2 (+1 for im).
-inline M12 get(const Fenn::PropagatorSite& site) {
-  const double* w = reinterpret_cast<const double*>(&site);
-  M12 m;
+// Calls f(s, t, a, b, k) for every entry (spin s, colour a; spin t,
+// colour b) of a propagator site, k its first word: the site words are
+// ((s * 4 + t) * 9 + a * 3 + b) * 2, real part first.
+template <class F>
+void eachEntry(F&& f) {
   for (int s = 0; s < 4; ++s)
     for (int t = 0; t < 4; ++t)
       for (int a = 0; a < 3; ++a)
-        for (int b = 0; b < 3; ++b) {
-          const int k = ((s * 4 + t) * 9 + a * 3 + b) * 2;
-          m.at(s, a, t, b) = C(w[k], w[k + 1]);
-        }
+        for (int b = 0; b < 3; ++b) f(s, t, a, b, ((s * 4 + t) * 9 + a * 3 + b) * 2);
+}
+
+inline M12 get(const Fenn::PropagatorSite& site) {
+  const double* w = reinterpret_cast<const double*>(&site);
+  M12 m;
+  eachEntry([&](int s, int t, int a, int b, int k) { at(m, s, a, t, b) = C(w[k], w[k + 1]); });
   return m;
 }
 inline void put(Fenn::PropagatorSite& site, const M12& m) {
   double* w = reinterpret_cast<double*>(&site);
-  for (int s = 0; s < 4; ++s)
-    for (int t = 0; t < 4; ++t)
-      for (int a = 0; a < 3; ++a)
-        for (int b = 0; b < 3; ++b) {
-          const int k = ((s * 4 + t) * 9 + a * 3 + b) * 2;
-          w[k] = m.at(s, a, t, b).real();
-          w[k + 1] = m.at(s, a, t, b).imag();
-        }
+  eachEntry([&](int s, int t, int a, int b, int k) {
+    w[k] = at(m, s, a, t, b).real();
+    w[k + 1] = at(m, s, a, t, b).imag();
+  });
 }
 
 // The value physics_test::randomField(prop, seed) gives the site at x.
 inline M12 randomPropAt(std::uint64_t seed, const Coord& x) {
   const long long g = physics_test::indexOf(x);
   M12 m;
-  for (int s = 0; s < 4; ++s)
-    for (int t = 0; t < 4; ++t)
-      for (int a = 0; a < 3; ++a)
-        for (int b = 0; b < 3; ++b) {
-          const int k = ((s * 4 + t) * 9 + a * 3 + b) * 2;
-          m.at(s, a, t, b) = C(fill_test::mixed(seed, g, k), fill_test::mixed(seed, g, k + 1));
-        }
+  eachEntry([&](int s, int t, int a, int b, int k) {
+    at(m, s, a, t, b) = C(fill_test::mixed(seed, g, k), fill_test::mixed(seed, g, k + 1));
+  });
   return m;
 }
 // The link physics_test::randomGauge(u, seed) gives U_mu(x).
 inline Mat3 linkAt(std::uint64_t seed, const Coord& x, int mu) {
   return physics_test::randomSU3(seed, physics_test::indexOf(x), mu);
 }
+
+// The 4^3 x 8 lattice of these tests (collective).
+inline void lattice() { useLattice({4, 4, 4, 8}); }
+
+// Lays out the lattice before any field of a derived fixture is made.
+struct TestLattice {
+  TestLattice() { lattice(); }
+};
+
+// A random gauge field and two random propagators, from three seeds.
+struct RandomFields : TestLattice {
+  Fenn::multi1d<Fenn::LatticeColorMatrix> u;
+  Fenn::LatticePropagator s1, s2;
+  RandomFields(std::uint64_t su, std::uint64_t a, std::uint64_t b) {
+    randomGauge(u, su);
+    randomField(s1, a);
+    randomField(s2, b);
+  }
+};
 
 // A propagator field with value f(x) at every local site.
 inline void fillProp(Fenn::LatticePropagator& q, const std::function<M12(const Coord&)>& f) {
@@ -281,6 +283,13 @@ inline std::vector<std::vector<C>> project(const Tamrik::SftMom& phases, const s
 inline C value(const Fenn::Complex& z) {
   const auto& c = z.elem().elem().elem();
   return C(c.re, c.im);
+}
+
+// Row (f, k) of a projection [field][momentum][slice].
+inline std::vector<C> row(const Fenn::multi3d<Fenn::Complex>& h, int f, int k) {
+  std::vector<C> r;
+  for (int t = 0; t < h.size1(); ++t) r.push_back(value(h(f, k, t)));
+  return r;
 }
 
 // Largest |a - b| over the largest |b|.

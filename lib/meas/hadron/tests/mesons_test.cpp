@@ -10,21 +10,10 @@
 #include "fenn/gamma.h"
 
 using namespace hadron_test;
-using physics_test::coordOf;
 using physics_test::maxOverNodes;
-using physics_test::randomField;
-using physics_test::useLattice;
 using Tamrik::SftMom;
 
 namespace {
-
-void lattice() { useLattice({4, 4, 4, 8}); }
-
-std::vector<C> row(const Fenn::multi3d<Fenn::Complex>& h, int f, int k) {
-  std::vector<C> r;
-  for (int t = 0; t < h.size1(); ++t) r.push_back(value(h(f, k, t)));
-  return r;
-}
 
 TEST(Mesons, SixteenGammasAgainstHandWrittenMatrices) {
   lattice();

@@ -13,8 +13,6 @@
 #include <sstream>
 
 using namespace hadron_test;
-using physics_test::randomField;
-using physics_test::useLattice;
 using Tamrik::Handle;
 using Tamrik::SpinInsertion;
 

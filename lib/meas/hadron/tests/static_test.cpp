@@ -10,15 +10,9 @@
 #include "meas/hadron/mesQl_w.h"
 
 using namespace hadron_test;
-using physics_test::coordOf;
-using physics_test::randomField;
-using physics_test::randomGauge;
-using physics_test::useLattice;
 using Tamrik::SftMom;
 
 namespace {
-
-void lattice() { useLattice({4, 4, 4, 8}); }
 
 constexpr std::uint64_t su = 51, s1 = 52, s2 = 53;
 
@@ -124,12 +118,10 @@ TEST(Static, HeavyLightOnAUnitField) {
 
 // Random links, several momenta: only the first momentum is written.
 TEST(Static, HeavyLightAndBaryonsOnARandomField) {
-  lattice();
-  Fenn::multi1d<Fenn::LatticeColorMatrix> u;
-  randomGauge(u, su);
-  Fenn::LatticePropagator S1, S2;
-  randomField(S1, s1);
-  randomField(S2, s2);
+  const RandomFields fields(su, s1, s2);
+  const auto& u = fields.u;
+  const auto& S1 = fields.s1;
+  const auto& S2 = fields.s2;
   SftMom phases(1, false, 3);
   const Coord x0{2, 1, 3, 2};
   auto Q = [&](int i) { return staticAt(randomLinks(), x0, coordOf(i), 8); };
@@ -175,12 +167,10 @@ TEST(Static, SpinTranspose) {
 // The sixteen potential correlators, each evaluated here, with the second
 // source ahead in x and behind in z, farther than half the lattice in x.
 TEST(Static, PotentialsAgainstSiteBySiteTerms) {
-  lattice();
-  Fenn::multi1d<Fenn::LatticeColorMatrix> u;
-  randomGauge(u, su);
-  Fenn::LatticePropagator S1, S2;
-  randomField(S1, s1);
-  randomField(S2, s2);
+  const RandomFields fields(su, s1, s2);
+  const auto& u = fields.u;
+  const auto& S1 = fields.s1;
+  const auto& S2 = fields.s2;
   SftMom phases(0, true, 3);
   for (const auto& [x1, x2] : {std::pair{Coord{0, 1, 2, 3}, Coord{3, 1, 0, 3}}, std::pair{Coord{1, 1, 1, 0}, Coord{1, 1, 1, 0}}}) {
     const int d[3] = {x2[0] - x1[0], x2[1] - x1[1], x2[2] - x1[2]};

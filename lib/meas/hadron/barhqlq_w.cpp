@@ -92,34 +92,100 @@ LatticeComplex sigmast2pt(const LatticePropagator& q1, const LatticePropagator& 
 
 } // namespace Baryon2PtContractions
 
+namespace {
+
+using Fenn::LatticeComplex;
+using Fenn::LatticePropagator;
+using Fenn::LatticeSpinMatrix;
+using Fenn::SpinMatrix;
+
+// A diquark closed by a propagator q, before the projector: the spin
+// matrices tr_c(q tr_s D) and tr_c(q D) at every site, shared by every
+// channel that closes the same diquark with the same quark.
+struct Closing {
+  LatticeSpinMatrix traced;
+  LatticeSpinMatrix open;
+  Closing(const LatticePropagator& q, const LatticePropagator& d)
+      : traced(traceColor(q * traceSpin(d))), open(traceColor(q * d)) {}
+};
+
+LatticeComplex traced(const SpinMatrix& T, const Closing& c) {
+  return LatticeComplex(trace(T * c.traced));
+}
+LatticeComplex open(const SpinMatrix& T, const LatticeSpinMatrix& m) {
+  return LatticeComplex(trace(T * m));
+}
+LatticeComplex closed(const SpinMatrix& T, const Closing& c) {
+  LatticeComplex b = traced(T, c);
+  b += open(T, c.open);
+  return b;
+}
+
+// The three diquarks of one spin matrix S and what closes them; each
+// kernel of the channel table is a sum of these terms, added in the
+// kernel's own order.
+struct Diquarks {
+  LatticePropagator d12, d22, d21;
+  Diquarks(const LatticePropagator& q1, const LatticePropagator& q2, const SpinMatrix& S)
+      : d12(Fenn::quarkContract13(q1 * S, S * q2)), d22(Fenn::quarkContract13(q2 * S, S * q2)),
+        d21(Fenn::quarkContract13(q2 * S, S * q1)) {}
+};
+
+// lambda2pt from its closings.
+LatticeComplex lambda(const SpinMatrix& T, const Closing& q1d22, const LatticeSpinMatrix& q2d21) {
+  LatticeComplex b = closed(T, q1d22);
+  b += open(T, q2d21);
+  return b;
+}
+
+// sigmast2pt of spin matrix S.
+LatticeComplex sigmast(const LatticePropagator& q1, const LatticePropagator& q2, const SpinMatrix& T,
+                       const SpinMatrix& S) {
+  const Diquarks d(q1, q2, S);
+  const Closing q1d22(q1, d.d22);
+  LatticeComplex b = closed(T, Closing(q2, d.d12));
+  b += open(T, LatticeSpinMatrix(traceColor(q2 * d.d21)));
+  b += open(T, q1d22.open);
+  b *= 2.0;
+  b += traced(T, q1d22);
+  return b;
+}
+
+} // namespace
+
 void barhqlq(const Fenn::LatticePropagator& q1, const Fenn::LatticePropagator& q2, const SftMom& phases,
              Fenn::multi3d<Fenn::Complex>& barprop) {
-  using namespace Baryon2PtContractions;
   namespace M = BaryonSpinMats;
-  const Fenn::SpinMatrix Tmixed = M::Tmixed();
-  const Fenn::SpinMatrix Tunpol = M::Tunpol();
-  const Fenn::SpinMatrix Cg5 = M::Cg5();
-  const Fenn::SpinMatrix Cg5g4 = M::Cg5g4();
-  const Fenn::SpinMatrix Cg5NR = M::Cg5NR();
+  const SpinMatrix Tmixed = M::Tmixed();
+  const SpinMatrix Tunpol = M::Tunpol();
 
-  Fenn::multi1d<Fenn::LatticeComplex> b(16);
-  b[0] = sigma2pt(q1, q2, Tmixed, Cg5);
-  b[1] = lambda2pt(q1, q2, Tmixed, Cg5);
-  b[2] = sigmast2pt(q1, q2, Tmixed, M::Cgm());
-  b[3] = sigma2pt(q1, q2, Tmixed, Cg5g4);
-  b[4] = lambda2pt(q1, q2, Tmixed, Cg5g4);
-  b[5] = sigmast2pt(q1, q2, Tmixed, M::Cg4m());
-  b[6] = sigma2pt(q1, q2, Tmixed, Cg5NR);
-  b[7] = lambda2pt(q1, q2, Tmixed, Cg5NR);
-  b[8] = sigmast2pt(q1, q2, Tmixed, M::CgmNR());
+  Fenn::multi1d<LatticeComplex> b(16);
+  {
+    // Cg5: the sigma, lambda, naive lambda and xi channels 0, 1, 9, 12-15.
+    const Diquarks d(q1, q2, M::Cg5());
+    const Closing q2d12(q2, d.d12), q1d12(q1, d.d12), q1d22(q1, d.d22);
+    const LatticeSpinMatrix q2d21 = traceColor(q2 * d.d21);
+    b[0] = closed(Tmixed, q2d12);
+    b[1] = lambda(Tmixed, q1d22, q2d21);
+    b[9] = closed(Tunpol, q2d12);
+    b[12] = traced(Tunpol, q1d22);
+    b[13] = closed(Tunpol, q1d12);
+    b[14] = b[12];
+    b[15] = closed(Tmixed, q1d12);
+  }
+  // Cg5g4 and Cg5NR: sigma with both projectors, lambda with Tmixed.
+  const std::pair<SpinMatrix, int> others[] = {{M::Cg5g4(), 3}, {M::Cg5NR(), 6}};
+  for (const auto& [S, c] : others) {
+    const Diquarks d(q1, q2, S);
+    const Closing q2d12(q2, d.d12), q1d22(q1, d.d22);
+    b[c] = closed(Tmixed, q2d12);
+    b[c + 1] = lambda(Tmixed, q1d22, LatticeSpinMatrix(traceColor(q2 * d.d21)));
+    b[c == 3 ? 10 : 11] = closed(Tunpol, q2d12);
+  }
+  b[2] = sigmast(q1, q2, Tmixed, M::Cgm());
+  b[5] = sigmast(q1, q2, Tmixed, M::Cg4m());
+  b[8] = sigmast(q1, q2, Tmixed, M::CgmNR());
   b[8] *= 4.0;
-  b[9] = sigma2pt(q1, q2, Tunpol, Cg5);
-  b[10] = sigma2pt(q1, q2, Tunpol, Cg5g4);
-  b[11] = sigma2pt(q1, q2, Tunpol, Cg5NR);
-  b[12] = lambdaNaive2pt(q1, q2, Tunpol, Cg5);
-  b[13] = xi2pt(q1, q2, Tunpol, Cg5);
-  b[14] = lambdaNaive2pt(q1, q2, Tunpol, Cg5);
-  b[15] = xi2pt(q1, q2, Tmixed, Cg5);
   barprop = phases.sft(b);
 }
 

@@ -154,6 +154,31 @@ TEST(Baryons, SixteenChannelsAgainstSiteBySiteContractions) {
   }
 }
 
+// The five kernels alone, site by site, with a spin matrix that is neither
+// symmetric nor antisymmetric and a projector that is not hermitian.
+TEST(Baryons, FiveKernelsAgainstSiteBySiteContractions) {
+  lattice();
+  Fenn::LatticePropagator q1, q2;
+  randomField(q1, 37);
+  randomField(q2, 38);
+  const Fenn::SpinMatrix T = BSM::TmixedNegPar(), S = BSM::Cg4m();
+  const M4 t = spinOf(T), sm = spinOf(S);
+  const std::pair<Kernel, Fenn::LatticeComplex> cases[] = {
+      {sigma, B2::sigma2pt(q1, q2, T, S)},           {lambda, B2::lambda2pt(q1, q2, T, S)},
+      {sigmast, B2::sigmast2pt(q1, q2, T, S)},       {lambdaNaive, B2::lambdaNaive2pt(q1, q2, T, S)},
+      {xi, B2::xi2pt(q1, q2, T, S)}};
+  for (const auto& [k, field] : cases) {
+    double d = 0, m = 0;
+    for (int i = 0; i < Fenn::Layout::sitesOnNode(); ++i) {
+      const C want = kernel(k, get(q1.elem(i)), get(q2.elem(i)), t, sm);
+      const auto& z = field.elem(i).elem().elem();
+      d = std::max(d, std::abs(C(z.re, z.im) - want));
+      m = std::max(m, std::abs(want));
+    }
+    EXPECT_LT(physics_test::maxOverNodes(d) / physics_test::maxOverNodes(m), 1e-13) << "kernel " << int(k);
+  }
+}
+
 // One flavour: xi and sigma are one contraction, so channel 13 equals 9 and
 // 15 equals 0; channel 14 repeats 12.
 TEST(Baryons, EqualQuarkRelations) {

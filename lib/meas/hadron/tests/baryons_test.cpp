@@ -16,6 +16,11 @@ namespace B2 = Tamrik::Baryon2PtContractions;
 
 namespace {
 
+// The baryon contractions are the costliest site arithmetic of these tests
+// (the sanitizer build runs them unoptimised): a 2^3 x 8 lattice keeps the
+// eight slices the time-axis checks need.
+void baryonLattice() { useLattice({2, 2, 2, 8}); }
+
 M4 spinOf(const Fenn::SpinMatrix& s) {
   M4 m;
   for (int i = 0; i < 4; ++i)
@@ -43,7 +48,7 @@ M4 cgm() { return G(10) * ((G(2) + G(1) * I) * C(0.5)); }
 M4 cg4m() { return G(10) * G(8) * ((G(2) + G(1) * I) * C(0.5)); }
 
 TEST(BaryonSpinMats, DefinitionsAndIdentities) {
-  lattice();
+  baryonLattice();
   const std::pair<Fenn::SpinMatrix, M4> cases[] = {
       {BSM::Cg5(), G(5)},
       {BSM::Cg5g4(), G(13) * C(-1)},
@@ -135,7 +140,7 @@ std::vector<Channel> channels() {
 }
 
 TEST(Baryons, SixteenChannelsAgainstSiteBySiteContractions) {
-  lattice();
+  baryonLattice();
   Fenn::LatticePropagator q1, q2;
   randomField(q1, 31);
   randomField(q2, 32);
@@ -157,7 +162,7 @@ TEST(Baryons, SixteenChannelsAgainstSiteBySiteContractions) {
 // The five kernels alone, site by site, with a spin matrix that is neither
 // symmetric nor antisymmetric and a projector that is not hermitian.
 TEST(Baryons, FiveKernelsAgainstSiteBySiteContractions) {
-  lattice();
+  baryonLattice();
   Fenn::LatticePropagator q1, q2;
   randomField(q1, 37);
   randomField(q2, 38);
@@ -182,7 +187,7 @@ TEST(Baryons, FiveKernelsAgainstSiteBySiteContractions) {
 // One flavour: xi and sigma are one contraction, so channel 13 equals 9 and
 // 15 equals 0; channel 14 repeats 12.
 TEST(Baryons, EqualQuarkRelations) {
-  lattice();
+  baryonLattice();
   Fenn::LatticePropagator q;
   randomField(q, 33);
   SftMom phases(1, false, 3);
@@ -207,7 +212,7 @@ TEST(Baryons, EqualQuarkRelations) {
 // The written correlators from the first form: rotation, boundary sign and
 // time reversal, each built here.
 TEST(Baryons, BoundarySignAndTimeReversal) {
-  lattice();
+  baryonLattice();
   Fenn::LatticePropagator q1, q2, q1r, q2r;
   randomField(q1, 35);
   randomField(q2, 36);

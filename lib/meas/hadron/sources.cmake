@@ -1,0 +1,18 @@
+# Hadron contraction kernels: mesons, currents, baryons, static-light
+# systems and spin insertions.
+target_sources(tamriklib PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/corr_output.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/meson_kernel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mesons2_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/barspinmat_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/barhqlq_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/curcor2_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/barQll_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mesQl_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mesQlPOT_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/no_spin_insertion.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/simple_spin_insertion.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/spin_insertion_aggregate.cpp
+)
+# The meson site pass must vectorise at every optimisation level.
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/meson_kernel.cpp PROPERTIES COMPILE_OPTIONS "-fvect-cost-model=dynamic")

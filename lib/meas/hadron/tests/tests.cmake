@@ -1,0 +1,44 @@
+# Tests of the hadron contraction kernels and the momentum projection's fatal
+# paths. Every kernel is checked against constructions written in the tests
+# (hadron_oracle.h), on 1, 2 and 4 nodes.
+set(_hadron_tests ${CMAKE_CURRENT_LIST_DIR})
+
+# name, then the timeout in seconds: each on 1, 2 and 4 nodes.
+foreach(entry mesons|180 baryons|240 currents|180 static|180 gauge|180 spin_insertion|120)
+  string(REPLACE "|" ";" parts "${entry}")
+  list(GET parts 0 name)
+  list(GET parts 1 timeout)
+  tamrik_add_gtest(NAME hadron_${name}
+    SOURCES ${_hadron_tests}/${name}_test.cpp
+    LIBS tamrik_physics_fixture fenn_test_main
+    RANKS 1 2 4 TIMEOUT ${timeout})
+endforeach()
+
+# Refused inputs: status 1 and the first line of the reason, on two nodes.
+add_executable(hadron_fatal_driver ${_hadron_tests}/hadron_fatal_driver.cpp)
+target_link_libraries(hadron_fatal_driver PRIVATE tamriklib fenn_test_fixtures)
+set(_hadron_prefix "^Fenn m[0-9]+,n[0-9]+@[^ ]* fatal error:  ")
+# A fatal error of the core, as every node reports it.
+function(_hadron_fatal case line)
+  tamrik_add_fatal_test(NAME hadron_fatal_${case} COMMAND hadron_fatal_driver ${case}
+    RANKS 2 STATUS 1 FIRST_LINE_REGEX "${_hadron_prefix}${line}$")
+endfunction()
+# A reason the primary node prints before the job ends.
+function(_hadron_abort case line)
+  tamrik_add_fatal_test(NAME hadron_fatal_${case} COMMAND hadron_fatal_driver ${case}
+    RANKS 2 STATUS 1 FIRST_LINE "${line}" STREAM stderr)
+endfunction()
+_hadron_fatal(sftmom_avg_offset "SftMom: averaging of equivalent momenta cannot take a non-zero momentum offset: the shifted momenta of a class are no longer equivalent")
+_hadron_fatal(sftmom_origin_size "SftMom: the phase origin has 3 entries, 4 are needed")
+_hadron_fatal(sftmom_offset_size "SftMom: the momentum offset has 3 entries, 4 are needed")
+_hadron_fatal(sftmom_radius "SftMom: mom2_max = 1073741824 is too large: the momentum box would hold more than 16777216 vectors")
+_hadron_fatal(curcor_1 "no_vec_cur must be 2 or 3 or 4")
+_hadron_fatal(curcor_5 "no_vec_cur must be 2 or 3 or 4")
+_hadron_fatal(curcor_no_decay "curcor2: the projection has no decay direction \\(-1\\); the currents need one")
+_hadron_fatal(qlqlpot_times "QlQlPOT: Sources must be at the same time slice, not t = 2 and t = 5")
+_hadron_fatal(qlbar_source "Qlbar: source coordinate 3 = 8 is outside the lattice \\(0..7\\)")
+_hadron_fatal(qll_no_momenta "Qll: the projection has no momenta, so there is nothing to write")
+_hadron_abort(cgk_0 "Cgk: invalid k=0")
+_hadron_abort(cgk_4 "Cgk: invalid k=4")
+_hadron_abort(cg4gk_-1 "Cg4gk: invalid k=-1")
+_hadron_abort(cgknr_5 "Cgk: invalid k=5")

@@ -1,5 +1,6 @@
 #include "meas/inline/inline_aggregate.h"
 
+#include "meas/inline/gfix/inline_gfix_aggregate.h"
 #include "meas/inline/glue/inline_glue_aggregate.h"
 
 namespace Tamrik::InlineAggregateEnv {
@@ -16,6 +17,7 @@ bool registerAll() {
   // The families in their fixed order; each is called whatever the earlier
   // results were.
   success = InlineGlueAggregateEnv::registerAll() && success;
+  success = InlineGFixAggregateEnv::registerAll() && success;
   registered = true;
   return success;
 }

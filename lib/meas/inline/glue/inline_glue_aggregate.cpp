@@ -1,7 +1,9 @@
 #include "meas/inline/glue/inline_glue_aggregate.h"
 
+#include "meas/inline/glue/inline_gauge_state.h"
 #include "meas/inline/glue/inline_plaquette.h"
 #include "meas/inline/glue/inline_polylp.h"
+#include "meas/inline/glue/inline_wilslp.h"
 
 namespace Tamrik::InlineGlueAggregateEnv {
 
@@ -16,6 +18,8 @@ bool registerAll() {
   bool success = true;
   success = InlinePlaquetteEnv::registerAll() && success;
   success = InlinePolyakovLoopEnv::registerAll() && success;
+  success = InlineWilsonLoopEnv::registerAll() && success;
+  success = InlineGaugeStateEnv::registerAll() && success;
   registered = true;
   return success;
 }

@@ -32,3 +32,48 @@ tamrik_add_gtest(NAME glue_measurements_test
   RANKS 1 2 4
   TIMEOUT 240)
 target_include_directories(glue_measurements_test PRIVATE ${_glue_inline_tests}/../../../gfix/tests)
+
+# Fatal paths: status 1 and the first line of the reason, on 2 ranks.
+add_executable(glue_fatal_driver ${_glue_inline_tests}/glue_fatal_driver.cpp)
+target_link_libraries(glue_fatal_driver PRIVATE tamriklib)
+foreach(entry
+    "wilslp_j_decay|Caught Exception reading XML: InlineWilsonLoopParams::Param_t: j_decay = 4 is not a lattice direction (0..3)"
+    "wilslp_t_dir|Caught Exception reading XML: InlineWilsonLoopParams::Param_t: t_dir = -1 is not a lattice direction (0..3)"
+    "wilslp_version|InlineWilsonLoopParams::Param_t: 2 unsupported."
+    "wilslp_unknown_id|WILSLP: caught error: NamedObjectMap::get : unknown id = nope"
+    "coulgauge_version|Input version 2 unsupported."
+    "coulgauge_duplicate|COULOMB_GAUGEFIX: gfix_id g is already in the named-object map"
+    "coulgauge_not_finite|COULOMB_GAUGEFIX: coulGauge: the gauge-fixing functional is not a finite number (inf) at iteration 0"
+    "gauge_state_version|InlineGaugeStateParams::Param_t: 2 unsupported."
+    "gauge_state_duplicate|APPLY_GAUGE_STATE: output_id f is already in the named-object map"
+    "gauge_state_unknown_id|APPLY_GAUGE_STATE: map call failed: NamedObjectMap::get : unknown id = nope")
+  string(FIND "${entry}" "|" bar)
+  string(SUBSTRING "${entry}" 0 ${bar} case)
+  math(EXPR after "${bar} + 1")
+  string(SUBSTRING "${entry}" ${after} -1 line)
+  tamrik_add_fatal_test(NAME glue_fatal_${case} COMMAND glue_fatal_driver ${case}
+    RANKS 2 STATUS 1 FIRST_LINE "${line}" STREAM stderr)
+endforeach()
+tamrik_add_fatal_test(NAME glue_fatal_coulgauge_missing_key COMMAND glue_fatal_driver coulgauge_missing_key
+  RANKS 2 STATUS 1 FIRST_LINE_REGEX "^COULOMB_GAUGEFIX: Caught Exception reading XML: .*GFMax" STREAM stderr)
+tamrik_add_fatal_test(NAME glue_fatal_gauge_state_unknown_state COMMAND glue_fatal_driver gauge_state_unknown_state
+  RANKS 2 STATUS 1 FIRST_LINE_REGEX "^Couldnt find key NO_SUCH_STATE in the map: $" STREAM stderr)
+# A refused output id is refused before the work: no fixing is printed.
+tamrik_add_fatal_test(NAME glue_fatal_coulgauge_duplicate_before_work COMMAND glue_fatal_driver coulgauge_duplicate
+  RANKS 2 STATUS 1 EXPECT "0#~COULGAUGE: .*" "0#~COULOMB_GAUGEFIX: coulomb gauge fix" STREAM stdout)
+# Errors of the kernels every node detects alike: each rank reports.
+foreach(entry
+    "axgauge_direction|axGauge: j_decay 4 is outside 0..3"
+    "wilslp_kernel_t_dir|wilslp: t_dir -2 is outside 0..3"
+    "wilslp_space_like|Wrong lattice size for space-like Wilson loops:"
+    "wilslp_off_axis|Wrong lattice size for off-axis Wilson loops:")
+  string(FIND "${entry}" "|" bar)
+  string(SUBSTRING "${entry}" 0 ${bar} case)
+  math(EXPR after "${bar} + 1")
+  string(SUBSTRING "${entry}" ${after} -1 line)
+  # A trailing blank does not survive the argument lists: any is allowed.
+  string(REPLACE "." "\\." line_re "${line}")
+  string(APPEND line_re " ?")
+  tamrik_add_fatal_test(NAME glue_fatal_${case} COMMAND glue_fatal_driver ${case}
+    RANKS 2 STATUS 1 EXPECT "1#~Fenn m0,n2@[^ ]* fatal error:  ${line_re}" "1#~Fenn m1,n2@[^ ]* fatal error:  ${line_re}")
+endforeach()

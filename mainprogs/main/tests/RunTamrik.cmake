@@ -242,7 +242,7 @@ elseif(CASE STREQUAL "unknown_measurement")
   run(2 -i in.xml -o out.xml)
   expect_status(1)
   expect_first_error("Couldnt find key NOT_A_MEASUREMENT in the map: ")
-  # The keys in order; other measurements may stand between and around them.
+  # The keys in order; other measurements may stand around them.
   expect_error_has("Available Keys are : \n")
   expect_error_has("\nPLAQUETTE\nPOLYAKOV_LOOP\n")
   expect_error_has("TAMRIK: Caught Exception: Failed to match element 1 of array with query elem[2]")

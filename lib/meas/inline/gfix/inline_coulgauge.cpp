@@ -7,6 +7,7 @@
 #include "init/named_obj.h"
 #include "meas/gfix/coulgauge.h"
 #include "meas/glue/mesplq.h"
+#include "meas/inline/glue/glue_params.h"
 #include "meas/inline/inline_factory.h"
 #include "util/gauge/unit_check.h"
 #include "util/info/proginfo.h"
@@ -89,12 +90,7 @@ void InlineMeas::operator()(unsigned long update_no, Fenn::XMLWriter& xml_out) {
   swatch.start();
 
   NamedObjectMap& map = TheNamedObjectMap::Instance();
-  // Every node holds the same map: all refuse alike, before any output.
-  if (map.contains(params.named_obj.gfix_id)) {
-    FennIO::cerr << name << ": gfix_id " << params.named_obj.gfix_id << " is already in the named-object map"
-                 << std::endl;
-    Fenn::Fenn_abort(1);
-  }
+  GlueParams::refuseStoredId(name, "gfix_id", params.named_obj.gfix_id);
 
   // Map and cast errors are left to the driver.
   Fenn::multi1d<Fenn::LatticeColorMatrix> u =
@@ -136,17 +132,7 @@ void InlineMeas::operator()(unsigned long update_no, Fenn::XMLWriter& xml_out) {
 
   MesPlq(xml_out, "Gfix_observables", u_gf);
 
-  Fenn::XMLBufferWriter file_xml;
-  push(file_xml, "gauge");
-  write(file_xml, "id", 0);
-  pop(file_xml);
-  Fenn::XMLBufferWriter record_xml;
-  record_xml << gauge_xml;
-
-  map.create<Fenn::multi1d<Fenn::LatticeColorMatrix>>(params.named_obj.gfix_id);
-  map.getData<Fenn::multi1d<Fenn::LatticeColorMatrix>>(params.named_obj.gfix_id) = u_gf;
-  map.get(params.named_obj.gfix_id).setFileXML(file_xml);
-  map.get(params.named_obj.gfix_id).setRecordXML(record_xml);
+  GlueParams::storeGaugeField(params.named_obj.gfix_id, u_gf, gauge_xml);
 
   pop(xml_out);
 

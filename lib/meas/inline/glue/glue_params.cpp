@@ -2,6 +2,7 @@
 
 #include "fenn/console.h"
 #include "fenn/init.h"
+#include "init/named_obj.h"
 
 namespace Tamrik::GlueParams {
 
@@ -72,6 +73,29 @@ void applyGaugeState(const GroupXML_t& cgs, Fenn::multi1d<Fenn::LatticeColorMatr
   FennIO::cerr << "Available Keys are : " << std::endl;
   FennIO::cerr << periodic_state << std::endl << std::flush;
   throw std::string("Factory error: unknown identifier: id = ") + cgs.id + "\n";
+}
+
+void refuseStoredId(const std::string& who, const char* key, const std::string& id) {
+  if (TheNamedObjectMap::Instance().contains(id)) {
+    FennIO::cerr << who << ": " << key << " " << id << " is already in the named-object map" << std::endl;
+    Fenn::Fenn_abort(1);
+  }
+}
+
+void storeGaugeField(const std::string& id, const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
+                     const Fenn::XMLBufferWriter& record_xml) {
+  Fenn::XMLBufferWriter file_xml;
+  push(file_xml, "gauge");
+  write(file_xml, "id", 0);
+  pop(file_xml);
+  Fenn::XMLBufferWriter rec_xml;
+  rec_xml << record_xml;
+
+  NamedObjectMap& map = TheNamedObjectMap::Instance();
+  map.create<Fenn::multi1d<Fenn::LatticeColorMatrix>>(id);
+  map.getData<Fenn::multi1d<Fenn::LatticeColorMatrix>>(id) = u;
+  map.get(id).setFileXML(file_xml);
+  map.get(id).setRecordXML(rec_xml);
 }
 
 } // namespace Tamrik::GlueParams

@@ -1,7 +1,8 @@
 #pragma once
-// Parameter pieces shared by the gluonic measurements: the Param group with
-// its version and optional GaugeState, the gauge-state default and its
-// application to a field. Private to the gluonic measurements.
+// Parameter pieces shared by the gluonic and gauge-fixing measurements: the
+// Param group with its version and optional GaugeState, the gauge-state
+// default and its application to a field, and the storing of a gauge field
+// they make. Private to these measurements.
 
 #include <string>
 
@@ -36,5 +37,15 @@ void writeNamedObject(Fenn::XMLWriter& xml, const std::string& path, const std::
 // leaves them as they are; any other name is not known to this build and is
 // reported like a missing factory key (a std::string is thrown).
 void applyGaugeState(const GroupXML_t& cgs, Fenn::multi1d<Fenn::LatticeColorMatrix>& u);
+
+// Ends the job, before any output, when the output id `key` = id is in the
+// named-object map already. Every node holds the same map, so all refuse
+// alike.
+void refuseStoredId(const std::string& who, const char* key, const std::string& id);
+
+// Stores u under id with the file XML <gauge><id>0</id></gauge> and a copy
+// of record_xml, the record XML of the field it was made from. Local.
+void storeGaugeField(const std::string& id, const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
+                     const Fenn::XMLBufferWriter& record_xml);
 
 } // namespace Tamrik::GlueParams

@@ -88,12 +88,7 @@ void InlineGaugeState::operator()(unsigned long update_no, Fenn::XMLWriter& xml_
   swatch.reset();
   swatch.start();
 
-  // Every node holds the same map: all refuse alike, before any output.
-  if (TheNamedObjectMap::Instance().contains(params.named_obj.output_id)) {
-    FennIO::cerr << name << ": output_id " << params.named_obj.output_id << " is already in the named-object map"
-                 << std::endl;
-    Fenn::Fenn_abort(1);
-  }
+  GlueParams::refuseStoredId(name, "output_id", params.named_obj.output_id);
 
   push(xml_out, "apply_gauge_state");
   write(xml_out, "update_no", update_no);
@@ -127,18 +122,7 @@ void InlineGaugeState::operator()(unsigned long update_no, Fenn::XMLWriter& xml_
 
   MesPlq(xml_out, "Link_observables", u);
 
-  Fenn::XMLBufferWriter file_xml;
-  push(file_xml, "gauge");
-  write(file_xml, "id", 0);
-  pop(file_xml);
-  Fenn::XMLBufferWriter record_xml;
-  record_xml << gauge_xml;
-
-  NamedObjectMap& map = TheNamedObjectMap::Instance();
-  map.create<Fenn::multi1d<Fenn::LatticeColorMatrix>>(params.named_obj.output_id);
-  map.getData<Fenn::multi1d<Fenn::LatticeColorMatrix>>(params.named_obj.output_id) = u;
-  map.get(params.named_obj.output_id).setFileXML(file_xml);
-  map.get(params.named_obj.output_id).setRecordXML(record_xml);
+  GlueParams::storeGaugeField(params.named_obj.output_id, u, gauge_xml);
 
   pop(xml_out);
 

@@ -10,13 +10,11 @@
 #include "fenn/lattice.h"
 #include "fenn/layout.h"
 #include "fenn/xml.h"
-#include "init/handle.h"
 #include "init/named_obj.h"
 #include "init/tamrik_init.h"
 #include "meas/gfix/axgauge.h"
 #include "meas/glue/wilslp.h"
-#include "meas/inline/inline_aggregate.h"
-#include "meas/inline/inline_factory.h"
+#include "run_list.h"
 
 namespace {
 
@@ -50,17 +48,9 @@ void store(const std::string& id, const Gauge& u) {
   map.get(id).setRecordXML(rec);
 }
 
-// Creates and runs the measurements of a list given as text.
 void runList(const std::string& text) {
-  Tamrik::InlineAggregateEnv::registerAll();
-  std::istringstream is("<InlineMeasurements>" + text + "</InlineMeasurements>");
-  Fenn::XMLReader xml(is);
-  Fenn::multi1d<Tamrik::Handle<Tamrik::AbsInlineMeasurement>> list;
-  read(xml, "/InlineMeasurements", list);
   Fenn::XMLBufferWriter out;
-  for (int i = 0; i < list.size(); ++i) {
-    (*list[i])(0, out);
-  }
+  glue_test::runMeasurements(text, out);
 }
 
 std::string wilslp(const std::string& version, const std::string& id, int kind, int j_decay, int t_dir) {

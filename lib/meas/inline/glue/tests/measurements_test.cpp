@@ -11,17 +11,17 @@
 #include <string>
 
 #include "console_capture.h"
+#include "fenn/console.h"
 #include "fenn/xml.h"
 #include "fenn/xmlarray.h"
 #include "gauge_condition.h"
-#include "init/handle.h"
 #include "init/named_obj.h"
 #include "meas/inline/gfix/inline_coulgauge.h"
 #include "meas/inline/glue/inline_gauge_state.h"
 #include "meas/inline/glue/inline_wilslp.h"
 #include "meas/inline/inline_aggregate.h"
-#include "meas/inline/inline_factory.h"
 #include "physics_fixture.h"
+#include "run_list.h"
 
 using namespace physics_test;
 
@@ -61,18 +61,8 @@ protected:
   // Creates the measurements of the list through the factory and runs them
   // as the driver does, one elem each; returns the primary console's text.
   std::string run(const std::string& list, Fenn::XMLBufferWriter& out) {
-    std::istringstream is("<InlineMeasurements>" + list + "</InlineMeasurements>");
-    Fenn::XMLReader xml(is);
-    Fenn::multi1d<Tamrik::Handle<Tamrik::AbsInlineMeasurement>> meas;
-    read(xml, "/InlineMeasurements", meas);
     push(out, "InlineObservables");
-    const std::string console = gfix_test::captureConsole([&] {
-      for (int i = 0; i < meas.size(); ++i) {
-        push(out, "elem");
-        (*meas[i])(5, out);
-        pop(out);
-      }
-    });
+    const std::string console = gfix_test::captureConsole([&] { glue_test::runMeasurements(list, out, 5); });
     pop(out);
     return console;
   }

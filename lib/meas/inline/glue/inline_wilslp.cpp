@@ -2,6 +2,7 @@
 
 #include <typeinfo>
 
+#include "actions/gauge/gaugestates/gaugestates.h"
 #include "fenn/console.h"
 #include "fenn/dims.h"
 #include "fenn/init.h"
@@ -21,9 +22,12 @@ bool registered = false;
 
 const std::string name = "WILSLP";
 
+// The gauge states the parameters may name are registered first.
 bool registerAll() {
+  const bool states = CreateGaugeStateEnv::registerAll();
   return registerInlineMeasurement(registered, name,
-                                   createInlineMeasurement<InlineWilsonLoop, InlineWilsonLoopParams>);
+                                   createInlineMeasurement<InlineWilsonLoop, InlineWilsonLoopParams>) &&
+         states;
 }
 
 } // namespace InlineWilsonLoopEnv
@@ -51,7 +55,7 @@ void read(Fenn::XMLReader& xml, const std::string& path, InlineWilsonLoopParams:
   if (paramtop.count("GaugeState") != 0) {
     p.cgs = readXMLGroup(paramtop, "GaugeState", "Name");
   } else {
-    p.cgs = GlueParams::periodicGaugeStateGroup();
+    p.cgs = CreateGaugeStateEnv::nullXMLGroup();
   }
   Fenn::read(paramtop, "kind", p.kind);
   Fenn::read(paramtop, "j_decay", p.j_decay);

@@ -285,6 +285,95 @@ TEST_F(Measurements, TheEchoedInputsReadBack) {
   EXPECT_EQ(s.named_obj.output_id, "b");
 }
 
+// The simple gauge state with these boundary factors (re parts; im 0).
+std::string simpleState(double b0, double b1, double b2, double b3) {
+  std::ostringstream s;
+  s << "<Name>SIMPLE_GAUGE_STATE</Name><GaugeBC><Name>SIMPLE_GAUGEBC</Name><boundary>";
+  for (double b : {b0, b1, b2, b3}) s << "<elem><re>" << b << "</re><im>0</im></elem>";
+  s << "</boundary></GaugeBC>";
+  return s.str();
+}
+
+TEST_F(Measurements, AnAntiperiodicTimeBoundaryFlipsOnlyTheTimePolyakovLoop) {
+  store("unit", unitField(), "unit");
+  willStore("flipped");
+  Fenn::XMLBufferWriter out;
+  run(applyState("unit", "flipped", simpleState(1, 1, 1, -1)), out);
+  Fenn::XMLReader in(out);
+  const std::string base = "/InlineObservables/elem/apply_gauge_state";
+  for (const char* block : {"/Observables", "/Link_observables"}) {
+    for (const char* tag : {"w_plaq", "s_plaq", "t_plaq", "plane_01_plaq", "plane_02_plaq", "plane_12_plaq",
+                            "plane_03_plaq", "plane_13_plaq", "plane_23_plaq"})
+      EXPECT_EQ(number(in, base + block + "/" + tag), 1.0) << block << " " << tag;
+    for (int mu = 1; mu <= 3; ++mu) {
+      EXPECT_EQ(number(in, base + block + "/pollp/elem[" + std::to_string(mu) + "]/re"), 1.0);
+      EXPECT_EQ(number(in, base + block + "/pollp/elem[" + std::to_string(mu) + "]/im"), 0.0);
+    }
+  }
+  EXPECT_EQ(number(in, base + "/Observables/pollp/elem[4]/re"), 1.0);
+  EXPECT_EQ(number(in, base + "/Link_observables/pollp/elem[4]/re"), -1.0);
+  EXPECT_EQ(number(in, base + "/Link_observables/pollp/elem[4]/im"), 0.0);
+
+  // The stored field: -1 on the time links of the last time slice only.
+  const Gauge& f = Tamrik::TheNamedObjectMap::Instance().getData<Gauge>("flipped");
+  bool ok = true;
+  for (int mu = 0; mu < 4; ++mu)
+    for (int i = 0; i < Fenn::Layout::sitesOnNode(); ++i) {
+      const double want = mu == 3 && coordOf(i)[3] == Fenn::Layout::lattSize()[3] - 1 ? -1.0 : 1.0;
+      const Mat3 m = get(f[mu].elem(i));
+      for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) ok = ok && m.e[r][c] == C(r == c ? want : 0.0, 0.0);
+    }
+  EXPECT_TRUE(allNodes(ok));
+}
+
+TEST_F(Measurements, ARandomFieldKeepsItsPlaquettesAndFlipsItsTimeLoop) {
+  Gauge u;
+  randomGauge(u, 8, 0.7);
+  store("hot", u);
+  willStore("flipped");
+  Fenn::XMLBufferWriter out;
+  run(applyState("hot", "flipped", simpleState(1, 1, 1, -1)), out);
+  Fenn::XMLReader in(out);
+  const std::string a = "/InlineObservables/elem/apply_gauge_state/Observables";
+  const std::string b = "/InlineObservables/elem/apply_gauge_state/Link_observables";
+  for (const char* tag : {"w_plaq", "s_plaq", "t_plaq", "plane_03_plaq", "plane_13_plaq", "plane_23_plaq"})
+    EXPECT_NEAR(number(in, a + "/" + tag), number(in, b + "/" + tag), 1e-12) << tag;
+  for (const char* part : {"re", "im"}) {
+    const std::string p = std::string("/pollp/elem[4]/") + part;
+    EXPECT_NEAR(number(in, b + p), -number(in, a + p), 1e-12);
+  }
+  EXPECT_GT(std::fabs(number(in, a + "/pollp/elem[4]/re")), 1e-4);
+}
+
+// A boundary factor 2 on the last time slice: a time-like loop crossing
+// that slice takes it once and its adjoint once, so on the unit field its
+// trace is 4 times larger, and T of the L starting slices cross:
+// W(R, T) = 1 + 3 T / L. Space-like loops never cross.
+TEST_F(Measurements, WilsonLoopsSeeTheirGaugeState) {
+  store("unit", unitField(), "unit");
+  Fenn::XMLBufferWriter out;
+  run(wilslp("unit", 7, 3, 3, "<GaugeState>" + simpleState(1, 1, 1, 2) + "</GaugeState>"), out);
+  Fenn::XMLReader in(out);
+  const std::string base = "/InlineObservables/elem/WilsonLoop";
+  const double L = Fenn::Layout::lattSize()[3];
+  double worst = 0;
+  int values = 0;
+  for (int set = 1; set <= 3; ++set) {
+    const std::string elems = base + "/wils_loop" + std::to_string(set) + "/wloop" + std::to_string(set) + "/elem";
+    for (int k = 1; k <= in.count(elems); ++k) {
+      Fenn::multi1d<double> loop;
+      Fenn::read(in, elems + "[" + std::to_string(k) + "]/loop", loop);
+      for (int j = 0; j < loop.size(); ++j, ++values) {
+        const double want = set == 1 ? 1.0 : 1.0 + 3.0 * (j + 1) / L;
+        worst = std::fmax(worst, std::fabs(loop[j] - want));
+      }
+    }
+  }
+  EXPECT_EQ(values, 4 + 8 + 20);
+  EXPECT_LT(worst, 1e-14);
+}
+
 TEST_F(Measurements, ThePeriodicStateStoresTheFieldAsItIs) {
   Gauge u;
   randomGauge(u, 5, 0.7);

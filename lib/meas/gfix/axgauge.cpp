@@ -1,8 +1,8 @@
 #include "meas/gfix/axgauge.h"
 
 #include "fenn/dims.h"
-#include "fenn/lattice.h"
 #include "fenn/init.h"
+#include "fenn/lattice.h"
 #include "fenn/layout.h"
 #include "fenn/map.h"
 #include "fenn/reduce.h"
@@ -14,7 +14,8 @@ void axGauge(Fenn::multi1d<Fenn::LatticeColorMatrix>& u, int j_decay) {
     Fenn::Fenn_error_exit("axGauge: j_decay %d is outside 0..%d", j_decay, Fenn::Nd - 1);
   }
   if (u.size() != Fenn::Nd) {
-    Fenn::Fenn_error_exit("axGauge: the gauge field has %d directions, %d are needed", u.size(), Fenn::Nd);
+    Fenn::Fenn_error_exit("axGauge: the gauge field has %d directions, %d are needed", u.size(),
+                          Fenn::Nd);
   }
   const int nt = Fenn::Layout::lattSize()[j_decay];
   const Fenn::LatticeInteger coord = Fenn::Layout::latticeCoordinate(j_decay);

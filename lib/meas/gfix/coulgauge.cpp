@@ -102,15 +102,16 @@ void sums(const Functional& fn, const Fenn::multi1d<Fenn::LatticeColorMatrix>& u
 
 [[noreturn]] void notFinite(const char* what, int iter, double value) {
   std::ostringstream m;
-  m << "coulGauge: the gauge-fixing " << what << " is not a finite number (" << value << ") at iteration "
-    << iter;
+  m << "coulGauge: the gauge-fixing " << what << " is not a finite number (" << value
+    << ") at iteration " << iter;
   throw m.str();
 }
 
 } // namespace
 
-bool coulGauge(Fenn::multi1d<Fenn::LatticeColorMatrix>& u, Fenn::LatticeColorMatrix& g, int& n_gf, int j_decay,
-               const Fenn::Real& GFAccu, int GFMax, bool OrDo, const Fenn::Real& OrPara) {
+bool coulGauge(Fenn::multi1d<Fenn::LatticeColorMatrix>& u, Fenn::LatticeColorMatrix& g, int& n_gf,
+               int j_decay, const Fenn::Real& GFAccu, int GFMax, bool OrDo,
+               const Fenn::Real& OrPara) {
   const Functional fn(j_decay);
   const double accu = word(GFAccu);
 
@@ -155,8 +156,8 @@ bool coulGauge(Fenn::multi1d<Fenn::LatticeColorMatrix>& u, Fenn::LatticeColorMat
                << "  tgf_t= " << tgf_t << std::endl;
   const bool converged = conver <= accu;
   if (!converged) {
-    FennIO::cout << "COULGAUGE: not converged: iter= " << n_gf << "  change= " << conver << "  GFAccu= " << accu
-                 << std::endl;
+    FennIO::cout << "COULGAUGE: not converged: iter= " << n_gf << "  change= " << conver
+                 << "  GFAccu= " << accu << std::endl;
   }
 
   if (n_gf > 0) {
@@ -172,8 +173,8 @@ bool coulGauge(Fenn::multi1d<Fenn::LatticeColorMatrix>& u, Fenn::LatticeColorMat
   return converged;
 }
 
-bool coulGauge(Fenn::multi1d<Fenn::LatticeColorMatrix>& u, int& n_gf, int j_decay, const Fenn::Real& GFAccu,
-               int GFMax, bool OrDo, const Fenn::Real& OrPara) {
+bool coulGauge(Fenn::multi1d<Fenn::LatticeColorMatrix>& u, int& n_gf, int j_decay,
+               const Fenn::Real& GFAccu, int GFMax, bool OrDo, const Fenn::Real& OrPara) {
   Fenn::LatticeColorMatrix g;
   return coulGauge(u, g, n_gf, j_decay, GFAccu, GFMax, OrDo, OrPara);
 }

@@ -23,11 +23,12 @@ namespace Tamrik {
 // u becomes the gauge-fixed field g(x) U_mu(x) g(x + mu)^dag in all four
 // directions, g the accumulated transformation and n_gf the number of
 // sweeps made.
-bool coulGauge(Fenn::multi1d<Fenn::LatticeColorMatrix>& u, Fenn::LatticeColorMatrix& g, int& n_gf, int j_decay,
-               const Fenn::Real& GFAccu, int GFMax, bool OrDo, const Fenn::Real& OrPara);
+bool coulGauge(Fenn::multi1d<Fenn::LatticeColorMatrix>& u, Fenn::LatticeColorMatrix& g, int& n_gf,
+               int j_decay, const Fenn::Real& GFAccu, int GFMax, bool OrDo,
+               const Fenn::Real& OrPara);
 
 // The same without the transformation.
-bool coulGauge(Fenn::multi1d<Fenn::LatticeColorMatrix>& u, int& n_gf, int j_decay, const Fenn::Real& GFAccu,
-               int GFMax, bool OrDo, const Fenn::Real& OrPara);
+bool coulGauge(Fenn::multi1d<Fenn::LatticeColorMatrix>& u, int& n_gf, int j_decay,
+               const Fenn::Real& GFAccu, int GFMax, bool OrDo, const Fenn::Real& OrPara);
 
 } // namespace Tamrik

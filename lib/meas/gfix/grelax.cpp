@@ -15,8 +15,8 @@ namespace {
 constexpr double fuzz = 1e-10;
 } // namespace
 
-void grelax(Fenn::LatticeColorMatrix& g, const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, int j_decay,
-            int su2_index, int cb, bool ordo, const Fenn::Real& orpara) {
+void grelax(Fenn::LatticeColorMatrix& g, const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
+            int j_decay, int su2_index, int cb, bool ordo, const Fenn::Real& orpara) {
   const Fenn::OrderedSubset& s = Fenn::rb[cb];
   const int t = tDir();
 

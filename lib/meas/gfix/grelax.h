@@ -17,7 +17,7 @@ namespace Tamrik {
 
 // su2_index 0..2 (the colour pairs (0, 1), (1, 2), (0, 2)); cb 0 even, 1
 // odd. Only g on checkerboard cb changes; u is read only.
-void grelax(Fenn::LatticeColorMatrix& g, const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, int j_decay,
-            int su2_index, int cb, bool ordo, const Fenn::Real& orpara);
+void grelax(Fenn::LatticeColorMatrix& g, const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
+            int j_decay, int su2_index, int cb, bool ordo, const Fenn::Real& orpara);
 
 } // namespace Tamrik

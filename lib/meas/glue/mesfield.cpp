@@ -6,7 +6,8 @@
 
 namespace Tamrik {
 
-void mesField(Fenn::multi1d<Fenn::LatticeColorMatrix>& f, const Fenn::multi1d<Fenn::LatticeColorMatrix>& u) {
+void mesField(Fenn::multi1d<Fenn::LatticeColorMatrix>& f,
+              const Fenn::multi1d<Fenn::LatticeColorMatrix>& u) {
   f.resize(Fenn::Nd * (Fenn::Nd - 1) / 2);
 
   Fenn::LatticeColorMatrix a;

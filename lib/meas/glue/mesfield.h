@@ -14,6 +14,7 @@ namespace Tamrik {
 
 // f is resized to six fields, in the plane order (0,1), (0,2), (0,3), (1,2),
 // (1,3), (2,3); u is read only.
-void mesField(Fenn::multi1d<Fenn::LatticeColorMatrix>& f, const Fenn::multi1d<Fenn::LatticeColorMatrix>& u);
+void mesField(Fenn::multi1d<Fenn::LatticeColorMatrix>& f,
+              const Fenn::multi1d<Fenn::LatticeColorMatrix>& u);
 
 } // namespace Tamrik

@@ -4,8 +4,8 @@
 
 #include "fenn/console.h"
 #include "fenn/dims.h"
-#include "fenn/lattice.h"
 #include "fenn/init.h"
+#include "fenn/lattice.h"
 #include "fenn/layout.h"
 #include "fenn/map.h"
 #include "fenn/reduce.h"
@@ -89,24 +89,25 @@ std::vector<double> loopSums(const Frame& fr, const Field& D, const Field& A, in
     inside = fr.coord < fr.Lb - T;
     F = fr.w[fr.b] * B * Fenn::adj(A);
     Fenn::copymask(F, inside, B);
-    out[static_cast<std::size_t>(T - 1)] = Fenn::sum(Fenn::realTrace(F * Fenn::adj(D))).elem().elem().elem().elem();
+    out[static_cast<std::size_t>(T - 1)] =
+        Fenn::sum(Fenn::realTrace(F * Fenn::adj(D))).elem().elem().elem().elem();
   }
   return out;
 }
 
 // Accumulators indexed [first][second], the second index fast.
 struct Table {
-  int n1 = 0;
   int n2 = 0;
   std::vector<double> v;
-  Table(int a, int b) : n1(a), n2(b), v(static_cast<std::size_t>(a) * static_cast<std::size_t>(b), 0.0) {}
-  double& at(int i, int j) { return v[static_cast<std::size_t>(i) * static_cast<std::size_t>(n2) + j]; }
+  Table(int a, int b) : n2(b), v(static_cast<std::size_t>(a) * static_cast<std::size_t>(b), 0.0) {}
+  double& at(int i, int j) {
+    return v[static_cast<std::size_t>(i) * static_cast<std::size_t>(n2) + j];
+  }
 };
 
 // The straight lines of R = 1 .. rmax links along a, each with its loops of
 // T = 1 .. tmax; add(R, T, sum) takes the results.
-template <class Add>
-void straightLoops(const Frame& fr, int a, int rmax, int tmax, Add add) {
+template <class Add> void straightLoops(const Frame& fr, int a, int rmax, int tmax, Add add) {
   if (rmax < 1 || tmax < 1) {
     return;
   }
@@ -127,8 +128,8 @@ void straightLoops(const Frame& fr, int a, int rmax, int tmax, Add add) {
 
 // Lines of n = 1 .. nmax steps of delta, each step the average C of the
 // given paths; the sums go to wloop3[T - 1][k0 + n - 1].
-void offAxisLoops(const Frame& fr, const std::vector<Path>& paths, const Path& delta, int nmax, int k0, int tmax,
-                  Table& wloop3) {
+void offAxisLoops(const Frame& fr, const std::vector<Path>& paths, const Path& delta, int nmax,
+                  int k0, int tmax, Table& wloop3) {
   if (nmax < 1 || tmax < 1) {
     return;
   }
@@ -173,8 +174,8 @@ void writeLoops(Fenn::XMLWriter& xml, const char* tag, int n, int m, Value value
 
 } // namespace
 
-void wilslp(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, int j_decay, int t_dir, int kind, Fenn::XMLWriter& xml,
-            const std::string& /*xml_group*/) {
+void wilslp(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, int j_decay, int t_dir, int kind,
+            Fenn::XMLWriter& xml, const std::string& /*xml_group*/) {
   if (j_decay < 0 || j_decay >= Fenn::Nd) {
     Fenn::Fenn_error_exit("wilslp: j_decay %d is outside 0..%d", j_decay, Fenn::Nd - 1);
   }
@@ -221,11 +222,11 @@ void wilslp(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, int j_decay, int t
   }
   const int* space_dir = table;
 
-  FennIO::cout << "nspace = " << nspace << "  space_dir = " << table[0] << " " << table[1] << " " << table[2] << " "
-               << table[3] << std::endl;
+  FennIO::cout << "nspace = " << nspace << "  space_dir = " << table[0] << " " << table[1] << " "
+               << table[2] << " " << table[3] << std::endl;
   if (nspace - 1 != nr) {
-    FennIO::cerr << "wilslp: Trouble with space dimensions for Wilson loops: nr = " << nr << "  nspace = " << nspace
-                 << "  nu = " << nu << std::endl;
+    FennIO::cerr << "wilslp: Trouble with space dimensions for Wilson loops: nr = " << nr
+                 << "  nspace = " << nspace << "  nu = " << nu << std::endl;
     Fenn::Fenn_abort(1);
   }
 
@@ -286,8 +287,9 @@ void wilslp(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, int j_decay, int t
       }
       const int knights = lengthr / 2;
       const int length = nspace == 2 ? lengthr + knights : 2 * lengthr + knights;
-      FennIO::cout << "wils_loop3: lengtht=" << lengtht << "  length=" << length << "  nspace=" << nspace
-                   << "   j_decay=" << j_decay << "  t_dir=" << t_dir << std::endl;
+      FennIO::cout << "wils_loop3: lengtht=" << lengtht << "  length=" << length
+                   << "  nspace=" << nspace << "   j_decay=" << j_decay << "  t_dir=" << t_dir
+                   << std::endl;
       Table wloop3(lengtht, length);
 
       for (int i = 1; i < nspace; ++i) {
@@ -302,12 +304,13 @@ void wilslp(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, int j_decay, int t
           }
           // Knight moves 2p + q, 2p - q, 2q + p, 2q - p: the single step
           // first or last.
-          const Step knight[4][2] = {{{p, +1}, {q, +1}}, {{p, +1}, {q, -1}}, {{q, +1}, {p, +1}}, {{q, +1}, {p, -1}}};
+          const Step knight[4][2] = {
+              {{p, +1}, {q, +1}}, {{p, +1}, {q, -1}}, {{q, +1}, {p, +1}}, {{q, +1}, {p, -1}}};
           for (const auto& kd : knight) {
             const Step dbl = kd[0];
             const Step single = kd[1];
-            offAxisLoops(fr, {{single, dbl, dbl}, {dbl, dbl, single}}, {dbl, dbl, single}, knights, lengthr,
-                         lengtht, wloop3);
+            offAxisLoops(fr, {{single, dbl, dbl}, {dbl, dbl, single}}, {dbl, dbl, single}, knights,
+                         lengthr, lengtht, wloop3);
           }
         }
       }
@@ -324,8 +327,9 @@ void wilslp(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, int j_decay, int t
                   const Step a{p, +1};
                   const Step b{n, sn};
                   const Step c{m, sm};
-                  offAxisLoops(fr, {{a, b, c}, {a, c, b}, {b, a, c}, {b, c, a}, {c, a, b}, {c, b, a}}, {a, b, c},
-                               lengthr, lengthr + knights, lengtht, wloop3);
+                  offAxisLoops(fr,
+                               {{a, b, c}, {a, c, b}, {b, a, c}, {b, c, a}, {c, a, b}, {c, b, a}},
+                               {a, b, c}, lengthr, lengthr + knights, lengtht, wloop3);
                 }
               }
             }
@@ -338,7 +342,8 @@ void wilslp(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, int j_decay, int t
       const double norm_cube = nspace > 2 ? 3.0 / (vol * ns * (ns - 1) * (ns - 2) * 6) : 0.0;
       for (int t = 0; t < lengtht; ++t) {
         for (int k = 0; k < length; ++k) {
-          wloop3.at(t, k) *= k < lengthr ? norm_diag : (k < lengthr + knights ? norm_knight : norm_cube);
+          wloop3.at(t, k) *=
+              k < lengthr ? norm_diag : (k < lengthr + knights ? norm_knight : norm_cube);
         }
       }
       push(xml, "wils_loop3");

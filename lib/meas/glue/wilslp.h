@@ -27,7 +27,7 @@ namespace Tamrik {
 // used. A j_decay or t_dir outside 0..3, or a set that needs two spatial
 // directions of equal extent where there are none, ends the job on every
 // node.
-void wilslp(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, int j_decay, int t_dir, int kind, Fenn::XMLWriter& xml,
-            const std::string& xml_group);
+void wilslp(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, int j_decay, int t_dir, int kind,
+            Fenn::XMLWriter& xml, const std::string& xml_group);
 
 } // namespace Tamrik

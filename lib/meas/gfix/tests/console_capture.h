@@ -11,8 +11,7 @@
 namespace gfix_test {
 
 // Runs f with std::cout redirected; the stream is restored even when f throws.
-template <class F>
-std::string captureConsole(F&& f) {
+template <class F> std::string captureConsole(F&& f) {
   std::ostringstream text;
   struct Restore {
     std::streambuf* old;
@@ -37,8 +36,10 @@ inline std::vector<Iteration> iterations(const std::string& console) {
     std::istringstream w(line);
     std::string a, b, c, d, e, f;
     Iteration it;
-    if (w >> a >> b >> it.iter >> c >> it.old_value >> d >> it.new_value >> e >> it.tgf_s >> f >> it.tgf_t &&
-        a == "COULGAUGE:" && b == "iter=" && c == "tgfold=" && d == "tgfnew=" && e == "tgf_s=" && f == "tgf_t=") {
+    if (w >> a >> b >> it.iter >> c >> it.old_value >> d >> it.new_value >> e >> it.tgf_s >> f >>
+            it.tgf_t &&
+        a == "COULGAUGE:" && b == "iter=" && c == "tgfold=" && d == "tgfnew=" && e == "tgf_s=" &&
+        f == "tgf_t=") {
       out.push_back(it);
     }
   }

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "console_capture.h"
-#include "gauge_condition.h"
 #include "fenn/map.h"
+#include "gauge_condition.h"
 #include "meas/gfix/axgauge.h"
 #include "meas/gfix/coulgauge.h"
 #include "meas/glue/mesplq.h"
@@ -30,12 +30,15 @@ namespace {
 
 using Gauge = Fenn::multi1d<Fenn::LatticeColorMatrix>;
 
-double word(const Fenn::Real& r) { return r.elem().elem().elem().elem(); }
+double word(const Fenn::Real& r) {
+  return r.elem().elem().elem().elem();
+}
 
 double distance(const Mat3& a, const Mat3& b) {
   double d = 0;
   for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 3; ++c) d = std::fmax(d, std::abs(a.e[r][c] - b.e[r][c]));
+    for (int c = 0; c < 3; ++c)
+      d = std::fmax(d, std::abs(a.e[r][c] - b.e[r][c]));
   return d;
 }
 
@@ -51,7 +54,8 @@ Invariants invariantsOf(const Gauge& u) {
   Tamrik::MesPlq(u, p, link);
   for (int mu = 0; mu < 4; ++mu)
     for (int nu = 0; nu < 4; ++nu)
-      if (mu != nu) v.plane[mu][nu] = word(p[mu][nu]);
+      if (mu != nu)
+        v.plane[mu][nu] = word(p[mu][nu]);
   Fenn::multi1d<Fenn::Complex> l;
   Tamrik::polylp(u, l);
   for (int mu = 0; mu < 4; ++mu) {
@@ -64,7 +68,8 @@ double invariantsDiffer(const Invariants& a, const Invariants& b) {
   double d = 0;
   for (int mu = 0; mu < 4; ++mu) {
     for (int nu = 0; nu < 4; ++nu)
-      if (mu != nu) d = std::fmax(d, std::fabs(a.plane[mu][nu] - b.plane[mu][nu]));
+      if (mu != nu)
+        d = std::fmax(d, std::fabs(a.plane[mu][nu] - b.plane[mu][nu]));
     d = std::fmax(d, std::abs(a.poly[mu] - b.poly[mu]));
   }
   return d;
@@ -72,7 +77,8 @@ double invariantsDiffer(const Invariants& a, const Invariants& b) {
 
 Gauge unitField() {
   Gauge u(4);
-  for (int mu = 0; mu < 4; ++mu) u[mu] = 1.0;
+  for (int mu = 0; mu < 4; ++mu)
+    u[mu] = 1.0;
   return u;
 }
 
@@ -103,7 +109,8 @@ TEST_P(AxialGauge, IsTheTransformByTheRunningLineProduct) {
     const int t = x[jd];
     x[jd] = 0;
     Mat3 v = Mat3::unit();
-    for (int s = 0; s < t; ++s, x = step(x, jd, +1)) v = v * linkAt(seed, x, jd);
+    for (int s = 0; s < t; ++s, x = step(x, jd, +1))
+      v = v * linkAt(seed, x, jd);
     return v;
   };
   double other = 0, axial = 0, line = 0;
@@ -162,7 +169,8 @@ TEST(AxialGaugeUnit, LeavesTheUnitFieldAlone) {
   Tamrik::axGauge(u, 3);
   Fenn::LatticeColorMatrix one;
   one = 1.0;
-  for (int mu = 0; mu < 4; ++mu) EXPECT_LT(maxOverNodes(fill_test::maxDiff(u[mu], one)), 1e-15);
+  for (int mu = 0; mu < 4; ++mu)
+    EXPECT_LT(maxOverNodes(fill_test::maxDiff(u[mu], one)), 1e-15);
 }
 
 // ---- relaxation -------------------------------------------------------------
@@ -176,11 +184,13 @@ struct Fixing {
   std::string console;
 };
 
-Fixing fix(const Gauge& u, int j_decay, double accu, int max, bool ordo = false, double orpara = 1.0) {
+Fixing fix(const Gauge& u, int j_decay, double accu, int max, bool ordo = false,
+           double orpara = 1.0) {
   Fixing f;
   f.u = u;
-  f.console = captureConsole(
-      [&] { f.converged = Tamrik::coulGauge(f.u, f.g, f.n_gf, j_decay, real(accu), max, ordo, real(orpara)); });
+  f.console = captureConsole([&] {
+    f.converged = Tamrik::coulGauge(f.u, f.g, f.n_gf, j_decay, real(accu), max, ordo, real(orpara));
+  });
   f.lines = iterations(f.console);
   return f;
 }
@@ -215,10 +225,13 @@ TEST_P(Relaxation, RaisesTheFunctionalToAStationaryPoint) {
     ok = static_cast<int>(f.lines.size()) == f.n_gf;
     for (std::size_t k = 0; ok && k < f.lines.size(); ++k) {
       const auto& it = f.lines[k];
-      ok = it.iter == static_cast<int>(k + 1) && (k == 0 || it.old_value == f.lines[k - 1].new_value);
+      ok = it.iter == static_cast<int>(k + 1) &&
+           (k == 0 || it.old_value == f.lines[k - 1].new_value);
       // Plain relaxation never lowers the functional (printed to 15 digits).
-      if (!c.ordo) ok = ok && it.new_value >= it.old_value * (1 - 1e-14);
-      if (c.j_decay == 3) ok = ok && it.tgf_t == 0;
+      if (!c.ordo)
+        ok = ok && it.new_value >= it.old_value * (1 - 1e-14);
+      if (c.j_decay == 3)
+        ok = ok && it.tgf_t == 0;
     }
     if (ok) {
       const auto& end = f.lines.back();
@@ -230,7 +243,8 @@ TEST_P(Relaxation, RaisesTheFunctionalToAStationaryPoint) {
 
   // The printed value is the functional of the fixed links.
   const double F = functionalOf(f.u, c.j_decay);
-  EXPECT_TRUE(allNodes(!Fenn::Layout::primaryNode() || std::fabs(last - F) < 1e-13)) << last << " " << F;
+  EXPECT_TRUE(allNodes(!Fenn::Layout::primaryNode() || std::fabs(last - F) < 1e-13))
+      << last << " " << F;
   EXPECT_GT(F, functionalOf(u, c.j_decay) + 0.05);
 
   // The gauge condition holds site by site; it failed badly before.
@@ -245,8 +259,9 @@ TEST_P(Relaxation, RaisesTheFunctionalToAStationaryPoint) {
   for (int mu = 0; mu < 4; ++mu) {
     Fenn::LatticeColorMatrix gfwd = Fenn::shift(f.g, +1, mu);
     for (int i = 0; i < Fenn::Layout::sitesOnNode(); ++i)
-      worst = std::fmax(worst, distance(get(f.u[mu].elem(i)),
-                                        get(f.g.elem(i)) * get(u[mu].elem(i)) * get(gfwd.elem(i)).dag()));
+      worst =
+          std::fmax(worst, distance(get(f.u[mu].elem(i)), get(f.g.elem(i)) * get(u[mu].elem(i)) *
+                                                              get(gfwd.elem(i)).dag()));
   }
   EXPECT_LT(maxOverNodes(worst), 1e-12);
 }
@@ -265,9 +280,11 @@ TEST(RelaxationEdges, TheUnitFieldNeedsOneIterationInEveryCase) {
     Fenn::LatticeColorMatrix one;
     one = 1.0;
     EXPECT_EQ(maxOverNodes(fill_test::maxDiff(f.g, one)), 0.0);
-    for (int mu = 0; mu < 4; ++mu) EXPECT_EQ(maxOverNodes(fill_test::maxDiff(f.u[mu], one)), 0.0);
-    EXPECT_TRUE(allNodes(!Fenn::Layout::primaryNode() ||
-                         (f.lines.size() == 1 && f.lines[0].old_value == 1 && f.lines[0].new_value == 1)))
+    for (int mu = 0; mu < 4; ++mu)
+      EXPECT_EQ(maxOverNodes(fill_test::maxDiff(f.u[mu], one)), 0.0);
+    EXPECT_TRUE(
+        allNodes(!Fenn::Layout::primaryNode() ||
+                 (f.lines.size() == 1 && f.lines[0].old_value == 1 && f.lines[0].new_value == 1)))
         << f.console;
   }
 }
@@ -279,16 +296,19 @@ TEST(RelaxationEdges, NoIterationsLeaveTheFieldAndAreNotConvergence) {
   const Fixing none = fix(u, 3, 1e-8, 0);
   EXPECT_EQ(none.n_gf, 0);
   EXPECT_FALSE(none.converged);
-  for (int mu = 0; mu < 4; ++mu) EXPECT_TRUE(allNodes(fill_test::sameBits(none.u[mu], u[mu])));
-  EXPECT_TRUE(allNodes(!Fenn::Layout::primaryNode() ||
-                       (none.lines.empty() && none.console.find("COULGAUGE: end: iter= 0") != std::string::npos)));
+  for (int mu = 0; mu < 4; ++mu)
+    EXPECT_TRUE(allNodes(fill_test::sameBits(none.u[mu], u[mu])));
+  EXPECT_TRUE(allNodes(
+      !Fenn::Layout::primaryNode() ||
+      (none.lines.empty() && none.console.find("COULGAUGE: end: iter= 0") != std::string::npos)));
 
   // Stopped by GFMax before the accuracy: reported as not converged.
   const Fixing short_run = fix(u, 3, 1e-14, 3);
   EXPECT_EQ(short_run.n_gf, 3);
   EXPECT_FALSE(short_run.converged);
-  EXPECT_TRUE(allNodes(!Fenn::Layout::primaryNode() ||
-                       short_run.console.find("COULGAUGE: not converged: iter= 3") != std::string::npos))
+  EXPECT_TRUE(
+      allNodes(!Fenn::Layout::primaryNode() ||
+               short_run.console.find("COULGAUGE: not converged: iter= 3") != std::string::npos))
       << short_run.console;
 }
 
@@ -299,7 +319,8 @@ TEST(RelaxationEdges, OverRelaxationByOneIsPlainRelaxation) {
   const Fixing plain = fix(u, -1, 1e-14, 4, false);
   const Fixing unit = fix(u, -1, 1e-14, 4, true, 1.0);
   double worst = 0;
-  for (int mu = 0; mu < 4; ++mu) worst = std::fmax(worst, relDiff(plain.u[mu], unit.u[mu]));
+  for (int mu = 0; mu < 4; ++mu)
+    worst = std::fmax(worst, relDiff(plain.u[mu], unit.u[mu]));
   EXPECT_LT(worst, 1e-12);
 }
 
@@ -312,7 +333,8 @@ TEST(RelaxationEdges, AVanishingFunctionalEndsWithoutDividingByIt) {
   p.e[1][0] = p.e[2][1] = p.e[0][2] = 1;
   Gauge u(4);
   for (int mu = 0; mu < 4; ++mu)
-    for (int i = 0; i < Fenn::Layout::sitesOnNode(); ++i) put(u[mu].elem(i), p);
+    for (int i = 0; i < Fenn::Layout::sitesOnNode(); ++i)
+      put(u[mu].elem(i), p);
   ASSERT_EQ(functionalOf(u, 3), 0.0);
   const Fixing f = fix(u, 3, 1e-8, 20);
   EXPECT_EQ(f.n_gf, 1);
@@ -324,14 +346,16 @@ TEST(RelaxationEdges, ANonFiniteFunctionalIsAnError) {
   useLattice({4, 4, 4, 8});
   Gauge u;
   randomGauge(u, 7, 0.5);
-  if (Fenn::Layout::primaryNode()) u[1].elem(0).elem().elem(0, 0).real() = std::numeric_limits<double>::quiet_NaN();
+  if (Fenn::Layout::primaryNode())
+    u[1].elem(0).elem().elem(0, 0).real() = std::numeric_limits<double>::quiet_NaN();
   std::string what;
   try {
     fix(u, 3, 1e-8, 10);
   } catch (const std::string& e) {
     what = e;
   }
-  EXPECT_EQ(what.rfind("coulGauge: the gauge-fixing functional is not a finite number", 0), 0u) << what;
+  EXPECT_EQ(what.rfind("coulGauge: the gauge-fixing functional is not a finite number", 0), 0u)
+      << what;
 }
 
 } // namespace

@@ -29,16 +29,20 @@ constexpr double kNear = 0.6; // loops of a few links keep a clear signal
 Mat3 plus(const Mat3& a, const Mat3& b) {
   Mat3 r;
   for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) r.e[i][j] = a.e[i][j] + b.e[i][j];
+    for (int j = 0; j < 3; ++j)
+      r.e[i][j] = a.e[i][j] + b.e[i][j];
   return r;
 }
 Mat3 scaled(const Mat3& a, double s) {
   Mat3 r;
   for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) r.e[i][j] = a.e[i][j] * s;
+    for (int j = 0; j < 3; ++j)
+      r.e[i][j] = a.e[i][j] * s;
   return r;
 }
-C tr(const Mat3& a) { return a.e[0][0] + a.e[1][1] + a.e[2][2]; }
+C tr(const Mat3& a) {
+  return a.e[0][0] + a.e[1][1] + a.e[2][2];
+}
 
 struct Step {
   int dir;
@@ -59,33 +63,40 @@ Mat3 walk(Coord& x, const Step& s) {
 
 Mat3 pathAt(Coord x, const Path& p) {
   Mat3 m = Mat3::unit();
-  for (const Step& s : p) m = m * walk(x, s);
+  for (const Step& s : p)
+    m = m * walk(x, s);
   return m;
 }
 
 Coord moved(Coord x, const Path& p) {
-  for (const Step& s : p) x = step(x, s.dir, s.sign);
+  for (const Step& s : p)
+    x = step(x, s.dir, s.sign);
   return x;
 }
 
-Path repeat(const Step& s, int n) { return Path(static_cast<std::size_t>(n), s); }
+Path repeat(const Step& s, int n) {
+  return Path(static_cast<std::size_t>(n), s);
+}
 
 // (1/3) Re Tr of the loop T along b, then the line D(x + T b), then back
 // along b from x + delta_total, then D(x)^dag. D(y) is the product of the
 // averaged steps C(y + i delta), i = 0 .. n - 1.
-double loopAt(const Coord& x, int b, int T, const std::vector<Path>& paths, const Path& delta, int n) {
+double loopAt(const Coord& x, int b, int T, const std::vector<Path>& paths, const Path& delta,
+              int n) {
   auto line = [&](Coord y) {
     Mat3 d = Mat3::unit();
     for (int i = 0; i < n; ++i) {
       Mat3 c;
-      for (const Path& p : paths) c = plus(c, pathAt(y, p));
+      for (const Path& p : paths)
+        c = plus(c, pathAt(y, p));
       d = d * scaled(c, 1.0 / static_cast<double>(paths.size()));
       y = moved(y, delta);
     }
     return d;
   };
   Coord far = x;
-  for (int i = 0; i < n; ++i) far = moved(far, delta);
+  for (int i = 0; i < n; ++i)
+    far = moved(far, delta);
   const Mat3 up = pathAt(x, repeat({b, +1}, T));
   const Mat3 across = line(moved(x, repeat({b, +1}, T)));
   const Mat3 back = pathAt(far, repeat({b, +1}, T)).dag();
@@ -101,11 +112,15 @@ struct Line {
 double meanLoop(int b, int T, const std::vector<Line>& lines, int n) {
   double s = 0;
   for (int i = 0; i < Fenn::Layout::sitesOnNode(); ++i)
-    for (const Line& l : lines) s += loopAt(coordOf(i), b, T, l.paths, l.delta, n);
-  return sumOverNodes(s) / (static_cast<double>(Fenn::Layout::vol()) * static_cast<double>(lines.size()));
+    for (const Line& l : lines)
+      s += loopAt(coordOf(i), b, T, l.paths, l.delta, n);
+  return sumOverNodes(s) /
+         (static_cast<double>(Fenn::Layout::vol()) * static_cast<double>(lines.size()));
 }
 
-Line straight(int a) { return {{{{a, +1}}}, {{a, +1}}}; }
+Line straight(int a) {
+  return {{{{a, +1}}}, {{a, +1}}};
+}
 
 // The lines of wils_loop3's entry groups for the spatial directions dirs.
 std::vector<Line> diagonals(const std::vector<int>& dirs) {
@@ -123,8 +138,10 @@ std::vector<Line> knights(const std::vector<int>& dirs) {
   for (std::size_t i = 1; i < dirs.size(); ++i)
     for (std::size_t j = 0; j < i; ++j) {
       const int p = dirs[j], q = dirs[i];
-      const Step moves[4][2] = {{{p, 1}, {q, 1}}, {{p, 1}, {q, -1}}, {{q, 1}, {p, 1}}, {{q, 1}, {p, -1}}};
-      for (const auto& m : moves) out.push_back({{{m[1], m[0], m[0]}, {m[0], m[0], m[1]}}, {m[0], m[0], m[1]}});
+      const Step moves[4][2] = {
+          {{p, 1}, {q, 1}}, {{p, 1}, {q, -1}}, {{q, 1}, {p, 1}}, {{q, 1}, {p, -1}}};
+      for (const auto& m : moves)
+        out.push_back({{{m[1], m[0], m[0]}, {m[0], m[0], m[1]}}, {m[0], m[0], m[1]}});
     }
   return out;
 }
@@ -153,7 +170,8 @@ struct Written {
   int lengthr = -1, lengtht = -1, length = -1;
 };
 
-std::vector<std::vector<double>> readSet(Fenn::XMLReader& in, const std::string& set, const std::string& name) {
+std::vector<std::vector<double>> readSet(Fenn::XMLReader& in, const std::string& set,
+                                         const std::string& name) {
   std::vector<std::vector<double>> out;
   const std::string base = "/WilsonLoop/" + set + "/" + name + "/elem";
   const int n = in.count(base);
@@ -168,7 +186,8 @@ std::vector<std::vector<double>> readSet(Fenn::XMLReader& in, const std::string&
   return out;
 }
 
-Written measure(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, int j_decay, int t_dir, int kind) {
+Written measure(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, int j_decay, int t_dir,
+                int kind) {
   Fenn::XMLBufferWriter out;
   push(out, "WilsonLoop");
   Tamrik::wilslp(u, j_decay, t_dir, kind, out, "wilslp");
@@ -200,8 +219,8 @@ struct LoopCase {
 };
 
 void PrintTo(const LoopCase& c, std::ostream* os) {
-  *os << c.extents[0] << "x" << c.extents[1] << "x" << c.extents[2] << "x" << c.extents[3] << " j_decay " << c.j_decay
-      << " t_dir " << c.t_dir << " kind " << c.kind;
+  *os << c.extents[0] << "x" << c.extents[1] << "x" << c.extents[2] << "x" << c.extents[3]
+      << " j_decay " << c.j_decay << " t_dir " << c.t_dir << " kind " << c.kind;
 }
 
 class WilsonLoops : public ::testing::TestWithParam<LoopCase> {};
@@ -216,7 +235,8 @@ TEST_P(WilsonLoops, EqualTheLoopsFollowedLinkByLink) {
   randomGauge(u, kSeed, kNear);
   const Written w = measure(u, c.j_decay, c.t_dir, c.kind);
   const Fenn::multi1d<int>& L = Fenn::Layout::lattSize();
-  const int lengthr = L[c.space[0]] / 2, lengtht = L[c.j_decay] / 2, ns = static_cast<int>(c.space.size());
+  const int lengthr = L[c.space[0]] / 2, lengtht = L[c.j_decay] / 2,
+            ns = static_cast<int>(c.space.size());
   double worst = 0;
   auto check = [&](double got, double want) { worst = std::fmax(worst, std::fabs(got - want)); };
 
@@ -239,10 +259,12 @@ TEST_P(WilsonLoops, EqualTheLoopsFollowedLinkByLink) {
     EXPECT_EQ(w.lengtht, lengtht);
     ASSERT_EQ(static_cast<int>(w.w2.size()), lengthr);
     std::vector<Line> lines;
-    for (int a : c.space) lines.push_back(straight(a));
+    for (int a : c.space)
+      lines.push_back(straight(a));
     for (int R = 1; R <= lengthr; ++R) {
       ASSERT_EQ(static_cast<int>(w.w2[R - 1].size()), lengtht);
-      for (int T = 1; T <= lengtht; ++T) check(w.w2[R - 1][T - 1], meanLoop(c.j_decay, T, lines, R));
+      for (int T = 1; T <= lengtht; ++T)
+        check(w.w2[R - 1][T - 1], meanLoop(c.j_decay, T, lines, R));
     }
   }
   if (c.kind & 4) {
@@ -253,32 +275,34 @@ TEST_P(WilsonLoops, EqualTheLoopsFollowedLinkByLink) {
     auto group = [&](const std::vector<Line>& lines, int k0, int nmax) {
       for (int n = 1; n <= nmax; ++n) {
         ASSERT_EQ(static_cast<int>(w.w3[k0 + n - 1].size()), lengtht);
-        for (int T = 1; T <= lengtht; ++T) check(w.w3[k0 + n - 1][T - 1], meanLoop(c.j_decay, T, lines, n));
+        for (int T = 1; T <= lengtht; ++T)
+          check(w.w3[k0 + n - 1][T - 1], meanLoop(c.j_decay, T, lines, n));
       }
     };
     group(diagonals(c.space), 0, lengthr);
     group(knights(c.space), lengthr, kn);
-    if (ns > 2) group(cubeDiagonals(c.space), lengthr + kn, lengthr);
+    if (ns > 2)
+      group(cubeDiagonals(c.space), lengthr + kn, lengthr);
   }
   EXPECT_LT(worst, 1e-12);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sets, WilsonLoops,
-    ::testing::Values(LoopCase{{4, 4, 4, 8}, 3, 3, 7, {0, 1, 2}},
-                      // the time direction is also excluded as a spatial one
-                      LoopCase{{4, 4, 4, 8}, 3, 2, 7, {0, 1}},
-                      // unequal extents: the equal pair wins over direction 0
-                      LoopCase{{4, 6, 6, 8}, 3, 3, 7, {1, 2}},
-                      // decay along 0: never taken for a spatial direction
-                      LoopCase{{8, 8, 2, 4}, 0, 0, 2, {1}},
-                      // odd extents
-                      LoopCase{{8, 5, 5, 4}, 0, 3, 6, {1, 2}}));
+INSTANTIATE_TEST_SUITE_P(Sets, WilsonLoops,
+                         ::testing::Values(LoopCase{{4, 4, 4, 8}, 3, 3, 7, {0, 1, 2}},
+                                           // the time direction is also excluded as a spatial one
+                                           LoopCase{{4, 4, 4, 8}, 3, 2, 7, {0, 1}},
+                                           // unequal extents: the equal pair wins over direction 0
+                                           LoopCase{{4, 6, 6, 8}, 3, 3, 7, {1, 2}},
+                                           // decay along 0: never taken for a spatial direction
+                                           LoopCase{{8, 8, 2, 4}, 0, 0, 2, {1}},
+                                           // odd extents
+                                           LoopCase{{8, 5, 5, 4}, 0, 3, 6, {1, 2}}));
 
 TEST(WilsonLoopsUnit, EveryLoopOfTheUnitFieldIsOne) {
   useLattice({4, 4, 4, 8});
   Fenn::multi1d<Fenn::LatticeColorMatrix> u(4);
-  for (int mu = 0; mu < 4; ++mu) u[mu] = 1.0;
+  for (int mu = 0; mu < 4; ++mu)
+    u[mu] = 1.0;
   const Written w = measure(u, 3, 3, 7);
   int count = 0;
   for (const auto* set : {&w.w1, &w.w2, &w.w3})
@@ -305,7 +329,8 @@ TEST(WilsonLoopsGauge, AreGaugeInvariantAndTheSmallestArePlaquettes) {
     ASSERT_EQ(x.size(), y.size());
     for (std::size_t k = 0; k < x.size(); ++k) {
       ASSERT_EQ(x[k].size(), y[k].size());
-      for (std::size_t j = 0; j < x[k].size(); ++j, ++count) worst = std::fmax(worst, std::fabs(x[k][j] - y[k][j]));
+      for (std::size_t j = 0; j < x[k].size(); ++j, ++count)
+        worst = std::fmax(worst, std::fabs(x[k][j] - y[k][j]));
     }
   }
   EXPECT_GT(count, 30);
@@ -321,7 +346,8 @@ TEST(WilsonLoopsGauge, AreGaugeInvariantAndTheSmallestArePlaquettes) {
 TEST(WilsonLoopsUnit, KindZeroWritesNothing) {
   useLattice({4, 4, 4, 8});
   Fenn::multi1d<Fenn::LatticeColorMatrix> u(4);
-  for (int mu = 0; mu < 4; ++mu) u[mu] = 1.0;
+  for (int mu = 0; mu < 4; ++mu)
+    u[mu] = 1.0;
   Fenn::XMLBufferWriter out;
   push(out, "WilsonLoop");
   Tamrik::wilslp(u, 3, 3, 0, out, "wilslp");
@@ -385,20 +411,23 @@ TEST(FieldStrength, TracesAreGaugeInvariantAndTheUnitFieldGivesZero) {
       const Mat3 g = gaugeAt(31, coordOf(i));
       const Mat3 c = g * a * g.dag();
       for (int r = 0; r < 3; ++r)
-        for (int k = 0; k < 3; ++k) covariant = std::fmax(covariant, std::abs(c.e[r][k] - b.e[r][k]));
+        for (int k = 0; k < 3; ++k)
+          covariant = std::fmax(covariant, std::abs(c.e[r][k] - b.e[r][k]));
     }
   EXPECT_LT(maxOverNodes(worst), 1e-12);
   EXPECT_LT(maxOverNodes(covariant), 1e-12);
   EXPECT_GT(maxOverNodes(imag_trace), 1e-3); // the trace is not removed
 
-  for (int mu = 0; mu < 4; ++mu) u[mu] = 1.0;
+  for (int mu = 0; mu < 4; ++mu)
+    u[mu] = 1.0;
   Tamrik::mesField(f, u);
   double zero = 0;
   for (int p = 0; p < 6; ++p)
     for (int i = 0; i < Fenn::Layout::sitesOnNode(); ++i) {
       const Mat3 a = get(f[p].elem(i));
       for (int r = 0; r < 3; ++r)
-        for (int k = 0; k < 3; ++k) zero = std::fmax(zero, std::abs(a.e[r][k]));
+        for (int k = 0; k < 3; ++k)
+          zero = std::fmax(zero, std::abs(a.e[r][k]));
     }
   EXPECT_EQ(maxOverNodes(zero), 0.0);
 }

@@ -21,8 +21,8 @@ bool registered = false;
 const std::string name = "APPLY_GAUGE_STATE";
 
 bool registerAll() {
-  return registerInlineMeasurement(registered, name,
-                                   createInlineMeasurement<InlineGaugeState, InlineGaugeStateParams>);
+  return registerInlineMeasurement(
+      registered, name, createInlineMeasurement<InlineGaugeState, InlineGaugeStateParams>);
 }
 
 } // namespace InlineGaugeStateEnv
@@ -39,7 +39,8 @@ void read(Fenn::XMLReader& xml, const std::string& path, InlineGaugeStateParams:
 }
 
 // The version written is the one the reader accepts.
-void write(Fenn::XMLWriter& xml, const std::string& path, const InlineGaugeStateParams::Param_t& p) {
+void write(Fenn::XMLWriter& xml, const std::string& path,
+           const InlineGaugeStateParams::Param_t& p) {
   push(xml, path);
   write(xml, "version", 1);
   xml.writeXML(p.cgs.xml);
@@ -52,7 +53,8 @@ void read(Fenn::XMLReader& xml, const std::string& path, InlineGaugeStateParams:
   Fenn::read(objtop, "output_id", p.output_id);
 }
 
-void write(Fenn::XMLWriter& xml, const std::string& path, const InlineGaugeStateParams::NamedObject_t& p) {
+void write(Fenn::XMLWriter& xml, const std::string& path,
+           const InlineGaugeStateParams::NamedObject_t& p) {
   push(xml, path);
   write(xml, "gauge_id", p.gauge_id);
   write(xml, "output_id", p.output_id);
@@ -61,7 +63,8 @@ void write(Fenn::XMLWriter& xml, const std::string& path, const InlineGaugeState
 
 InlineGaugeStateParams::InlineGaugeStateParams() : frequency(0) {}
 
-InlineGaugeStateParams::InlineGaugeStateParams(Fenn::XMLReader& xml_in, const std::string& path) : frequency(1) {
+InlineGaugeStateParams::InlineGaugeStateParams(Fenn::XMLReader& xml_in, const std::string& path)
+    : frequency(1) {
   try {
     Fenn::XMLReader paramtop(xml_in, path);
     if (paramtop.count("Frequency") == 1) {
@@ -111,7 +114,8 @@ void InlineGaugeState::operator()(unsigned long update_no, Fenn::XMLWriter& xml_
     }
   };
   guarded([&] {
-    u = TheNamedObjectMap::Instance().getData<Fenn::multi1d<Fenn::LatticeColorMatrix>>(params.named_obj.gauge_id);
+    u = TheNamedObjectMap::Instance().getData<Fenn::multi1d<Fenn::LatticeColorMatrix>>(
+        params.named_obj.gauge_id);
     TheNamedObjectMap::Instance().get(params.named_obj.gauge_id).getRecordXML(gauge_xml);
   });
 

@@ -39,7 +39,8 @@ struct InlineGaugeStateParams {
 void read(Fenn::XMLReader& xml, const std::string& path, InlineGaugeStateParams::Param_t& p);
 void write(Fenn::XMLWriter& xml, const std::string& path, const InlineGaugeStateParams::Param_t& p);
 void read(Fenn::XMLReader& xml, const std::string& path, InlineGaugeStateParams::NamedObject_t& p);
-void write(Fenn::XMLWriter& xml, const std::string& path, const InlineGaugeStateParams::NamedObject_t& p);
+void write(Fenn::XMLWriter& xml, const std::string& path,
+           const InlineGaugeStateParams::NamedObject_t& p);
 
 class InlineGaugeState : public AbsInlineMeasurement {
 public:

@@ -25,8 +25,8 @@ const std::string name = "WILSLP";
 // The gauge states the parameters may name are registered first.
 bool registerAll() {
   const bool states = CreateGaugeStateEnv::registerAll();
-  return registerInlineMeasurement(registered, name,
-                                   createInlineMeasurement<InlineWilsonLoop, InlineWilsonLoopParams>) &&
+  return registerInlineMeasurement(
+             registered, name, createInlineMeasurement<InlineWilsonLoop, InlineWilsonLoopParams>) &&
          states;
 }
 
@@ -38,7 +38,7 @@ namespace {
 void checkDirection(const char* key, int value) {
   if (value < 0 || value >= Fenn::Nd) {
     throw std::string("InlineWilsonLoopParams::Param_t: ") + key + " = " + std::to_string(value) +
-          " is not a lattice direction (0.." + std::to_string(Fenn::Nd - 1) + ")";
+        " is not a lattice direction (0.." + std::to_string(Fenn::Nd - 1) + ")";
   }
 }
 
@@ -64,7 +64,8 @@ void read(Fenn::XMLReader& xml, const std::string& path, InlineWilsonLoopParams:
   checkDirection("t_dir", p.t_dir);
 }
 
-void write(Fenn::XMLWriter& xml, const std::string& path, const InlineWilsonLoopParams::Param_t& p) {
+void write(Fenn::XMLWriter& xml, const std::string& path,
+           const InlineWilsonLoopParams::Param_t& p) {
   push(xml, path);
   write(xml, "version", 3);
   write(xml, "kind", p.kind);
@@ -79,13 +80,15 @@ void read(Fenn::XMLReader& xml, const std::string& path, InlineWilsonLoopParams:
   Fenn::read(objtop, "gauge_id", p.gauge_id);
 }
 
-void write(Fenn::XMLWriter& xml, const std::string& path, const InlineWilsonLoopParams::NamedObject_t& p) {
+void write(Fenn::XMLWriter& xml, const std::string& path,
+           const InlineWilsonLoopParams::NamedObject_t& p) {
   GlueParams::writeNamedObject(xml, path, p.gauge_id);
 }
 
 InlineWilsonLoopParams::InlineWilsonLoopParams() : frequency(0) {}
 
-InlineWilsonLoopParams::InlineWilsonLoopParams(Fenn::XMLReader& xml_in, const std::string& path) : frequency(0) {
+InlineWilsonLoopParams::InlineWilsonLoopParams(Fenn::XMLReader& xml_in, const std::string& path)
+    : frequency(0) {
   try {
     Fenn::XMLReader paramtop(xml_in, path);
     Fenn::read(paramtop, "Frequency", frequency);
@@ -104,7 +107,8 @@ void InlineWilsonLoop::operator()(unsigned long update_no, Fenn::XMLWriter& xml_
 
   Fenn::multi1d<Fenn::LatticeColorMatrix> u;
   try {
-    u = TheNamedObjectMap::Instance().getData<Fenn::multi1d<Fenn::LatticeColorMatrix>>(params.named_obj.gauge_id);
+    u = TheNamedObjectMap::Instance().getData<Fenn::multi1d<Fenn::LatticeColorMatrix>>(
+        params.named_obj.gauge_id);
     GlueParams::applyGaugeState(params.param.cgs, u);
   } catch (const std::bad_cast&) {
     FennIO::cerr << InlineWilsonLoopEnv::name << ": caught dynamic cast error" << std::endl;
@@ -122,8 +126,8 @@ void InlineWilsonLoop::operator()(unsigned long update_no, Fenn::XMLWriter& xml_
   pop(xml_out);
 
   swatch.stop();
-  FennIO::cout << InlineWilsonLoopEnv::name << ": total time = " << swatch.getTimeInSeconds() << " secs"
-               << std::endl;
+  FennIO::cout << InlineWilsonLoopEnv::name << ": total time = " << swatch.getTimeInSeconds()
+               << " secs" << std::endl;
   FennIO::cout << InlineWilsonLoopEnv::name << ": ran successfully" << std::endl;
 }
 

@@ -38,7 +38,8 @@ struct InlineWilsonLoopParams {
 void read(Fenn::XMLReader& xml, const std::string& path, InlineWilsonLoopParams::Param_t& p);
 void write(Fenn::XMLWriter& xml, const std::string& path, const InlineWilsonLoopParams::Param_t& p);
 void read(Fenn::XMLReader& xml, const std::string& path, InlineWilsonLoopParams::NamedObject_t& p);
-void write(Fenn::XMLWriter& xml, const std::string& path, const InlineWilsonLoopParams::NamedObject_t& p);
+void write(Fenn::XMLWriter& xml, const std::string& path,
+           const InlineWilsonLoopParams::NamedObject_t& p);
 
 class InlineWilsonLoop : public AbsInlineMeasurement {
 public:

@@ -53,25 +53,28 @@ void runList(const std::string& text) {
   glue_test::runMeasurements(text, out);
 }
 
-std::string wilslp(const std::string& version, const std::string& id, int kind, int j_decay, int t_dir) {
-  return "<elem><Name>WILSLP</Name><Frequency>1</Frequency><Param><version>" + version + "</version><kind>" +
-         std::to_string(kind) + "</kind><j_decay>" + std::to_string(j_decay) + "</j_decay><t_dir>" +
-         std::to_string(t_dir) + "</t_dir></Param><NamedObject><gauge_id>" + id + "</gauge_id></NamedObject></elem>";
+std::string wilslp(const std::string& version, const std::string& id, int kind, int j_decay,
+                   int t_dir) {
+  return "<elem><Name>WILSLP</Name><Frequency>1</Frequency><Param><version>" + version +
+         "</version><kind>" + std::to_string(kind) + "</kind><j_decay>" + std::to_string(j_decay) +
+         "</j_decay><t_dir>" + std::to_string(t_dir) + "</t_dir></Param><NamedObject><gauge_id>" +
+         id + "</gauge_id></NamedObject></elem>";
 }
 
 std::string coulomb(const std::string& version, const std::string& id, const std::string& out,
                     const std::string& extra = "<GFMax>10</GFMax>") {
   return "<elem><Name>COULOMB_GAUGEFIX</Name><Param><version>" + version +
          "</version><GFAccu>1e-8</GFAccu>" + extra +
-         "<OrDo>false</OrDo><OrPara>1</OrPara><j_decay>3</j_decay></Param><NamedObject><gauge_id>" + id +
-         "</gauge_id><gfix_id>" + out + "</gfix_id></NamedObject></elem>";
+         "<OrDo>false</OrDo><OrPara>1</OrPara><j_decay>3</j_decay></Param><NamedObject><gauge_id>" +
+         id + "</gauge_id><gfix_id>" + out + "</gfix_id></NamedObject></elem>";
 }
 
 std::string applyState(const std::string& version, const std::string& id, const std::string& out,
                        const std::string& state = "PERIODIC_GAUGE_STATE") {
-  return "<elem><Name>APPLY_GAUGE_STATE</Name><Param><version>" + version + "</version><GaugeState><Name>" +
-         state + "</Name></GaugeState></Param><NamedObject><gauge_id>" + id + "</gauge_id><output_id>" + out +
-         "</output_id></NamedObject></elem>";
+  return "<elem><Name>APPLY_GAUGE_STATE</Name><Param><version>" + version +
+         "</version><GaugeState><Name>" + state +
+         "</Name></GaugeState></Param><NamedObject><gauge_id>" + id + "</gauge_id><output_id>" +
+         out + "</output_id></NamedObject></elem>";
 }
 
 bool run(const std::string& what) {

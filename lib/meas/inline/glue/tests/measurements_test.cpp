@@ -37,7 +37,8 @@ protected:
   }
   void TearDown() override {
     for (const std::string& id : stored) {
-      if (Tamrik::TheNamedObjectMap::Instance().contains(id)) Tamrik::TheNamedObjectMap::Instance().erase(id);
+      if (Tamrik::TheNamedObjectMap::Instance().contains(id))
+        Tamrik::TheNamedObjectMap::Instance().erase(id);
     }
   }
 
@@ -62,7 +63,8 @@ protected:
   // as the driver does, one elem each; returns the primary console's text.
   std::string run(const std::string& list, Fenn::XMLBufferWriter& out) {
     push(out, "InlineObservables");
-    const std::string console = gfix_test::captureConsole([&] { glue_test::runMeasurements(list, out, 5); });
+    const std::string console =
+        gfix_test::captureConsole([&] { glue_test::runMeasurements(list, out, 5); });
     pop(out);
     return console;
   }
@@ -72,23 +74,27 @@ protected:
 
 Gauge unitField() {
   Gauge u(4);
-  for (int mu = 0; mu < 4; ++mu) u[mu] = 1.0;
+  for (int mu = 0; mu < 4; ++mu)
+    u[mu] = 1.0;
   return u;
 }
 
-std::string wilslp(const std::string& id, int kind, int j_decay, int t_dir, const std::string& state = "") {
-  return "<elem><Name>WILSLP</Name><Frequency>1</Frequency><Param><version>3</version>" + state + "<kind>" +
-         std::to_string(kind) + "</kind><j_decay>" + std::to_string(j_decay) + "</j_decay><t_dir>" +
-         std::to_string(t_dir) + "</t_dir></Param><NamedObject><gauge_id>" + id + "</gauge_id></NamedObject></elem>";
+std::string wilslp(const std::string& id, int kind, int j_decay, int t_dir,
+                   const std::string& state = "") {
+  return "<elem><Name>WILSLP</Name><Frequency>1</Frequency><Param><version>3</version>" + state +
+         "<kind>" + std::to_string(kind) + "</kind><j_decay>" + std::to_string(j_decay) +
+         "</j_decay><t_dir>" + std::to_string(t_dir) + "</t_dir></Param><NamedObject><gauge_id>" +
+         id + "</gauge_id></NamedObject></elem>";
 }
 
-std::string coulomb(const std::string& id, const std::string& out, int j_decay, double accu, int max,
-                    bool ordo = false, double orpara = 1.0) {
+std::string coulomb(const std::string& id, const std::string& out, int j_decay, double accu,
+                    int max, bool ordo = false, double orpara = 1.0) {
   std::ostringstream s;
   s.precision(17);
-  s << "<elem><Name>COULOMB_GAUGEFIX</Name><Param><version>1</version><GFAccu>" << accu << "</GFAccu><GFMax>" << max
-    << "</GFMax><OrDo>" << (ordo ? "true" : "false") << "</OrDo><OrPara>" << orpara << "</OrPara><j_decay>"
-    << j_decay << "</j_decay></Param><NamedObject><gauge_id>" << id << "</gauge_id><gfix_id>" << out
+  s << "<elem><Name>COULOMB_GAUGEFIX</Name><Param><version>1</version><GFAccu>" << accu
+    << "</GFAccu><GFMax>" << max << "</GFMax><OrDo>" << (ordo ? "true" : "false")
+    << "</OrDo><OrPara>" << orpara << "</OrPara><j_decay>" << j_decay
+    << "</j_decay></Param><NamedObject><gauge_id>" << id << "</gauge_id><gfix_id>" << out
     << "</gfix_id></NamedObject></elem>";
   return s.str();
 }
@@ -108,8 +114,8 @@ double number(Fenn::XMLReader& in, const std::string& path) {
 // Every plaquette value and Polyakov loop of two plaquette blocks.
 double blocksDiffer(Fenn::XMLReader& in, const std::string& a, const std::string& b) {
   double d = 0;
-  for (const char* tag : {"w_plaq", "s_plaq", "t_plaq", "plane_01_plaq", "plane_02_plaq", "plane_12_plaq",
-                          "plane_03_plaq", "plane_13_plaq", "plane_23_plaq"})
+  for (const char* tag : {"w_plaq", "s_plaq", "t_plaq", "plane_01_plaq", "plane_02_plaq",
+                          "plane_12_plaq", "plane_03_plaq", "plane_13_plaq", "plane_23_plaq"})
     d = std::fmax(d, std::fabs(number(in, a + "/" + tag) - number(in, b + "/" + tag)));
   for (int mu = 1; mu <= 4; ++mu)
     for (const char* part : {"re", "im"}) {
@@ -130,21 +136,24 @@ TEST_F(Measurements, WilsonLoopsOfTheUnitFieldAreOneInEverySet) {
   EXPECT_EQ(number(in, base + "/t_dir"), 3);
   int values = 0;
   for (int set = 1; set <= 3; ++set) {
-    const std::string elems = base + "/wils_loop" + std::to_string(set) + "/wloop" + std::to_string(set) + "/elem";
+    const std::string elems =
+        base + "/wils_loop" + std::to_string(set) + "/wloop" + std::to_string(set) + "/elem";
     const int n = in.count(elems);
     EXPECT_GT(n, 0) << set;
     for (int k = 1; k <= n; ++k) {
       Fenn::multi1d<double> loop;
       Fenn::read(in, elems + "[" + std::to_string(k) + "]/loop", loop);
-      for (int j = 0; j < loop.size(); ++j, ++values) EXPECT_EQ(loop[j], 1.0) << set << " " << k << " " << j;
+      for (int j = 0; j < loop.size(); ++j, ++values)
+        EXPECT_EQ(loop[j], 1.0) << set << " " << k << " " << j;
     }
   }
   EXPECT_EQ(values, 4 + 8 + 20);
 }
 
 TEST_F(Measurements, WilsonLoopParametersReadBack) {
-  std::istringstream text("<Param><version>3</version><GaugeState><Name>PERIODIC_GAUGE_STATE</Name></GaugeState>"
-                          "<kind>5</kind><j_decay>2</j_decay><t_dir>1</t_dir></Param>");
+  std::istringstream text(
+      "<Param><version>3</version><GaugeState><Name>PERIODIC_GAUGE_STATE</Name></GaugeState>"
+      "<kind>5</kind><j_decay>2</j_decay><t_dir>1</t_dir></Param>");
   Fenn::XMLReader first(text);
   Tamrik::InlineWilsonLoopParams::Param_t p;
   read(first, "/Param", p);
@@ -163,7 +172,9 @@ struct FixCase {
   int j_decay;
   bool landau;
 };
-void PrintTo(const FixCase& c, std::ostream* os) { *os << "j_decay " << c.j_decay; }
+void PrintTo(const FixCase& c, std::ostream* os) {
+  *os << "j_decay " << c.j_decay;
+}
 
 class GaugeFixing : public Measurements, public ::testing::WithParamInterface<FixCase> {};
 
@@ -207,7 +218,8 @@ TEST_P(GaugeFixing, RaisesTheFunctionalToTheGaugeConditionAndKeepsTheInvariants)
     // In Landau gauge the functional is the mean link trace.
     const double link = number(in, base + "/Gfix_observables/link");
     EXPECT_GT(link, number(in, base + "/Observables/link"));
-    EXPECT_TRUE(allNodes(!Fenn::Layout::primaryNode() || std::fabs(link - last) < 1e-13)) << link << " " << last;
+    EXPECT_TRUE(allNodes(!Fenn::Layout::primaryNode() || std::fabs(link - last) < 1e-13))
+        << link << " " << last;
   }
 
   // The stored field meets the gauge condition site by site.
@@ -217,7 +229,8 @@ TEST_P(GaugeFixing, RaisesTheFunctionalToTheGaugeConditionAndKeepsTheInvariants)
   EXPECT_GT(before, 0.3);
   EXPECT_LT(after, 1e-3 * before);
   const double F = gfix_test::functionalOf(fixed, jd);
-  EXPECT_TRUE(allNodes(!Fenn::Layout::primaryNode() || std::fabs(F - last) < 1e-13)) << F << " " << last;
+  EXPECT_TRUE(allNodes(!Fenn::Layout::primaryNode() || std::fabs(F - last) < 1e-13))
+      << F << " " << last;
 
   Fenn::XMLReader file_xml, record_xml;
   map.get("fixed").getFileXML(file_xml);
@@ -229,7 +242,8 @@ TEST_P(GaugeFixing, RaisesTheFunctionalToTheGaugeConditionAndKeepsTheInvariants)
 }
 
 INSTANTIATE_TEST_SUITE_P(Gauges, GaugeFixing,
-                         ::testing::Values(FixCase{3, false}, FixCase{0, false}, FixCase{-1, true}, FixCase{4, true}));
+                         ::testing::Values(FixCase{3, false}, FixCase{0, false}, FixCase{-1, true},
+                                           FixCase{4, true}));
 
 TEST_F(Measurements, GaugeFixingOfTheUnitFieldTakesOneIteration) {
   store("unit", unitField(), "unit");
@@ -289,7 +303,8 @@ TEST_F(Measurements, TheEchoedInputsReadBack) {
 std::string simpleState(double b0, double b1, double b2, double b3) {
   std::ostringstream s;
   s << "<Name>SIMPLE_GAUGE_STATE</Name><GaugeBC><Name>SIMPLE_GAUGEBC</Name><boundary>";
-  for (double b : {b0, b1, b2, b3}) s << "<elem><re>" << b << "</re><im>0</im></elem>";
+  for (double b : {b0, b1, b2, b3})
+    s << "<elem><re>" << b << "</re><im>0</im></elem>";
   s << "</boundary></GaugeBC>";
   return s.str();
 }
@@ -302,8 +317,8 @@ TEST_F(Measurements, AnAntiperiodicTimeBoundaryFlipsOnlyTheTimePolyakovLoop) {
   Fenn::XMLReader in(out);
   const std::string base = "/InlineObservables/elem/apply_gauge_state";
   for (const char* block : {"/Observables", "/Link_observables"}) {
-    for (const char* tag : {"w_plaq", "s_plaq", "t_plaq", "plane_01_plaq", "plane_02_plaq", "plane_12_plaq",
-                            "plane_03_plaq", "plane_13_plaq", "plane_23_plaq"})
+    for (const char* tag : {"w_plaq", "s_plaq", "t_plaq", "plane_01_plaq", "plane_02_plaq",
+                            "plane_12_plaq", "plane_03_plaq", "plane_13_plaq", "plane_23_plaq"})
       EXPECT_EQ(number(in, base + block + "/" + tag), 1.0) << block << " " << tag;
     for (int mu = 1; mu <= 3; ++mu) {
       EXPECT_EQ(number(in, base + block + "/pollp/elem[" + std::to_string(mu) + "]/re"), 1.0);
@@ -322,7 +337,8 @@ TEST_F(Measurements, AnAntiperiodicTimeBoundaryFlipsOnlyTheTimePolyakovLoop) {
       const double want = mu == 3 && coordOf(i)[3] == Fenn::Layout::lattSize()[3] - 1 ? -1.0 : 1.0;
       const Mat3 m = get(f[mu].elem(i));
       for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) ok = ok && m.e[r][c] == C(r == c ? want : 0.0, 0.0);
+        for (int c = 0; c < 3; ++c)
+          ok = ok && m.e[r][c] == C(r == c ? want : 0.0, 0.0);
     }
   EXPECT_TRUE(allNodes(ok));
 }
@@ -337,7 +353,8 @@ TEST_F(Measurements, ARandomFieldKeepsItsPlaquettesAndFlipsItsTimeLoop) {
   Fenn::XMLReader in(out);
   const std::string a = "/InlineObservables/elem/apply_gauge_state/Observables";
   const std::string b = "/InlineObservables/elem/apply_gauge_state/Link_observables";
-  for (const char* tag : {"w_plaq", "s_plaq", "t_plaq", "plane_03_plaq", "plane_13_plaq", "plane_23_plaq"})
+  for (const char* tag :
+       {"w_plaq", "s_plaq", "t_plaq", "plane_03_plaq", "plane_13_plaq", "plane_23_plaq"})
     EXPECT_NEAR(number(in, a + "/" + tag), number(in, b + "/" + tag), 1e-12) << tag;
   for (const char* part : {"re", "im"}) {
     const std::string p = std::string("/pollp/elem[4]/") + part;
@@ -360,7 +377,8 @@ TEST_F(Measurements, WilsonLoopsSeeTheirGaugeState) {
   double worst = 0;
   int values = 0;
   for (int set = 1; set <= 3; ++set) {
-    const std::string elems = base + "/wils_loop" + std::to_string(set) + "/wloop" + std::to_string(set) + "/elem";
+    const std::string elems =
+        base + "/wils_loop" + std::to_string(set) + "/wloop" + std::to_string(set) + "/elem";
     for (int k = 1; k <= in.count(elems); ++k) {
       Fenn::multi1d<double> loop;
       Fenn::read(in, elems + "[" + std::to_string(k) + "]/loop", loop);
@@ -389,7 +407,8 @@ TEST_F(Measurements, ThePeriodicStateStoresTheFieldAsItIs) {
   EXPECT_EQ(blocksDiffer(in, base + "/Observables", base + "/Link_observables"), 0.0);
 
   Tamrik::NamedObjectMap& map = Tamrik::TheNamedObjectMap::Instance();
-  for (int mu = 0; mu < 4; ++mu) EXPECT_TRUE(allNodes(fill_test::sameBits(map.getData<Gauge>("copy")[mu], u[mu])));
+  for (int mu = 0; mu < 4; ++mu)
+    EXPECT_TRUE(allNodes(fill_test::sameBits(map.getData<Gauge>("copy")[mu], u[mu])));
   Fenn::XMLReader file_xml, record_xml;
   map.get("copy").getFileXML(file_xml);
   map.get("copy").getRecordXML(record_xml);

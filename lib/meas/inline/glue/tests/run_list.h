@@ -13,7 +13,8 @@
 
 namespace glue_test {
 
-inline void runMeasurements(const std::string& list, Fenn::XMLWriter& out, unsigned long update_no = 0) {
+inline void runMeasurements(const std::string& list, Fenn::XMLWriter& out,
+                            unsigned long update_no = 0) {
   Tamrik::InlineAggregateEnv::registerAll();
   std::istringstream is("<InlineMeasurements>" + list + "</InlineMeasurements>");
   Fenn::XMLReader xml(is);

@@ -64,11 +64,8 @@ void grelax(Fenn::LatticeColorMatrix& g, const Fenn::multi1d<Fenn::LatticeColorM
   }
 
   if (ordo) {
-    // a0 can exceed 1 by rounding; acos of it would not be a number.
-    Fenn::LatticeReal a0;
-    a0[s] = Fenn::where(a[0] > 1.0, 1.0, Fenn::where(a[0] < -1.0, -1.0, a[0]));
     Fenn::LatticeReal theta;
-    theta[s] = Fenn::acos(a0);
+    theta[s] = Fenn::acos(a[0]);
     Fenn::LatticeReal s_old;
     s_old[s] = Fenn::sin(theta);
     Fenn::LatticeReal theta_new;

@@ -92,7 +92,7 @@ Fenn::Real real(double x) {
 
 class AxialGauge : public ::testing::TestWithParam<int> {
 protected:
-  static void SetUpTestSuite() { useLattice({4, 4, 4, 8}); }
+  static void SetUpTestSuite() { useLattice({4, 4, 4, 4}); }
 };
 
 TEST_P(AxialGauge, IsTheTransformByTheRunningLineProduct) {
@@ -164,7 +164,7 @@ TEST_P(AxialGauge, IsTheTransformByTheRunningLineProduct) {
 INSTANTIATE_TEST_SUITE_P(Directions, AxialGauge, ::testing::Values(0, 2, 3));
 
 TEST(AxialGaugeUnit, LeavesTheUnitFieldAlone) {
-  useLattice({4, 4, 4, 8});
+  useLattice({4, 4, 4, 4});
   Gauge u = unitField();
   Tamrik::axGauge(u, 3);
   Fenn::LatticeColorMatrix one;
@@ -206,7 +206,7 @@ void PrintTo(const GaugeCase& c, std::ostream* os) {
 
 class Relaxation : public ::testing::TestWithParam<GaugeCase> {
 protected:
-  static void SetUpTestSuite() { useLattice({4, 4, 4, 8}); }
+  static void SetUpTestSuite() { useLattice({4, 4, 4, 4}); }
 };
 
 TEST_P(Relaxation, RaisesTheFunctionalToAStationaryPoint) {
@@ -272,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(Gauges, Relaxation,
                                            GaugeCase{3, true, 1.5}));
 
 TEST(RelaxationEdges, TheUnitFieldNeedsOneIterationInEveryCase) {
-  useLattice({4, 4, 4, 8});
+  useLattice({4, 4, 4, 4});
   for (int jd : {3, 0, -1}) {
     const Fixing f = fix(unitField(), jd, 1e-8, 50);
     EXPECT_TRUE(f.converged) << jd;
@@ -290,7 +290,7 @@ TEST(RelaxationEdges, TheUnitFieldNeedsOneIterationInEveryCase) {
 }
 
 TEST(RelaxationEdges, NoIterationsLeaveTheFieldAndAreNotConvergence) {
-  useLattice({4, 4, 4, 8});
+  useLattice({4, 4, 4, 4});
   Gauge u;
   randomGauge(u, 7, 0.5);
   const Fixing none = fix(u, 3, 1e-8, 0);
@@ -313,7 +313,7 @@ TEST(RelaxationEdges, NoIterationsLeaveTheFieldAndAreNotConvergence) {
 }
 
 TEST(RelaxationEdges, OverRelaxationByOneIsPlainRelaxation) {
-  useLattice({4, 4, 4, 8});
+  useLattice({4, 4, 4, 4});
   Gauge u;
   randomGauge(u, 9, 0.5);
   const Fixing plain = fix(u, -1, 1e-14, 4, false);
@@ -328,7 +328,7 @@ TEST(RelaxationEdges, OverRelaxationByOneIsPlainRelaxation) {
 // sum vanishes, so nothing rotates and the functional stays exactly 0. The
 // relative change would divide by zero; the fixing ends as stationary.
 TEST(RelaxationEdges, AVanishingFunctionalEndsWithoutDividingByIt) {
-  useLattice({4, 4, 4, 8});
+  useLattice({4, 4, 4, 4});
   Mat3 p;
   p.e[1][0] = p.e[2][1] = p.e[0][2] = 1;
   Gauge u(4);
@@ -343,7 +343,7 @@ TEST(RelaxationEdges, AVanishingFunctionalEndsWithoutDividingByIt) {
 }
 
 TEST(RelaxationEdges, ANonFiniteFunctionalIsAnError) {
-  useLattice({4, 4, 4, 8});
+  useLattice({4, 4, 4, 4});
   Gauge u;
   randomGauge(u, 7, 0.5);
   if (Fenn::Layout::primaryNode())

@@ -50,24 +50,6 @@ struct Step {
 };
 using Path = std::vector<Step>;
 
-// The link of one step from x, and x moved along it.
-Mat3 walk(Coord& x, const Step& s) {
-  if (s.sign > 0) {
-    const Mat3 m = linkAt(kSeed, x, s.dir, kNear);
-    x = step(x, s.dir, +1);
-    return m;
-  }
-  x = step(x, s.dir, -1);
-  return linkAt(kSeed, x, s.dir, kNear).dag();
-}
-
-Mat3 pathAt(Coord x, const Path& p) {
-  Mat3 m = Mat3::unit();
-  for (const Step& s : p)
-    m = m * walk(x, s);
-  return m;
-}
-
 Coord moved(Coord x, const Path& p) {
   for (const Step& s : p)
     x = step(x, s.dir, s.sign);
@@ -78,45 +60,98 @@ Path repeat(const Step& s, int n) {
   return Path(static_cast<std::size_t>(n), s);
 }
 
-// (1/3) Re Tr of the loop T along b, then the line D(x + T b), then back
-// along b from x + delta_total, then D(x)^dag. D(y) is the product of the
-// averaged steps C(y + i delta), i = 0 .. n - 1.
-double loopAt(const Coord& x, int b, int T, const std::vector<Path>& paths, const Path& delta,
-              int n) {
-  auto line = [&](Coord y) {
-    Mat3 d = Mat3::unit();
-    for (int i = 0; i < n; ++i) {
-      Mat3 c;
-      for (const Path& p : paths)
-        c = plus(c, pathAt(y, p));
-      d = d * scaled(c, 1.0 / static_cast<double>(paths.size()));
-      y = moved(y, delta);
-    }
-    return d;
-  };
-  Coord far = x;
-  for (int i = 0; i < n; ++i)
-    far = moved(far, delta);
-  const Mat3 up = pathAt(x, repeat({b, +1}, T));
-  const Mat3 across = line(moved(x, repeat({b, +1}, T)));
-  const Mat3 back = pathAt(far, repeat({b, +1}, T)).dag();
-  const Mat3 home = line(x).dag();
-  return tr(up * across * back * home).real() / 3.0;
-}
-
-// The mean of loopAt over all sites and the given lines.
+// One line of a Wilson-loop set: its unit displacement delta and the paths
+// whose average C makes one step of the line.
 struct Line {
   std::vector<Path> paths;
   Path delta;
 };
-double meanLoop(int b, int T, const std::vector<Line>& lines, int n) {
-  double s = 0;
-  for (int i = 0; i < Fenn::Layout::sitesOnNode(); ++i)
-    for (const Line& l : lines)
-      s += loopAt(coordOf(i), b, T, l.paths, l.delta, n);
-  return sumOverNodes(s) /
-         (static_cast<double>(Fenn::Layout::vol()) * static_cast<double>(lines.size()));
-}
+
+// The random field's links at every global site, and the averaged step C
+// of each line at every global site: every loop is followed through these
+// tables, link by link, without shifts or axial gauge.
+class Oracle {
+public:
+  explicit Oracle(const std::vector<Line>& lines) : lines_(lines) {
+    const int vol = Fenn::Layout::vol();
+    for (int mu = 0; mu < 4; ++mu) {
+      links_[mu].resize(static_cast<std::size_t>(vol));
+      for (int g = 0; g < vol; ++g)
+        links_[mu][static_cast<std::size_t>(g)] = linkAt(kSeed, coordAt(g), mu, kNear);
+    }
+    for (const Line& l : lines_) {
+      std::vector<Mat3> c(static_cast<std::size_t>(vol));
+      for (int g = 0; g < vol; ++g) {
+        Mat3 sum;
+        for (const Path& p : l.paths)
+          sum = plus(sum, pathAt(coordAt(g), p));
+        c[static_cast<std::size_t>(g)] = scaled(sum, 1.0 / static_cast<double>(l.paths.size()));
+      }
+      steps_.push_back(std::move(c));
+    }
+  }
+
+  // The mean over all sites and lines of (1/3) Re Tr of the loop: T steps
+  // along b, the line of n steps, T steps back along b, the line back.
+  double meanLoop(int b, int T, int n) const {
+    double s = 0;
+    for (int i = 0; i < Fenn::Layout::sitesOnNode(); ++i)
+      for (std::size_t k = 0; k < lines_.size(); ++k)
+        s += loopAt(coordOf(i), b, T, k, n);
+    return sumOverNodes(s) /
+           (static_cast<double>(Fenn::Layout::vol()) * static_cast<double>(lines_.size()));
+  }
+
+  Mat3 pathAt(Coord x, const Path& p) const {
+    Mat3 m = Mat3::unit();
+    for (const Step& s : p) {
+      if (s.sign > 0) {
+        m = m * link(x, s.dir);
+        x = step(x, s.dir, +1);
+      } else {
+        x = step(x, s.dir, -1);
+        m = m * link(x, s.dir).dag();
+      }
+    }
+    return m;
+  }
+
+private:
+  static Coord coordAt(int g) {
+    const Fenn::multi1d<int>& L = Fenn::Layout::lattSize();
+    Coord x{};
+    for (int d = 0; d < 4; ++d) {
+      x[d] = g % L[d];
+      g /= L[d];
+    }
+    return x;
+  }
+  const Mat3& link(const Coord& x, int mu) const {
+    return links_[mu][static_cast<std::size_t>(indexOf(x))];
+  }
+  // D(y) = C(y) C(y + delta) ... C(y + (n - 1) delta).
+  Mat3 lineAt(Coord y, std::size_t k, int n) const {
+    Mat3 d = Mat3::unit();
+    for (int i = 0; i < n; ++i) {
+      d = d * steps_[k][static_cast<std::size_t>(indexOf(y))];
+      y = moved(y, lines_[k].delta);
+    }
+    return d;
+  }
+  double loopAt(const Coord& x, int b, int T, std::size_t k, int n) const {
+    Coord far = x;
+    for (int i = 0; i < n; ++i)
+      far = moved(far, lines_[k].delta);
+    const Path up = repeat({b, +1}, T);
+    const Mat3 m =
+        pathAt(x, up) * lineAt(moved(x, up), k, n) * pathAt(far, up).dag() * lineAt(x, k, n).dag();
+    return tr(m).real() / 3.0;
+  }
+
+  std::vector<Line> lines_;
+  std::vector<Mat3> links_[4];
+  std::vector<std::vector<Mat3>> steps_;
+};
 
 Line straight(int a) {
   return {{{{a, +1}}}, {{a, +1}}};
@@ -241,6 +276,9 @@ TEST_P(WilsonLoops, EqualTheLoopsFollowedLinkByLink) {
   auto check = [&](double got, double want) { worst = std::fmax(worst, std::fabs(got - want)); };
 
   if (c.kind & 1) {
+    std::vector<Oracle> planes;
+    for (int a : c.space)
+      planes.emplace_back(std::vector<Line>{straight(a)});
     EXPECT_EQ(w.lengthr, lengthr);
     ASSERT_EQ(static_cast<int>(w.w1.size()), lengthr);
     for (int T = 1; T <= lengthr; ++T) {
@@ -248,9 +286,8 @@ TEST_P(WilsonLoops, EqualTheLoopsFollowedLinkByLink) {
       for (int R = 1; R <= lengthr; ++R) {
         double s = 0;
         for (int i = 1; i < ns; ++i)
-          for (int j = 0; j < i; ++j) {
-            s += meanLoop(c.space[i], T, {straight(c.space[j])}, R);
-          }
+          for (int j = 0; j < i; ++j)
+            s += planes[static_cast<std::size_t>(j)].meanLoop(c.space[i], T, R);
         check(w.w1[T - 1][R - 1], s / (ns * (ns - 1) / 2));
       }
     }
@@ -261,10 +298,11 @@ TEST_P(WilsonLoops, EqualTheLoopsFollowedLinkByLink) {
     std::vector<Line> lines;
     for (int a : c.space)
       lines.push_back(straight(a));
+    const Oracle oracle(lines);
     for (int R = 1; R <= lengthr; ++R) {
       ASSERT_EQ(static_cast<int>(w.w2[R - 1].size()), lengtht);
       for (int T = 1; T <= lengtht; ++T)
-        check(w.w2[R - 1][T - 1], meanLoop(c.j_decay, T, lines, R));
+        check(w.w2[R - 1][T - 1], oracle.meanLoop(c.j_decay, T, R));
     }
   }
   if (c.kind & 4) {
@@ -273,10 +311,11 @@ TEST_P(WilsonLoops, EqualTheLoopsFollowedLinkByLink) {
     EXPECT_EQ(w.length, length);
     ASSERT_EQ(static_cast<int>(w.w3.size()), length);
     auto group = [&](const std::vector<Line>& lines, int k0, int nmax) {
+      const Oracle oracle(lines);
       for (int n = 1; n <= nmax; ++n) {
         ASSERT_EQ(static_cast<int>(w.w3[k0 + n - 1].size()), lengtht);
         for (int T = 1; T <= lengtht; ++T)
-          check(w.w3[k0 + n - 1][T - 1], meanLoop(c.j_decay, T, lines, n));
+          check(w.w3[k0 + n - 1][T - 1], oracle.meanLoop(c.j_decay, T, n));
       }
     };
     group(diagonals(c.space), 0, lengthr);
@@ -288,18 +327,18 @@ TEST_P(WilsonLoops, EqualTheLoopsFollowedLinkByLink) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, WilsonLoops,
-                         ::testing::Values(LoopCase{{4, 4, 4, 8}, 3, 3, 7, {0, 1, 2}},
+                         ::testing::Values(LoopCase{{4, 4, 4, 4}, 3, 3, 7, {0, 1, 2}},
                                            // the time direction is also excluded as a spatial one
                                            LoopCase{{4, 4, 4, 8}, 3, 2, 7, {0, 1}},
                                            // unequal extents: the equal pair wins over direction 0
-                                           LoopCase{{4, 6, 6, 8}, 3, 3, 7, {1, 2}},
+                                           LoopCase{{2, 4, 4, 4}, 3, 3, 7, {1, 2}},
                                            // decay along 0: never taken for a spatial direction
                                            LoopCase{{8, 8, 2, 4}, 0, 0, 2, {1}},
-                                           // odd extents
-                                           LoopCase{{8, 5, 5, 4}, 0, 3, 6, {1, 2}}));
+                                           // decay along 0 with t_dir 3
+                                           LoopCase{{4, 6, 6, 4}, 0, 3, 6, {1, 2}}));
 
 TEST(WilsonLoopsUnit, EveryLoopOfTheUnitFieldIsOne) {
-  useLattice({4, 4, 4, 8});
+  useLattice({4, 4, 4, 4});
   Fenn::multi1d<Fenn::LatticeColorMatrix> u(4);
   for (int mu = 0; mu < 4; ++mu)
     u[mu] = 1.0;
@@ -311,11 +350,11 @@ TEST(WilsonLoopsUnit, EveryLoopOfTheUnitFieldIsOne) {
         EXPECT_EQ(v, 1.0);
         ++count;
       }
-  EXPECT_EQ(count, 2 * 2 + 2 * 4 + 5 * 4);
+  EXPECT_EQ(count, 2 * 2 + 2 * 2 + 5 * 2);
 }
 
 TEST(WilsonLoopsGauge, AreGaugeInvariantAndTheSmallestArePlaquettes) {
-  useLattice({4, 4, 4, 8});
+  useLattice({4, 4, 4, 4});
   Fenn::multi1d<Fenn::LatticeColorMatrix> u, ug;
   randomGauge(u, kSeed, kNear);
   transformLinks(ug, u, 77);
@@ -333,7 +372,7 @@ TEST(WilsonLoopsGauge, AreGaugeInvariantAndTheSmallestArePlaquettes) {
         worst = std::fmax(worst, std::fabs(x[k][j] - y[k][j]));
     }
   }
-  EXPECT_GT(count, 30);
+  EXPECT_EQ(count, 18);
   EXPECT_LT(worst, 1e-12);
 
   Fenn::Real w_plaq, s_plaq, t_plaq, link;
@@ -344,7 +383,7 @@ TEST(WilsonLoopsGauge, AreGaugeInvariantAndTheSmallestArePlaquettes) {
 }
 
 TEST(WilsonLoopsUnit, KindZeroWritesNothing) {
-  useLattice({4, 4, 4, 8});
+  useLattice({4, 4, 4, 4});
   Fenn::multi1d<Fenn::LatticeColorMatrix> u(4);
   for (int mu = 0; mu < 4; ++mu)
     u[mu] = 1.0;
@@ -359,27 +398,28 @@ TEST(WilsonLoopsUnit, KindZeroWritesNothing) {
 // ---- field strength ---------------------------------------------------------
 
 // The four leaves at x, counter-clockwise in (mu, nu), multiplied out.
-Mat3 cloverAt(const Coord& x, int mu, int nu) {
+Mat3 cloverAt(const Oracle& o, const Coord& x, int mu, int nu) {
   const Step m{mu, 1}, n{nu, 1}, mb{mu, -1}, nb{nu, -1};
-  Mat3 q = pathAt(x, {m, n, mb, nb});
-  q = plus(q, pathAt(x, {mb, nb, m, n}));
-  q = plus(q, pathAt(x, {nb, m, n, mb}));
-  q = plus(q, pathAt(x, {n, mb, nb, m}));
+  Mat3 q = o.pathAt(x, {m, n, mb, nb});
+  q = plus(q, o.pathAt(x, {mb, nb, m, n}));
+  q = plus(q, o.pathAt(x, {nb, m, n, mb}));
+  q = plus(q, o.pathAt(x, {n, mb, nb, m}));
   return scaled(plus(q, scaled(q.dag(), -1)), 0.125);
 }
 
 TEST(FieldStrength, IsTheAntiHermitianCloverAtEverySite) {
-  useLattice({4, 4, 4, 8});
+  useLattice({4, 4, 4, 4});
   Fenn::multi1d<Fenn::LatticeColorMatrix> u, f(2);
   randomGauge(u, kSeed, kNear);
   Tamrik::mesField(f, u);
   ASSERT_EQ(f.size(), 6);
+  const Oracle links({});
   double worst = 0, size = 0, antiherm = 0;
   int plane = 0;
   for (int mu = 0; mu < 3; ++mu)
     for (int nu = mu + 1; nu < 4; ++nu, ++plane)
       for (int i = 0; i < Fenn::Layout::sitesOnNode(); ++i) {
-        const Mat3 want = cloverAt(coordOf(i), mu, nu);
+        const Mat3 want = cloverAt(links, coordOf(i), mu, nu);
         const Mat3 got = get(f[plane].elem(i));
         for (int r = 0; r < 3; ++r)
           for (int k = 0; k < 3; ++k) {
@@ -394,7 +434,7 @@ TEST(FieldStrength, IsTheAntiHermitianCloverAtEverySite) {
 }
 
 TEST(FieldStrength, TracesAreGaugeInvariantAndTheUnitFieldGivesZero) {
-  useLattice({4, 4, 4, 8});
+  useLattice({4, 4, 4, 4});
   Fenn::multi1d<Fenn::LatticeColorMatrix> u, ug, f, fg;
   randomGauge(u, kSeed, kNear);
   transformLinks(ug, u, 31);

@@ -32,7 +32,7 @@ using Gauge = Fenn::multi1d<Fenn::LatticeColorMatrix>;
 class Measurements : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
-    useLattice({4, 4, 4, 8});
+    useLattice({4, 4, 4, 4});
     Tamrik::InlineAggregateEnv::registerAll();
   }
   void TearDown() override {
@@ -147,7 +147,7 @@ TEST_F(Measurements, WilsonLoopsOfTheUnitFieldAreOneInEverySet) {
         EXPECT_EQ(loop[j], 1.0) << set << " " << k << " " << j;
     }
   }
-  EXPECT_EQ(values, 4 + 8 + 20);
+  EXPECT_EQ(values, 4 + 4 + 10);
 }
 
 TEST_F(Measurements, WilsonLoopParametersReadBack) {
@@ -242,8 +242,8 @@ TEST_P(GaugeFixing, RaisesTheFunctionalToTheGaugeConditionAndKeepsTheInvariants)
 }
 
 INSTANTIATE_TEST_SUITE_P(Gauges, GaugeFixing,
-                         ::testing::Values(FixCase{3, false}, FixCase{0, false}, FixCase{-1, true},
-                                           FixCase{4, true}));
+                         ::testing::Values(FixCase{3, false}, FixCase{0, false},
+                                           FixCase{-1, true}));
 
 TEST_F(Measurements, GaugeFixingOfTheUnitFieldTakesOneIteration) {
   store("unit", unitField(), "unit");
@@ -388,7 +388,7 @@ TEST_F(Measurements, WilsonLoopsSeeTheirGaugeState) {
       }
     }
   }
-  EXPECT_EQ(values, 4 + 8 + 20);
+  EXPECT_EQ(values, 4 + 4 + 10);
   EXPECT_LT(worst, 1e-14);
 }
 

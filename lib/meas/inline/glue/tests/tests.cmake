@@ -33,7 +33,16 @@ tamrik_add_gtest(NAME glue_measurements_test
   TIMEOUT 240)
 target_include_directories(glue_measurements_test PRIVATE ${_glue_inline_tests}/../../../gfix/tests)
 
-# Fatal paths: status 1 and the first line of the reason, on 2 ranks.
+# Fatal paths: status 1 and the first line of the reason, on 2 ranks. Each
+# entry is "<case>|<line>".
+function(_glue_fatal_case entry case_var line_var)
+  string(FIND "${entry}" "|" bar)
+  string(SUBSTRING "${entry}" 0 ${bar} c)
+  math(EXPR after "${bar} + 1")
+  string(SUBSTRING "${entry}" ${after} -1 l)
+  set(${case_var} "${c}" PARENT_SCOPE)
+  set(${line_var} "${l}" PARENT_SCOPE)
+endfunction()
 add_executable(glue_fatal_driver ${_glue_inline_tests}/glue_fatal_driver.cpp)
 target_link_libraries(glue_fatal_driver PRIVATE tamriklib)
 foreach(entry
@@ -47,10 +56,7 @@ foreach(entry
     "gauge_state_version|InlineGaugeStateParams::Param_t: 2 unsupported."
     "gauge_state_duplicate|APPLY_GAUGE_STATE: output_id f is already in the named-object map"
     "gauge_state_unknown_id|APPLY_GAUGE_STATE: map call failed: NamedObjectMap::get : unknown id = nope")
-  string(FIND "${entry}" "|" bar)
-  string(SUBSTRING "${entry}" 0 ${bar} case)
-  math(EXPR after "${bar} + 1")
-  string(SUBSTRING "${entry}" ${after} -1 line)
+  _glue_fatal_case("${entry}" case line)
   tamrik_add_fatal_test(NAME glue_fatal_${case} COMMAND glue_fatal_driver ${case}
     RANKS 2 STATUS 1 FIRST_LINE "${line}" STREAM stderr)
 endforeach()
@@ -67,10 +73,7 @@ foreach(entry
     "wilslp_kernel_t_dir|wilslp: t_dir -2 is outside 0..3"
     "wilslp_space_like|Wrong lattice size for space-like Wilson loops:"
     "wilslp_off_axis|Wrong lattice size for off-axis Wilson loops:")
-  string(FIND "${entry}" "|" bar)
-  string(SUBSTRING "${entry}" 0 ${bar} case)
-  math(EXPR after "${bar} + 1")
-  string(SUBSTRING "${entry}" ${after} -1 line)
+  _glue_fatal_case("${entry}" case line)
   # A trailing blank does not survive the argument lists: any is allowed.
   string(REPLACE "." "\\." line_re "${line}")
   string(APPEND line_re " ?")

@@ -123,6 +123,18 @@ inline void randomGauge(Fenn::multi1d<Fenn::LatticeColorMatrix>& u, std::uint64_
     for (int i = 0; i < Fenn::Layout::sitesOnNode(); ++i) put(u[mu].elem(i), randomSU3(seed, indexOf(coordOf(i)), mu, near));
 }
 
+// The link U_mu(x) of randomGauge(u, seed, near) at any global coordinate,
+// so a test can follow a path across node boundaries without shifts.
+inline Mat3 linkAt(std::uint64_t seed, const Coord& x, int mu, double near = 1.0) {
+  return randomSU3(seed, indexOf(x), mu, near);
+}
+
+// The sum over the nodes (collective).
+inline double sumOverNodes(double v) {
+  EXPECT_EQ(Sorv_sum_double(&v), 0);
+  return v;
+}
+
 // The gauge transformation g(x) of a seed, at any global coordinate.
 inline Mat3 gaugeAt(std::uint64_t seed, const Coord& x) { return randomSU3(seed ^ 0x5bd1e995ull, indexOf(x), 15); }
 

@@ -1,5 +1,6 @@
 #include "meas/inline/inline_aggregate.h"
 
+#include "meas/inline/gfix/inline_gfix_aggregate.h"
 #include "meas/inline/glue/inline_glue_aggregate.h"
 #include "meas/inline/smear/inline_smear_aggregate.h"
 
@@ -18,6 +19,7 @@ bool registerAll() {
   // results were.
   success = InlineGlueAggregateEnv::registerAll() && success;
   success = InlineSmearAggregateEnv::registerAll() && success;
+  success = InlineGFixAggregateEnv::registerAll() && success;
   registered = true;
   return success;
 }

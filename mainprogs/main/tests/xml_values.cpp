@@ -3,7 +3,8 @@
 //   xml_values same A B XPATH [XPATHB] TOL
 //                                      every leaf under XPATH in A agrees with
 //                                      the one under XPATHB (default XPATH) in B
-//                                      (same names, numbers within TOL)
+//                                      (same names, numbers and blank-separated
+//                                      lists of numbers within TOL)
 //   xml_values differ A B XPATH        some number under XPATH differs by 1e-6
 //   xml_values above A XPATH VALUE     the number at XPATH exceeds VALUE
 //   xml_values within A XPATH1 XPATH2 TOL
@@ -73,6 +74,26 @@ bool number(const std::string& s, double& v) {
   return end != s.c_str() && *end == '\0';
 }
 
+// A blank-separated list of numbers, as arrays of reals are written.
+bool numbers(const std::string& s, std::vector<double>& v) {
+  v.clear();
+  const char* p = s.c_str();
+  while (true) {
+    while (*p == ' ' || *p == '\n' || *p == '\t') {
+      ++p;
+    }
+    if (*p == '\0') {
+      return !v.empty();
+    }
+    char* end = nullptr;
+    v.push_back(std::strtod(p, &end));
+    if (end == p) {
+      return false;
+    }
+    p = end;
+  }
+}
+
 int fail(const std::string& why) {
   std::cerr << why << "\n";
   return 1;
@@ -103,6 +124,13 @@ int main(int argc, char** argv) {
         return fail("element " + la[i].name + " against " + lb[i].name);
       }
       if (!number(la[i].text, x) || !number(lb[i].text, y)) {
+        std::vector<double> xs, ys;
+        if (numbers(la[i].text, xs) && numbers(lb[i].text, ys) && xs.size() == ys.size()) {
+          for (std::size_t k = 0; k < xs.size(); ++k) {
+            worst = std::fmax(worst, std::fabs(xs[k] - ys[k]));
+          }
+          continue;
+        }
         if (la[i].text != lb[i].text) {
           return fail(la[i].name + ": " + la[i].text + " against " + lb[i].text);
         }

@@ -4,6 +4,7 @@
 #include "fenn/console.h"
 #include "fenn/init.h"
 #include "init/handle.h"
+#include "init/named_obj.h"
 
 namespace Tamrik::GlueParams {
 
@@ -54,6 +55,29 @@ void applyGaugeState(const GroupXML_t& cgs, Fenn::multi1d<Fenn::LatticeColorMatr
   const Handle<CreateGaugeState<GaugeLinks, GaugeLinks>> creator = CreateGaugeStateEnv::create(cgs);
   const Handle<GaugeState<GaugeLinks, GaugeLinks>> state((*creator)(u));
   u = state->getLinks();
+}
+
+void refuseStoredId(const std::string& who, const char* key, const std::string& id) {
+  if (TheNamedObjectMap::Instance().contains(id)) {
+    FennIO::cerr << who << ": " << key << " " << id << " is already in the named-object map" << std::endl;
+    Fenn::Fenn_abort(1);
+  }
+}
+
+void storeGaugeField(const std::string& id, const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
+                     const Fenn::XMLBufferWriter& record_xml) {
+  Fenn::XMLBufferWriter file_xml;
+  push(file_xml, "gauge");
+  write(file_xml, "id", 0);
+  pop(file_xml);
+  Fenn::XMLBufferWriter rec_xml;
+  rec_xml << record_xml;
+
+  NamedObjectMap& map = TheNamedObjectMap::Instance();
+  map.create<Fenn::multi1d<Fenn::LatticeColorMatrix>>(id);
+  map.getData<Fenn::multi1d<Fenn::LatticeColorMatrix>>(id) = u;
+  map.get(id).setFileXML(file_xml);
+  map.get(id).setRecordXML(rec_xml);
 }
 
 } // namespace Tamrik::GlueParams

@@ -1,7 +1,8 @@
 #pragma once
-// Parameter pieces shared by the gluonic measurements: the Param group with
-// its version and optional GaugeState, and the application of the gauge
-// state it names to a field. Private to the gluonic measurements.
+// Parameter pieces shared by the gluonic and gauge-fixing measurements: the
+// Param group with its version and optional GaugeState, the application of
+// the gauge state it names to a field, and the storing of a gauge field they
+// make. Private to these measurements.
 
 #include <string>
 
@@ -33,5 +34,15 @@ void writeNamedObject(Fenn::XMLWriter& xml, const std::string& path, const std::
 // state's creator reads XML). An unknown name lists the registered ones and
 // throws the factory's std::string.
 void applyGaugeState(const GroupXML_t& cgs, Fenn::multi1d<Fenn::LatticeColorMatrix>& u);
+
+// Ends the job, before any output, when the output id `key` = id is in the
+// named-object map already. Every node holds the same map, so all refuse
+// alike.
+void refuseStoredId(const std::string& who, const char* key, const std::string& id);
+
+// Stores u under id with the file XML <gauge><id>0</id></gauge> and a copy
+// of record_xml, the record XML of the field it was made from. Local.
+void storeGaugeField(const std::string& id, const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
+                     const Fenn::XMLBufferWriter& record_xml);
 
 } // namespace Tamrik::GlueParams

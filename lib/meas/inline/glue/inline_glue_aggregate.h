@@ -1,6 +1,6 @@
 #pragma once
 // Registration of the gluonic inline measurements (PLAQUETTE,
-// POLYAKOV_LOOP). Local.
+// POLYAKOV_LOOP, WILSLP, APPLY_GAUGE_STATE). Local.
 
 namespace Tamrik::InlineGlueAggregateEnv {
 

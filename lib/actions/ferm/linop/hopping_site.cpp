@@ -100,12 +100,33 @@ HOP_INLINE V<W> flip(V<W> x) {
   }
 }
 
-// One linear map of a pair register: permutation, then sign flips.
+// (a0 - x0, a1 + x1, a2 - x2, a3 + x3): one instruction where there is one.
+template <class W>
+HOP_INLINE V<W> addsub(V<W> a, V<W> x) {
+  return __builtin_shuffle(a - x, a + x, M<W>{0, 5, 2, 7});
+}
+
+// One linear map of a pair register: permutation, then sign flips; addTo
+// adds the image to a, with the flips folded into a subtraction where the
+// pattern allows (a - x and a + (-x) are the same number).
 template <Perm p, int f0, int f1, int f2, int f3>
 struct Map {
   template <class W>
   static HOP_INLINE V<W> apply(V<W> x) {
     return flip<f0, f1, f2, f3, W>(permute<p, W>(x));
+  }
+  template <class W>
+  static HOP_INLINE V<W> addTo(V<W> a, V<W> x) {
+    const V<W> y = permute<p, W>(x);
+    if constexpr (f0 == 0 && f1 == 0 && f2 == 0 && f3 == 0) {
+      return a + y;
+    } else if constexpr (f0 == 1 && f1 == 1 && f2 == 1 && f3 == 1) {
+      return a - y;
+    } else if constexpr (f0 == 1 && f1 == 0 && f2 == 1 && f3 == 0) {
+      return addsub<W>(a, y);
+    } else {
+      return a + flip<f0, f1, f2, f3, W>(y);
+    }
   }
 };
 
@@ -159,8 +180,6 @@ struct Spin<3, false> {
   using R = Map<keep, 1, 1, 1, 1>;
 };
 
-using TimesI = Map<swapReIm, 1, 0, 1, 0>;
-
 // A spinor site as pair registers: lo[c] = (s0_c, s1_c), hi[c] = (s2_c, s3_c).
 template <class W>
 HOP_INLINE void loadSpinor(const W* s, V<W> (&lo)[3], V<W> (&hi)[3]) {
@@ -192,24 +211,26 @@ HOP_INLINE void project(const W* s, V<W> (&h)[3]) {
   loadSpinor(s, lo, hi);
   HOP_UNROLL
   for (int c = 0; c < 3; ++c) {
-    h[c] = lo[c] + Spin<mu, plus>::P::template apply<W>(hi[c]);
+    h[c] = Spin<mu, plus>::P::template addTo<W>(lo[c], hi[c]);
   }
 }
 
 // m = L h for one 3x3 complex matrix (row-major words) and a half spinor.
+// With L_ij = a + ib and h_j = x + iy, addsub(a h_j, b swap(h_j)) is
+// (a x - b y, a y + b x): the library's complex product, rounded alike.
 template <class W>
 HOP_INLINE void multiply(const W* l, const V<W> (&h)[3], V<W> (&m)[3]) {
-  V<W> ih[3];
+  V<W> sh[3];
   HOP_UNROLL
   for (int c = 0; c < 3; ++c) {
-    ih[c] = TimesI::apply<W>(h[c]);
+    sh[c] = permute<swapReIm, W>(h[c]);
   }
   HOP_UNROLL
   for (int i = 0; i < 3; ++i) {
     const W* row = l + 6 * i;
-    V<W> s = splat(row[0]) * h[0] + splat(row[1]) * ih[0];
-    s = s + (splat(row[2]) * h[1] + splat(row[3]) * ih[1]);
-    s = s + (splat(row[4]) * h[2] + splat(row[5]) * ih[2]);
+    V<W> s = addsub<W>(splat(row[0]) * h[0], splat(row[1]) * sh[0]);
+    s = s + addsub<W>(splat(row[2]) * h[1], splat(row[3]) * sh[1]);
+    s = s + addsub<W>(splat(row[4]) * h[2], splat(row[5]) * sh[2]);
     m[i] = s;
   }
 }
@@ -233,13 +254,12 @@ HOP_INLINE void hop(const W* in, const W* halo, const W* links, int nb, V<W> (&l
   multiply(links + 18 * k, h, m);
   HOP_UNROLL
   for (int c = 0; c < 3; ++c) {
-    const V<W> r = Spin<mu, plus>::R::template apply<W>(m[c]);
     if constexpr (k == 0) {
       lo[c] = m[c];
-      hi[c] = r;
+      hi[c] = Spin<mu, plus>::R::template apply<W>(m[c]);
     } else {
       lo[c] = lo[c] + m[c];
-      hi[c] = hi[c] + r;
+      hi[c] = Spin<mu, plus>::R::template addTo<W>(hi[c], m[c]);
     }
   }
 }

@@ -131,53 +131,33 @@ struct Map {
 };
 
 // The lower pair's contribution to a projection, h = lo + P(hi) with
-// lo = (s0, s1), hi = (s2, s3) of one colour; and the lower pair of a
-// reconstruction, (r2, r3) = R(h0, h1). i x = (-x.im, x.re).
+// lo = (s0, s1), hi = (s2, s3) of one colour, and the lower pair of a
+// reconstruction, (r2, r3) = R(h0, h1), as permutation and sign flips; one
+// row per direction, [0] the Minus and [1] the Plus projector. i x is
+// (-x.im, x.re).
+struct Signs {
+  int f[4];
+};
+struct SpinRule {
+  Perm perm;
+  Signs project, rebuild;
+};
+constexpr SpinRule spinRules[4][2] = {
+    // (1 -+ g1): h = (s0 -+ i s3, s1 -+ i s2); r = (+-i h1, +-i h0)
+    {{swapBoth, {0, 1, 0, 1}, {1, 0, 1, 0}}, {swapBoth, {1, 0, 1, 0}, {0, 1, 0, 1}}},
+    // (1 -+ g2): h = (s0 +- s3, s1 -+ s2); r = (-+h1, +-h0)
+    {{swapPair, {0, 0, 1, 1}, {1, 1, 0, 0}}, {swapPair, {1, 1, 0, 0}, {0, 0, 1, 1}}},
+    // (1 -+ g3): h = (s0 -+ i s2, s1 +- i s3); r = (+-i h0, -+i h1)
+    {{swapReIm, {0, 1, 1, 0}, {1, 0, 0, 1}}, {swapReIm, {1, 0, 0, 1}, {0, 1, 1, 0}}},
+    // (1 -+ g4): h = (s0 -+ s2, s1 -+ s3); r = (-+h0, -+h1)
+    {{keep, {1, 1, 1, 1}, {1, 1, 1, 1}}, {keep, {0, 0, 0, 0}, {0, 0, 0, 0}}},
+};
+
 template <int mu, bool plus>
-struct Spin;
-// (1 + g1): h = (s0 + i s3, s1 + i s2); r = (-i h1, -i h0).
-template <>
-struct Spin<0, true> {
-  using P = Map<swapBoth, 1, 0, 1, 0>;
-  using R = Map<swapBoth, 0, 1, 0, 1>;
-};
-template <>
-struct Spin<0, false> {
-  using P = Map<swapBoth, 0, 1, 0, 1>;
-  using R = Map<swapBoth, 1, 0, 1, 0>;
-};
-// (1 + g2): h = (s0 - s3, s1 + s2); r = (h1, -h0).
-template <>
-struct Spin<1, true> {
-  using P = Map<swapPair, 1, 1, 0, 0>;
-  using R = Map<swapPair, 0, 0, 1, 1>;
-};
-template <>
-struct Spin<1, false> {
-  using P = Map<swapPair, 0, 0, 1, 1>;
-  using R = Map<swapPair, 1, 1, 0, 0>;
-};
-// (1 + g3): h = (s0 + i s2, s1 - i s3); r = (-i h0, i h1).
-template <>
-struct Spin<2, true> {
-  using P = Map<swapReIm, 1, 0, 0, 1>;
-  using R = Map<swapReIm, 0, 1, 1, 0>;
-};
-template <>
-struct Spin<2, false> {
-  using P = Map<swapReIm, 0, 1, 1, 0>;
-  using R = Map<swapReIm, 1, 0, 0, 1>;
-};
-// (1 + g4): h = (s0 + s2, s1 + s3); r = (h0, h1).
-template <>
-struct Spin<3, true> {
-  using P = Map<keep, 0, 0, 0, 0>;
-  using R = Map<keep, 0, 0, 0, 0>;
-};
-template <>
-struct Spin<3, false> {
-  using P = Map<keep, 1, 1, 1, 1>;
-  using R = Map<keep, 1, 1, 1, 1>;
+struct Spin {
+  static constexpr SpinRule r = spinRules[mu][plus ? 1 : 0];
+  using P = Map<r.perm, r.project.f[0], r.project.f[1], r.project.f[2], r.project.f[3]>;
+  using R = Map<r.perm, r.rebuild.f[0], r.rebuild.f[1], r.rebuild.f[2], r.rebuild.f[3]>;
 };
 
 // A spinor site as pair registers: lo[c] = (s0_c, s1_c), hi[c] = (s2_c, s3_c).

@@ -26,33 +26,51 @@ using Tamrik::HopSites;
 
 namespace {
 
-// sum over mu of (1 - s g_mu) U psi(x + mu) + (1 + s g_mu) U^dag psi(x - mu),
-// written with the library's projections as the hopping term's steps say.
-LatticeFermion literalHop(const multi1d<LatticeColorMatrix>& u, const LatticeFermion& psi, int sign) {
-  if (sign > 0) {
-    LatticeHalfFermion a0 = shift(spinProjectDir0Minus(psi), +1, 0);
-    LatticeHalfFermion a1 = shift(spinProjectDir1Minus(psi), +1, 1);
-    LatticeHalfFermion a2 = shift(spinProjectDir2Minus(psi), +1, 2);
-    LatticeHalfFermion a3 = shift(spinProjectDir3Minus(psi), +1, 3);
-    LatticeHalfFermion b0 = shift(adj(u[0]) * spinProjectDir0Plus(psi), -1, 0);
-    LatticeHalfFermion b1 = shift(adj(u[1]) * spinProjectDir1Plus(psi), -1, 1);
-    LatticeHalfFermion b2 = shift(adj(u[2]) * spinProjectDir2Plus(psi), -1, 2);
-    LatticeHalfFermion b3 = shift(adj(u[3]) * spinProjectDir3Plus(psi), -1, 3);
-    return spinReconstructDir0Minus(u[0] * a0) + spinReconstructDir0Plus(b0) + spinReconstructDir1Minus(u[1] * a1) +
-           spinReconstructDir1Plus(b1) + spinReconstructDir2Minus(u[2] * a2) + spinReconstructDir2Plus(b2) +
-           spinReconstructDir3Minus(u[3] * a3) + spinReconstructDir3Plus(b3);
+LatticeHalfFermion project(const LatticeFermion& p, int mu, bool plus) {
+  switch (2 * mu + (plus ? 1 : 0)) {
+  case 0: return spinProjectDir0Minus(p);
+  case 1: return spinProjectDir0Plus(p);
+  case 2: return spinProjectDir1Minus(p);
+  case 3: return spinProjectDir1Plus(p);
+  case 4: return spinProjectDir2Minus(p);
+  case 5: return spinProjectDir2Plus(p);
+  case 6: return spinProjectDir3Minus(p);
+  default: return spinProjectDir3Plus(p);
   }
-  LatticeHalfFermion a0 = shift(spinProjectDir0Plus(psi), +1, 0);
-  LatticeHalfFermion a1 = shift(spinProjectDir1Plus(psi), +1, 1);
-  LatticeHalfFermion a2 = shift(spinProjectDir2Plus(psi), +1, 2);
-  LatticeHalfFermion a3 = shift(spinProjectDir3Plus(psi), +1, 3);
-  LatticeHalfFermion b0 = shift(adj(u[0]) * spinProjectDir0Minus(psi), -1, 0);
-  LatticeHalfFermion b1 = shift(adj(u[1]) * spinProjectDir1Minus(psi), -1, 1);
-  LatticeHalfFermion b2 = shift(adj(u[2]) * spinProjectDir2Minus(psi), -1, 2);
-  LatticeHalfFermion b3 = shift(adj(u[3]) * spinProjectDir3Minus(psi), -1, 3);
-  return spinReconstructDir0Plus(u[0] * a0) + spinReconstructDir0Minus(b0) + spinReconstructDir1Plus(u[1] * a1) +
-         spinReconstructDir1Minus(b1) + spinReconstructDir2Plus(u[2] * a2) + spinReconstructDir2Minus(b2) +
-         spinReconstructDir3Plus(u[3] * a3) + spinReconstructDir3Minus(b3);
+}
+
+LatticeFermion reconstruct(const LatticeHalfFermion& h, int mu, bool plus) {
+  switch (2 * mu + (plus ? 1 : 0)) {
+  case 0: return spinReconstructDir0Minus(h);
+  case 1: return spinReconstructDir0Plus(h);
+  case 2: return spinReconstructDir1Minus(h);
+  case 3: return spinReconstructDir1Plus(h);
+  case 4: return spinReconstructDir2Minus(h);
+  case 5: return spinReconstructDir2Plus(h);
+  case 6: return spinReconstructDir3Minus(h);
+  default: return spinReconstructDir3Plus(h);
+  }
+}
+
+// sum over mu of (1 - s g_mu) U psi(x + mu) + (1 + s g_mu) U^dag psi(x - mu),
+// as the hopping term's steps say: the half spinor projected on all sites,
+// shifted (the backward one after the adjoint link), multiplied, rebuilt;
+// the eight terms added left to right.
+LatticeFermion literalHop(const multi1d<LatticeColorMatrix>& u, const LatticeFermion& psi, int sign) {
+  const bool forwardPlus = sign < 0;
+  LatticeFermion sum;
+  for (int mu = 0; mu < 4; ++mu) {
+    LatticeHalfFermion a = shift(project(psi, mu, forwardPlus), +1, mu);
+    LatticeHalfFermion b = shift(adj(u[mu]) * project(psi, mu, !forwardPlus), -1, mu);
+    LatticeFermion forward = reconstruct(u[mu] * a, mu, forwardPlus);
+    LatticeFermion backward = reconstruct(b, mu, !forwardPlus);
+    if (mu == 0) {
+      sum = forward + backward;
+    } else {
+      sum = sum + forward + backward;
+    }
+  }
+  return sum;
 }
 
 bool inTarget(int site, HopSites s) {

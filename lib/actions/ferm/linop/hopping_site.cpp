@@ -9,7 +9,6 @@
 
 #include "actions/ferm/linop/hopping_site.h"
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -96,7 +95,12 @@ HOP_INLINE V<W> flip(V<W> x) {
     using Mk = M<W>;
     constexpr auto s = Vec<W>::sign;
     const Mk mask{f0 ? s : 0, f1 ? s : 0, f2 ? s : 0, f3 ? s : 0};
-    return std::bit_cast<V<W>>(std::bit_cast<Mk>(x) ^ mask);
+    Mk bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    bits ^= mask;
+    V<W> r;
+    std::memcpy(&r, &bits, sizeof r);
+    return r;
   }
 }
 

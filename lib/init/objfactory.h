@@ -4,6 +4,7 @@
 // what it creates; callers wrap each new product in a Tamrik::Handle at once.
 // Every factory is a Tamrik::SingletonHolder of one of these. Local.
 
+#include <initializer_list>
 #include <map>
 #include <string>
 
@@ -56,5 +57,35 @@ private:
   using AssocMap = std::map<IdentifierType, ProductCreator>;
   AssocMap associations_;
 };
+
+// The registerAll of one creatable kind: inserts (id, creator) into the
+// factory on the first call only (registered is the kind's own flag, set
+// whatever the insertion gave) and returns whether the name was new; later
+// calls return true and touch nothing.
+template <class Factory, class IdentifierType, class ProductCreator>
+bool registerOnce(bool& registered, Factory& factory, const IdentifierType& id, ProductCreator creator) {
+  if (registered) {
+    return true;
+  }
+  const bool added = factory.registerObject(id, creator);
+  registered = true;
+  return added;
+}
+
+// The registerAll of an aggregate: on the first call runs every member
+// registration in the order given, each exactly once even after a false
+// result, sets registered and returns the AND of the results; later calls
+// return true and run nothing.
+inline bool registerAllOf(bool& registered, std::initializer_list<bool (*)()> members) {
+  if (registered) {
+    return true;
+  }
+  bool success = true;
+  for (bool (*member)() : members) {
+    success = member() && success;
+  }
+  registered = true;
+  return success;
+}
 
 } // namespace Tamrik

@@ -1,25 +1,11 @@
 #include "meas/inline/glue/glue_params.h"
 
+#include "actions/gauge/gaugestates/gaugestates.h"
 #include "fenn/console.h"
 #include "fenn/init.h"
+#include "init/handle.h"
 
 namespace Tamrik::GlueParams {
-
-namespace {
-const char* const periodic_state = "PERIODIC_GAUGE_STATE";
-}
-
-GroupXML_t periodicGaugeStateGroup() {
-  Fenn::XMLBufferWriter xml_tmp;
-  push(xml_tmp, "GaugeState");
-  write(xml_tmp, "Name", std::string(periodic_state));
-  pop(xml_tmp);
-  GroupXML_t g;
-  g.xml = xml_tmp.printCurrentContext();
-  g.id = periodic_state;
-  g.path = "GaugeState";
-  return g;
-}
 
 GroupXML_t readParam(Fenn::XMLReader& xml, const std::string& path, const char* who) {
   Fenn::XMLReader paramtop(xml, path);
@@ -32,7 +18,7 @@ GroupXML_t readParam(Fenn::XMLReader& xml, const std::string& path, const char* 
   if (paramtop.count("GaugeState") != 0) {
     return readXMLGroup(paramtop, "GaugeState", "Name");
   }
-  return periodicGaugeStateGroup();
+  return CreateGaugeStateEnv::nullXMLGroup();
 }
 
 void writeParam(Fenn::XMLWriter& xml, const std::string& path, const GroupXML_t& cgs) {
@@ -64,14 +50,10 @@ void writeNamedObject(Fenn::XMLWriter& xml, const std::string& path, const std::
   pop(xml);
 }
 
-void applyGaugeState(const GroupXML_t& cgs, Fenn::multi1d<Fenn::LatticeColorMatrix>&) {
-  if (cgs.id == periodic_state) {
-    return;
-  }
-  FennIO::cerr << "Couldnt find key " << cgs.id << " in the map: " << std::endl;
-  FennIO::cerr << "Available Keys are : " << std::endl;
-  FennIO::cerr << periodic_state << std::endl << std::flush;
-  throw std::string("Factory error: unknown identifier: id = ") + cgs.id + "\n";
+void applyGaugeState(const GroupXML_t& cgs, Fenn::multi1d<Fenn::LatticeColorMatrix>& u) {
+  const Handle<CreateGaugeState<GaugeLinks, GaugeLinks>> creator = CreateGaugeStateEnv::create(cgs);
+  const Handle<GaugeState<GaugeLinks, GaugeLinks>> state((*creator)(u));
+  u = state->getLinks();
 }
 
 } // namespace Tamrik::GlueParams

@@ -1,7 +1,7 @@
 #pragma once
 // Parameter pieces shared by the gluonic measurements: the Param group with
-// its version and optional GaugeState, the gauge-state default and its
-// application to a field. Private to the gluonic measurements.
+// its version and optional GaugeState, and the application of the gauge
+// state it names to a field. Private to the gluonic measurements.
 
 #include <string>
 
@@ -11,12 +11,9 @@
 
 namespace Tamrik::GlueParams {
 
-// The group that names the periodic gauge state, used when Param holds no
-// GaugeState.
-GroupXML_t periodicGaugeStateGroup();
-
 // Reads version (which must be 2, or the job ends after "<who>: <version>
-// unsupported.") and the GaugeState group of the Param element at path.
+// unsupported.") and the GaugeState group of the Param element at path (the
+// default group of the gauge-state factory when there is none).
 GroupXML_t readParam(Fenn::XMLReader& xml, const std::string& path, const char* who);
 
 // Param with version 2 and the kept gauge-state text.
@@ -32,9 +29,9 @@ void readCommon(Fenn::XMLReader& xml_in, const std::string& path, const char* wh
 // The NamedObject group with its gauge_id.
 void writeNamedObject(Fenn::XMLWriter& xml, const std::string& path, const std::string& gauge_id);
 
-// The links seen through the gauge state named by cgs. The periodic state
-// leaves them as they are; any other name is not known to this build and is
-// reported like a missing factory key (a std::string is thrown).
+// The links seen through the gauge state named by cgs (collective: the
+// state's creator reads XML). An unknown name lists the registered ones and
+// throws the factory's std::string.
 void applyGaugeState(const GroupXML_t& cgs, Fenn::multi1d<Fenn::LatticeColorMatrix>& u);
 
 } // namespace Tamrik::GlueParams

@@ -2,6 +2,7 @@
 
 #include <typeinfo>
 
+#include "actions/gauge/gaugestates/gaugestates.h"
 #include "fenn/console.h"
 #include "fenn/init.h"
 #include "init/named_obj.h"
@@ -19,9 +20,10 @@ bool registered = false;
 
 const std::string name = "PLAQUETTE";
 
+// The gauge states the parameters may name are registered first.
 bool registerAll() {
-  return registerInlineMeasurement(registered, name,
-                                   createInlineMeasurement<InlinePlaquette, InlinePlaquetteParams>);
+  const bool states = CreateGaugeStateEnv::registerAll();
+  return registerInlineMeasurement(registered, name, createInlineMeasurement<InlinePlaquette, InlinePlaquetteParams>) && states;
 }
 
 } // namespace InlinePlaquetteEnv

@@ -1,5 +1,6 @@
 #include "meas/inline/glue/inline_polylp.h"
 
+#include "actions/gauge/gaugestates/gaugestates.h"
 #include "fenn/console.h"
 #include "fenn/init.h"
 #include "fenn/lattice.h"
@@ -19,9 +20,12 @@ bool registered = false;
 
 const std::string name = "POLYAKOV_LOOP";
 
+// The gauge states the parameters may name are registered first.
 bool registerAll() {
+  const bool states = CreateGaugeStateEnv::registerAll();
   return registerInlineMeasurement(registered, name,
-                                   createInlineMeasurement<InlinePolyakovLoop, InlinePolyakovLoopParams>);
+                                   createInlineMeasurement<InlinePolyakovLoop, InlinePolyakovLoopParams>) &&
+         states;
 }
 
 } // namespace InlinePolyakovLoopEnv
@@ -45,10 +49,13 @@ void write(Fenn::XMLWriter& xml, const std::string& path,
 }
 
 void InlinePolyakovLoop::operator()(unsigned long update_no, Fenn::XMLWriter& xml_out) {
-  // Map and cast errors are left to the driver.
+  // Map, cast and factory errors are left to the driver.
   Fenn::multi1d<Fenn::LatticeColorMatrix> u =
       TheNamedObjectMap::Instance().getData<Fenn::multi1d<Fenn::LatticeColorMatrix>>(
           params.named_obj.gauge_id);
+  // The loops of the links the gauge state gives (its boundary condition
+  // applied), as PLAQUETTE measures them.
+  GlueParams::applyGaugeState(params.param.cgs, u);
 
   push(xml_out, "PolyakovLoop");
   write(xml_out, "update_no", update_no);

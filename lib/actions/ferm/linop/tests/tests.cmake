@@ -1,7 +1,23 @@
-# Tests of the hopping kernel and the Wilson operators.
-set(_linop_tests ${CMAKE_CURRENT_LIST_DIR})
+# Tests of the operator interfaces: the wrappers and the even-odd defaults
+# against test operators whose dense action the tests know. The test
+# operators (op_testing.h, eo_testing.h) serve the action and propagator
+# tests too, through fermbase_test_ops.
+add_library(fermbase_test_ops INTERFACE)
+target_include_directories(fermbase_test_ops INTERFACE ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(fermbase_test_ops INTERFACE tamrik_physics_fixture)
 
+tamrik_add_gtest(NAME linop_wrappers_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/wrappers_test.cpp
+  LIBS fermbase_test_ops fenn_test_main
+  RANKS 1 2 4 8 TIMEOUT 120)
+
+tamrik_add_gtest(NAME linop_eoprec_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/eoprec_test.cpp
+  LIBS fermbase_test_ops fenn_test_main
+  RANKS 1 2 4 8 TIMEOUT 120)
+
+# The hopping kernel against the literal build.
 tamrik_add_gtest(NAME linop_hopping_kernel
-  SOURCES ${_linop_tests}/hopping_kernel_test.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/hopping_kernel_test.cpp
   LIBS tamrik_physics_fixture fenn_test_main
   RANKS 1 2 4 8 TIMEOUT 120)

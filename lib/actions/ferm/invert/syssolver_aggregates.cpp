@@ -1,0 +1,26 @@
+#include "actions/ferm/invert/syssolver_factories.h"
+
+// One aggregate per family of solver factories. A solver kind joins its
+// family by adding its own registerAll (which inserts into the factories of
+// that family) to the family's line below.
+#define TAMRIK_SOLVER_AGGREGATE(Env, ...)                                                                          \
+  namespace Env {                                                                                                  \
+  namespace {                                                                                                      \
+  bool registered = false;                                                                                         \
+  }                                                                                                                \
+  bool registerAll() { return registerAllOf(registered, {__VA_ARGS__}); }                                         \
+  }
+
+namespace Tamrik {
+
+TAMRIK_SOLVER_AGGREGATE(LinOpSysSolverEnv)
+TAMRIK_SOLVER_AGGREGATE(MdagMSysSolverEnv)
+TAMRIK_SOLVER_AGGREGATE(MdagMMultiSysSolverEnv)
+TAMRIK_SOLVER_AGGREGATE(LinOpSysSolverArrayEnv)
+TAMRIK_SOLVER_AGGREGATE(MdagMSysSolverArrayEnv)
+TAMRIK_SOLVER_AGGREGATE(MdagMMultiSysSolverArrayEnv)
+TAMRIK_SOLVER_AGGREGATE(PolyPrecSysSolverEnv)
+
+} // namespace Tamrik
+
+#undef TAMRIK_SOLVER_AGGREGATE

@@ -1,0 +1,7 @@
+# Propagator solvers of the actions, the twelve-solve propagator driver and
+# the quark spin type.
+target_sources(tamriklib PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/fermact_qprop.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/quarkprop4.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/quark_spin_type.cpp
+)

@@ -1,0 +1,53 @@
+# Tests of the propagator drivers and the quark spin type, with test actions
+# whose solvers are known exactly.
+tamrik_add_gtest(NAME qprop_quarkprop_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/quarkprop_test.cpp
+  LIBS fermbase_test_ops fenn_test_main
+  RANKS 1 2 4 8 TIMEOUT 120)
+
+# Fatal paths of the fermion interfaces: status 1 and the reason, on 2 ranks.
+add_executable(fermbase_fatal ${CMAKE_CURRENT_LIST_DIR}/fermbase_fatal.cpp)
+target_link_libraries(fermbase_fatal PRIVATE fermbase_test_ops tamriklib)
+foreach(entry
+    "aniso_t_dir|AnisoParam_t: t_dir = 4 is outside 0..3"
+    "aniso_xi_0|AnisoParam_t: xi_0 = 0 is not positive"
+    "aniso_nu|AnisoParam_t: nu = -1 is not positive"
+    "mass_and_kappa|Error: found both a Kappa and a Mass tag"
+    "neither_mass_nor_kappa|Error: neither Mass or Kappa found"
+    "gaugebc_length|SimpleGaugeBCParams: boundary has 3 entries, 4 are needed"
+    "gaugebc_missing|Error: GaugeBC group not found"
+    "fermbc_missing|Error: neither FermionBC group nor boundary found"
+    "deriv_default|deriv: not implemented"
+    "evenodd_default|EvenOdd: not implemented"
+)
+  string(FIND "${entry}" "|" bar)
+  string(SUBSTRING "${entry}" 0 ${bar} case)
+  math(EXPR after "${bar} + 1")
+  string(SUBSTRING "${entry}" ${after} -1 line)
+  tamrik_add_fatal_test(NAME fermbase_fatal_${case} COMMAND fermbase_fatal ${case}
+    RANKS 2 STATUS 1 FIRST_LINE "${line}" STREAM stderr)
+endforeach()
+# An unknown key lists every registered one, then the thrown text ends the job.
+tamrik_add_fatal_test(NAME fermbase_fatal_unknown_action COMMAND fermbase_fatal unknown_action
+  RANKS 2 STATUS 1 FIRST_LINE_REGEX "^Couldnt find key NO_SUCH_ACTION in the map: $" STREAM stderr
+  EXPECT "1#TEST_ACTION_A" "1#TEST_ACTION_B"
+         "1#TAMRIK: Caught Exception: Factory error: unknown identifier: id = NO_SUCH_ACTION")
+tamrik_add_fatal_test(NAME fermbase_fatal_unknown_solver COMMAND fermbase_fatal unknown_solver
+  RANKS 2 STATUS 1 FIRST_LINE_REGEX "^Couldnt find key NO_SUCH_SOLVER in the map: $" STREAM stderr
+  EXPECT "1#TEST_CGNE" "1#TEST_EXACT"
+         "1#TAMRIK: Caught Exception: Factory error: unknown identifier: id = NO_SUCH_SOLVER")
+tamrik_add_fatal_test(NAME fermbase_fatal_gaugebc_unknown COMMAND fermbase_fatal gaugebc_unknown
+  RANKS 2 STATUS 1 FIRST_LINE_REGEX "^Couldnt find key SIMPLE_GAUGEBX in the map: $" STREAM stderr
+  EXPECT "1#PERIODIC_GAUGEBC" "1#SIMPLE_GAUGEBC")
+# The residual named is the propagator solver's true one.
+tamrik_add_fatal_test(NAME fermbase_fatal_unconverged COMMAND fermbase_fatal unconverged
+  RANKS 2 STATUS 1 STREAM stderr
+  FIRST_LINE_REGEX "^quarkProp4: the solve for source spin 0, colour 1 did not converge: n_count = 5, resid = [0-9][0-9.e+-]*$")
+foreach(kind upper lower)
+  tamrik_add_fatal_test(NAME fermbase_fatal_${kind}_source COMMAND fermbase_fatal ${kind}_source
+    RANKS 2 STATUS 1 STREAM stderr
+    FIRST_LINE_REGEX "^quarkProp4: quark spin type [A-Z]+ needs source spin column [0-3] to be (minus )?column [0-3], but for colour 0 they differ by ")
+endforeach()
+tamrik_add_fatal_test(NAME fermbase_fatal_spin_type COMMAND fermbase_fatal spin_type
+  RANKS 2 STATUS 1 STREAM stderr
+  FIRST_LINE "No enum QuarkSpinType registered for string Full while parsing XML Query /t")

@@ -1,5 +1,5 @@
 # Linear-operator interfaces, their even-odd defaults and the wrappers; the
-# Wilson hopping kernel.
+# Wilson hopping kernel and the Wilson operators.
 target_sources(tamriklib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/linearop.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linearop_array.cpp
@@ -9,6 +9,9 @@ target_sources(tamriklib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/hopping_site.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hopping_stencil.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hopping_kernel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dslash_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/unprec_wilson_linop_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/eoprec_wilson_linop_w.cpp
 )
 # The hopping site loops are vectorised by hand; the compiler's own
 # vectoriser would merge the broadcasts of link entries into wide loads and

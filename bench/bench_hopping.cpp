@@ -23,6 +23,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -32,25 +33,7 @@ namespace {
 
 double triadRate = 0; // bytes per second, all ranks together
 
-void useLocalVolume(int l) {
-  multi1d<int> L(4);
-  for (int d = 0; d < 4; ++d) {
-    L[d] = l;
-  }
-  L[3] *= Layout::numNodes();
-  const multi1d<int>& now = Layout::lattSize();
-  bool same = now.size() == 4;
-  for (int d = 0; same && d < 4; ++d) {
-    same = now[d] == L[d];
-  }
-  if (!same) {
-    Layout::setLattSize(L);
-    Layout::create();
-  }
-}
-
-template <class Site>
-void fill(OLattice<Site>& f, std::uint64_t seed) {
+template <class Site> void fill(OLattice<Site>& f, std::uint64_t seed) {
   using W = typename WordType<Site>::Type_t;
   W* w = reinterpret_cast<W*>(f.getF());
   const std::size_t n = sizeof(Site) / sizeof(W) * static_cast<std::size_t>(Layout::sitesOnNode());
@@ -62,8 +45,7 @@ void fill(OLattice<Site>& f, std::uint64_t seed) {
 }
 
 // The slowest rank's seconds for f(), all ranks started together.
-template <class F>
-double timed(F&& f) {
+template <class F> double timed(F&& f) {
   Sorv_barrier();
   const auto t0 = std::chrono::steady_clock::now();
   f();
@@ -96,9 +78,7 @@ void Triad(benchmark::State& state) {
   state.counters["GB/s"] = triadRate * 1e-9;
 }
 
-template <class W>
-void Hop(benchmark::State& state, int l, bool checkerboards) {
-  useLocalVolume(l);
+template <class W> void Hop(benchmark::State& state, bool checkerboards) {
   multi1d<LatticeColorMatrix> u(4);
   for (int mu = 0; mu < 4; ++mu) {
     fill(u[mu], 10 + static_cast<std::uint64_t>(mu));
@@ -131,39 +111,50 @@ void Hop(benchmark::State& state, int l, bool checkerboards) {
   state.counters["triad"] = triadRate > 0 ? rate / triadRate : 0;
 }
 
-class Silent : public benchmark::BenchmarkReporter {
-public:
-  bool ReportContext(const Context&) override { return true; }
-  void ReportRuns(const std::vector<Run>&) override {}
-};
+// Every rank runs the same benchmarks; only rank 0's report is kept.
+void runAll() {
+  std::ofstream discard("/dev/null");
+  benchmark::ConsoleReporter console(benchmark::ConsoleReporter::OO_Tabular);
+  if (Layout::nodeNumber() != 0) {
+    console.SetOutputStream(&discard);
+    console.SetErrorStream(&discard);
+  }
+  benchmark::RunSpecifiedBenchmarks(&console);
+  benchmark::ClearRegisteredBenchmarks();
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
   Fenn_initialize(&argc, &argv);
   benchmark::Initialize(&argc, argv);
-  benchmark::RegisterBenchmark("Triad/3x32MiB", Triad)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("Triad/3x32MiB", Triad)
+      ->Iterations(20)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
+  runAll();
+  // One layout per local volume l^4: the time extent grows with the ranks.
   for (int l : {8, 16}) {
-    const long sites = static_cast<long>(l) * l * l * l;
-    const long iters = std::max(20L, 4000000L / sites);
+    multi1d<int> L(4);
+    for (int d = 0; d < 4; ++d) {
+      L[d] = d == 3 ? l * Layout::numNodes() : l;
+    }
+    Layout::setLattSize(L);
+    Layout::create();
+    const long iters = std::max(20L, 4000000L / (static_cast<long>(l) * l * l * l));
     const std::string v = "/" + std::to_string(l) + "^4";
     for (bool cb : {false, true}) {
       const std::string form = cb ? "/checkerboards" : "/all";
-      benchmark::RegisterBenchmark(("HopDouble" + v + form).c_str(), Hop<double>, l, cb)
+      benchmark::RegisterBenchmark(("HopDouble" + v + form).c_str(), Hop<double>, cb)
           ->Iterations(iters)
           ->UseManualTime()
           ->Unit(benchmark::kMicrosecond);
-      benchmark::RegisterBenchmark(("HopFloat" + v + form).c_str(), Hop<float>, l, cb)
+      benchmark::RegisterBenchmark(("HopFloat" + v + form).c_str(), Hop<float>, cb)
           ->Iterations(iters)
           ->UseManualTime()
           ->Unit(benchmark::kMicrosecond);
     }
-  }
-  if (Layout::nodeNumber() == 0) {
-    benchmark::RunSpecifiedBenchmarks();
-  } else {
-    Silent quiet;
-    benchmark::RunSpecifiedBenchmarks(&quiet);
+    runAll();
   }
   benchmark::Shutdown();
   Fenn_finalize();

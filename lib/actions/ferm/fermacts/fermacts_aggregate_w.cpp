@@ -8,11 +8,8 @@
 
 namespace Tamrik {
 
-bool registerFermAct4D(bool& registered, const std::string& name,
-                       WilsonTypeFermAct<Fenn::LatticeFermion, GaugeLinks, GaugeLinks>* (*create4D)(Fenn::XMLReader&,
-                                                                                                 const std::string&),
-                       FermionAction<Fenn::LatticeFermion, GaugeLinks, GaugeLinks>* (*create)(Fenn::XMLReader&,
-                                                                                             const std::string&)) {
+bool registerFermAct4D(bool& registered, const std::string& name, FermAct4DCreator create4D,
+                       FermActCreator create) {
   if (registered) {
     return true;
   }
@@ -59,7 +56,8 @@ namespace {
 bool registered = false;
 }
 bool registerAll() {
-  return registerAllOf(registered, {WilsonTypeFermActs4DEnv::registerAll, WilsonTypeFermActs5DEnv::registerAll});
+  return registerAllOf(
+      registered, {WilsonTypeFermActs4DEnv::registerAll, WilsonTypeFermActs5DEnv::registerAll});
 }
 } // namespace WilsonTypeFermActsEnv
 

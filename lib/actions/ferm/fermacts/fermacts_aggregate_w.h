@@ -25,11 +25,15 @@
 
 namespace Tamrik {
 
-bool registerFermAct4D(bool& registered, const std::string& name,
-                       WilsonTypeFermAct<Fenn::LatticeFermion, GaugeLinks, GaugeLinks>* (*create4D)(Fenn::XMLReader&,
-                                                                                                 const std::string&),
-                       FermionAction<Fenn::LatticeFermion, GaugeLinks, GaugeLinks>* (*create)(Fenn::XMLReader&,
-                                                                                             const std::string&));
+using FermAct4DCreator =
+    WilsonTypeFermAct<Fenn::LatticeFermion, GaugeLinks, GaugeLinks>* (*)(Fenn::XMLReader&,
+                                                                         const std::string&);
+using FermActCreator =
+    FermionAction<Fenn::LatticeFermion, GaugeLinks, GaugeLinks>* (*)(Fenn::XMLReader&,
+                                                                     const std::string&);
+
+bool registerFermAct4D(bool& registered, const std::string& name, FermAct4DCreator create4D,
+                       FermActCreator create);
 
 namespace WilsonTypeFermActs4DEnv {
 bool registerAll();

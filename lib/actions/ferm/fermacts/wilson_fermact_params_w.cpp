@@ -7,7 +7,9 @@ namespace Tamrik {
 
 namespace {
 // The console prints doubles with 15 digits.
-double value(const Fenn::Real& r) { return r.elem().elem().elem().elem(); }
+double value(const Fenn::Real& r) {
+  return r.elem().elem().elem().elem();
+}
 } // namespace
 
 WilsonFermActParams::WilsonFermActParams() : Mass(0.0) {}

@@ -7,27 +7,27 @@
 
 namespace Tamrik {
 
-template <class Base, class Op>
-const Op* WilsonFermActOf<Base, Op>::linOp(State state) const {
+template <class Base, class Op> const Op* WilsonFermActOf<Base, Op>::linOp(State state) const {
   return new Op(state, actionParams.Mass, actionParams.anisoParam);
 }
 
 template <class Base, class Op>
-const LinearOperator<Fenn::LatticeFermion>* WilsonFermActOf<Base, Op>::hermitianLinOp(State state) const {
+const LinearOperator<Fenn::LatticeFermion>*
+WilsonFermActOf<Base, Op>::hermitianLinOp(State state) const {
   return new lgherm<Fenn::LatticeFermion>(linOp(state));
 }
 
-template class WilsonFermActOf<EvenOddPrecConstDetWilsonTypeFermAct<Fenn::LatticeFermion, GaugeLinks, GaugeLinks>,
-                               EvenOddPrecWilsonLinOp>;
-template class WilsonFermActOf<UnprecWilsonTypeFermAct<Fenn::LatticeFermion, GaugeLinks, GaugeLinks>,
-                               UnprecWilsonLinOp>;
+template class WilsonFermActOf<
+    EvenOddPrecConstDetWilsonTypeFermAct<Fenn::LatticeFermion, GaugeLinks, GaugeLinks>,
+    EvenOddPrecWilsonLinOp>;
+template class WilsonFermActOf<
+    UnprecWilsonTypeFermAct<Fenn::LatticeFermion, GaugeLinks, GaugeLinks>, UnprecWilsonLinOp>;
 
 namespace {
 
 // The state description first, so that its errors come before the
 // parameters' ones.
-template <class Action>
-Action* makeAction(Fenn::XMLReader& xml, const std::string& path) {
+template <class Action> Action* makeAction(Fenn::XMLReader& xml, const std::string& path) {
   Handle<CreateWilsonFermState> cfs = CreateFermStateEnv::reader(xml, path);
   const WilsonFermActParams p(xml, path);
   return new Action(cfs, p);
@@ -43,8 +43,12 @@ bool registered = false;
 WilsonTypeFermActW* createFermAct4D(Fenn::XMLReader& xml, const std::string& path) {
   return makeAction<EvenOddPrecWilsonFermAct>(xml, path);
 }
-FermionActionW* createFermAct(Fenn::XMLReader& xml, const std::string& path) { return createFermAct4D(xml, path); }
-bool registerAll() { return registerFermAct4D(registered, name, createFermAct4D, createFermAct); }
+FermionActionW* createFermAct(Fenn::XMLReader& xml, const std::string& path) {
+  return createFermAct4D(xml, path);
+}
+bool registerAll() {
+  return registerFermAct4D(registered, name, createFermAct4D, createFermAct);
+}
 } // namespace EvenOddPrecWilsonFermActEnv
 
 namespace UnprecWilsonFermActEnv {
@@ -55,8 +59,12 @@ bool registered = false;
 WilsonTypeFermActW* createFermAct4D(Fenn::XMLReader& xml, const std::string& path) {
   return makeAction<UnprecWilsonFermAct>(xml, path);
 }
-FermionActionW* createFermAct(Fenn::XMLReader& xml, const std::string& path) { return createFermAct4D(xml, path); }
-bool registerAll() { return registerFermAct4D(registered, name, createFermAct4D, createFermAct); }
+FermionActionW* createFermAct(Fenn::XMLReader& xml, const std::string& path) {
+  return createFermAct4D(xml, path);
+}
+bool registerAll() {
+  return registerFermAct4D(registered, name, createFermAct4D, createFermAct);
+}
 } // namespace UnprecWilsonFermActEnv
 
 } // namespace Tamrik

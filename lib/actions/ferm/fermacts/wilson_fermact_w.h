@@ -35,8 +35,7 @@ using FermionActionW = FermionAction<Fenn::LatticeFermion, GaugeLinks, GaugeLink
 using CreateWilsonFermState = CreateFermState<Fenn::LatticeFermion, GaugeLinks, GaugeLinks>;
 
 // The two actions differ only in their base and their operator.
-template <class Base, class Op>
-class WilsonFermActOf : public Base {
+template <class Base, class Op> class WilsonFermActOf : public Base {
 public:
   using State = Handle<WilsonFermState>;
 
@@ -55,16 +54,18 @@ private:
   WilsonFermActParams actionParams;
 };
 
-using EvenOddPrecWilsonFermAct =
-    WilsonFermActOf<EvenOddPrecConstDetWilsonTypeFermAct<Fenn::LatticeFermion, GaugeLinks, GaugeLinks>,
-                    EvenOddPrecWilsonLinOp>;
+using EvenOddPrecWilsonFermAct = WilsonFermActOf<
+    EvenOddPrecConstDetWilsonTypeFermAct<Fenn::LatticeFermion, GaugeLinks, GaugeLinks>,
+    EvenOddPrecWilsonLinOp>;
 using UnprecWilsonFermAct =
-    WilsonFermActOf<UnprecWilsonTypeFermAct<Fenn::LatticeFermion, GaugeLinks, GaugeLinks>, UnprecWilsonLinOp>;
+    WilsonFermActOf<UnprecWilsonTypeFermAct<Fenn::LatticeFermion, GaugeLinks, GaugeLinks>,
+                    UnprecWilsonLinOp>;
 
-extern template class WilsonFermActOf<EvenOddPrecConstDetWilsonTypeFermAct<Fenn::LatticeFermion, GaugeLinks, GaugeLinks>,
-                                      EvenOddPrecWilsonLinOp>;
-extern template class WilsonFermActOf<UnprecWilsonTypeFermAct<Fenn::LatticeFermion, GaugeLinks, GaugeLinks>,
-                                      UnprecWilsonLinOp>;
+extern template class WilsonFermActOf<
+    EvenOddPrecConstDetWilsonTypeFermAct<Fenn::LatticeFermion, GaugeLinks, GaugeLinks>,
+    EvenOddPrecWilsonLinOp>;
+extern template class WilsonFermActOf<
+    UnprecWilsonTypeFermAct<Fenn::LatticeFermion, GaugeLinks, GaugeLinks>, UnprecWilsonLinOp>;
 
 namespace EvenOddPrecWilsonFermActEnv {
 extern const std::string name; // "WILSON"

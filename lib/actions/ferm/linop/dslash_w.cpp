@@ -14,7 +14,9 @@ using Fenn::LatticeFermion;
 
 namespace {
 
-double value(const Fenn::Real& r) { return r.elem().elem().elem().elem(); }
+double value(const Fenn::Real& r) {
+  return r.elem().elem().elem().elem();
+}
 
 // Every node holds the same record, so every node stops alike.
 [[noreturn]] void refuse(const std::string& why) {
@@ -53,7 +55,8 @@ void WilsonDslashBase::deriv(GaugeLinks& ds_u, const LatticeFermion& chi, const 
   for (int mu = 0; mu < Fenn::Nd; ++mu) {
     const Fenn::Gamma g(1 << mu);
     // (1 - g_mu) psi for PLUS, (1 + g_mu) psi for MINUS, seen from x.
-    LatticeFermion temp = isign == PLUS ? Fenn::shift(psi - g * psi, +1, mu) : Fenn::shift(psi + g * psi, +1, mu);
+    LatticeFermion temp =
+        isign == PLUS ? Fenn::shift(psi - g * psi, +1, mu) : Fenn::shift(psi + g * psi, +1, mu);
     const Fenn::Real w(weight(aniso, mu));
     ds_u[mu][Fenn::rb[cb]] = w * Fenn::traceSpin(Fenn::outerProduct(temp, chi));
     ds_u[mu][Fenn::rb[1 - cb]] = Fenn::zero;
@@ -61,13 +64,17 @@ void WilsonDslashBase::deriv(GaugeLinks& ds_u, const LatticeFermion& chi, const 
   getFermBC().zero(ds_u);
 }
 
-FennWilsonDslash::FennWilsonDslash(Handle<WilsonFermState> state) { create(state); }
+FennWilsonDslash::FennWilsonDslash(Handle<WilsonFermState> state) {
+  create(state);
+}
 
 FennWilsonDslash::FennWilsonDslash(Handle<WilsonFermState> state, const AnisoParam_t& aniso) {
   create(state, aniso);
 }
 
-void FennWilsonDslash::create(Handle<WilsonFermState> state) { create(state, AnisoParam_t()); }
+void FennWilsonDslash::create(Handle<WilsonFermState> state) {
+  create(state, AnisoParam_t());
+}
 
 void FennWilsonDslash::create(Handle<WilsonFermState> state, const AnisoParam_t& aniso) {
   // A record made in code bypasses the XML reader's checks; the weights
@@ -79,7 +86,8 @@ void FennWilsonDslash::create(Handle<WilsonFermState> state, const AnisoParam_t&
       refuse(m.str());
     }
     if (!(value(aniso.xi_0) > 0) || !(value(aniso.nu) > 0)) {
-      m << "anisotropy xi_0 = " << value(aniso.xi_0) << ", nu = " << value(aniso.nu) << ": both must be positive";
+      m << "anisotropy xi_0 = " << value(aniso.xi_0) << ", nu = " << value(aniso.nu)
+        << ": both must be positive";
       refuse(m.str());
     }
   }
@@ -100,16 +108,27 @@ void FennWilsonDslash::create(Handle<WilsonFermState> state, const AnisoParam_t&
   links = HoppingLinks<double>(u);
 }
 
-void FennWilsonDslash::apply(LatticeFermion& chi, const LatticeFermion& psi, PlusMinus isign, int cb) const {
+void FennWilsonDslash::apply(LatticeFermion& chi, const LatticeFermion& psi, PlusMinus isign,
+                             int cb) const {
   apply(chi, psi, isign, cb == 0 ? hopEven : hopOdd, HopScale<double>());
 }
 
-void FennWilsonDslash::apply(LatticeFermion& chi, const LatticeFermion& psi, PlusMinus isign, HopSites sites,
-                             const HopScale<double>& scale) const {
+void FennWilsonDslash::apply(LatticeFermion& chi, const LatticeFermion& psi, PlusMinus isign,
+                             HopSites sites, const HopScale<double>& scale) const {
   if (isign != PLUS && isign != MINUS) {
     return;
   }
+  if (&chi == &psi) {
+    const LatticeFermion in = psi;
+    links.apply(chi, in, isign == PLUS ? 1 : -1, sites, scale);
+    return;
+  }
   links.apply(chi, psi, isign == PLUS ? 1 : -1, sites, scale);
+}
+
+double wilsonDiagonal(const AnisoParam_t& aniso, const Fenn::Real& mass) {
+  const double ff = aniso.anisoP ? value(aniso.nu) / value(aniso.xi_0) : 1.0;
+  return (1 + 3 * ff) + value(mass);
 }
 
 } // namespace Tamrik

@@ -43,8 +43,8 @@ public:
   // rb[cb] (the forward hop out of x), zero on the other checkerboard, then
   // the boundary condition's zero; w_mu = nu/xi_0 off t_dir when
   // anisotropic, else 1.
-  void deriv(GaugeLinks& ds_u, const Fenn::LatticeFermion& chi, const Fenn::LatticeFermion& psi, PlusMinus isign,
-             int cb) const override;
+  void deriv(GaugeLinks& ds_u, const Fenn::LatticeFermion& chi, const Fenn::LatticeFermion& psi,
+             PlusMinus isign, int cb) const override;
   virtual const AnisoParam_t& getAnisoParam() const = 0;
 };
 
@@ -68,16 +68,22 @@ public:
   const AnisoParam_t& getAnisoParam() const override { return anisoParam; }
 
   // chi on rb[cb] only; any isign but PLUS and MINUS leaves chi untouched.
-  void apply(Fenn::LatticeFermion& chi, const Fenn::LatticeFermion& psi, PlusMinus isign, int cb) const override;
+  void apply(Fenn::LatticeFermion& chi, const Fenn::LatticeFermion& psi, PlusMinus isign,
+             int cb) const override;
   // chi = alpha D psi [+ beta y] on the given sites (hopping_kernel.h): the
-  // operators' blocks with their factors in the same pass.
-  void apply(Fenn::LatticeFermion& chi, const Fenn::LatticeFermion& psi, PlusMinus isign, HopSites sites,
-             const HopScale<double>& scale) const;
+  // operators' blocks with their factors in the same pass. chi may be psi
+  // (psi is then copied first) or y.
+  void apply(Fenn::LatticeFermion& chi, const Fenn::LatticeFermion& psi, PlusMinus isign,
+             HopSites sites, const HopScale<double>& scale) const;
 
 private:
   AnisoParam_t anisoParam;
   Handle<WilsonFermBC> fbc{nullptr};
   HoppingLinks<double> links;
 };
+
+// The Wilson diagonal term 1 + 3 ff + Mass, ff = nu/xi_0 when anisotropic
+// (Nd + Mass when isotropic), shared by the Wilson operators.
+double wilsonDiagonal(const AnisoParam_t& aniso, const Fenn::Real& mass);
 
 } // namespace Tamrik

@@ -5,7 +5,9 @@ namespace Tamrik {
 using Fenn::LatticeFermion;
 
 namespace {
-double value(const Fenn::Real& r) { return r.elem().elem().elem().elem(); }
+double value(const Fenn::Real& r) {
+  return r.elem().elem().elem().elem();
+}
 
 void zeroForce(GaugeLinks& ds_u) {
   ds_u.resize(Fenn::Nd);
@@ -25,11 +27,11 @@ void EvenOddPrecWilsonLinOp::create(Handle<WilsonFermState> fs, const Fenn::Real
   create(fs, m, AnisoParam_t());
 }
 
-void EvenOddPrecWilsonLinOp::create(Handle<WilsonFermState> fs, const Fenn::Real& m, const AnisoParam_t& aniso) {
+void EvenOddPrecWilsonLinOp::create(Handle<WilsonFermState> fs, const Fenn::Real& m,
+                                    const AnisoParam_t& aniso) {
   D.create(fs, aniso);
   Mass = m;
-  const double ff = aniso.anisoP ? value(aniso.nu) / value(aniso.xi_0) : 1.0;
-  fact = (1 + 3 * ff) + value(Mass);
+  fact = wilsonDiagonal(aniso, Mass);
   invfact = 1 / value(fact);
 }
 
@@ -42,37 +44,33 @@ void EvenOddPrecWilsonLinOp::operator()(T& chi, const T& psi, PlusMinus isign) c
   getFermBC().modifyF(chi, Fenn::rb[1]);
 }
 
-void EvenOddPrecWilsonLinOp::evenEvenLinOp(T& chi, const T& psi, PlusMinus) const { chi[Fenn::rb[0]] = fact * psi; }
+void EvenOddPrecWilsonLinOp::evenEvenLinOp(T& chi, const T& psi, PlusMinus) const {
+  chi[Fenn::rb[0]] = fact * psi;
+}
 
 void EvenOddPrecWilsonLinOp::evenEvenInvLinOp(T& chi, const T& psi, PlusMinus) const {
   chi[Fenn::rb[0]] = invfact * psi;
 }
 
-void EvenOddPrecWilsonLinOp::oddOddLinOp(T& chi, const T& psi, PlusMinus) const { chi[Fenn::rb[1]] = fact * psi; }
+void EvenOddPrecWilsonLinOp::oddOddLinOp(T& chi, const T& psi, PlusMinus) const {
+  chi[Fenn::rb[1]] = fact * psi;
+}
 
 void EvenOddPrecWilsonLinOp::evenOddLinOp(T& chi, const T& psi, PlusMinus isign) const {
-  if (&chi == &psi) {
-    const LatticeFermion in = psi;
-    evenOddLinOp(chi, in, isign);
-    return;
-  }
   D.apply(chi, psi, isign, hopEven, HopScale<double>{-0.5, 0, nullptr});
 }
 
 void EvenOddPrecWilsonLinOp::oddEvenLinOp(T& chi, const T& psi, PlusMinus isign) const {
-  if (&chi == &psi) {
-    const LatticeFermion in = psi;
-    oddEvenLinOp(chi, in, isign);
-    return;
-  }
   D.apply(chi, psi, isign, hopOdd, HopScale<double>{-0.5, 0, nullptr});
 }
 
-void EvenOddPrecWilsonLinOp::derivEvenEvenLinOp(GaugeLinks& ds_u, const T&, const T&, PlusMinus) const {
+void EvenOddPrecWilsonLinOp::derivEvenEvenLinOp(GaugeLinks& ds_u, const T&, const T&,
+                                                PlusMinus) const {
   zeroForce(ds_u);
 }
 
-void EvenOddPrecWilsonLinOp::derivOddOddLinOp(GaugeLinks& ds_u, const T&, const T&, PlusMinus) const {
+void EvenOddPrecWilsonLinOp::derivOddOddLinOp(GaugeLinks& ds_u, const T&, const T&,
+                                              PlusMinus) const {
   zeroForce(ds_u);
 }
 

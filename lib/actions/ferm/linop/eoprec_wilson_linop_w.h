@@ -31,7 +31,8 @@ public:
 
   EvenOddPrecWilsonLinOp() = default;
   EvenOddPrecWilsonLinOp(Handle<WilsonFermState> fs, const Fenn::Real& Mass) { create(fs, Mass); }
-  EvenOddPrecWilsonLinOp(Handle<WilsonFermState> fs, const Fenn::Real& Mass, const AnisoParam_t& aniso) {
+  EvenOddPrecWilsonLinOp(Handle<WilsonFermState> fs, const Fenn::Real& Mass,
+                         const AnisoParam_t& aniso) {
     create(fs, Mass, aniso);
   }
 
@@ -49,11 +50,15 @@ public:
   void oddOddLinOp(T& chi, const T& psi, PlusMinus isign) const override;
 
   // Zero: the diagonal blocks do not depend on the links.
-  void derivEvenEvenLinOp(GaugeLinks& ds_u, const T& chi, const T& psi, PlusMinus isign) const override;
-  void derivOddOddLinOp(GaugeLinks& ds_u, const T& chi, const T& psi, PlusMinus isign) const override;
+  void derivEvenEvenLinOp(GaugeLinks& ds_u, const T& chi, const T& psi,
+                          PlusMinus isign) const override;
+  void derivOddOddLinOp(GaugeLinks& ds_u, const T& chi, const T& psi,
+                        PlusMinus isign) const override;
   // -1/2 the hopping term's force for target checkerboard 0 (1).
-  void derivEvenOddLinOp(GaugeLinks& ds_u, const T& chi, const T& psi, PlusMinus isign) const override;
-  void derivOddEvenLinOp(GaugeLinks& ds_u, const T& chi, const T& psi, PlusMinus isign) const override;
+  void derivEvenOddLinOp(GaugeLinks& ds_u, const T& chi, const T& psi,
+                         PlusMinus isign) const override;
+  void derivOddEvenLinOp(GaugeLinks& ds_u, const T& chi, const T& psi,
+                         PlusMinus isign) const override;
 
   unsigned long evenEvenNFlops() const override { return 24; }
   unsigned long evenOddNFlops() const override { return 1344; }

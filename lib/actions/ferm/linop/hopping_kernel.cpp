@@ -14,16 +14,17 @@ W* wordsOf(Fenn::OLattice<Fenn::PSpinVector<Fenn::PColorVector<Fenn::RComplex<W>
   return reinterpret_cast<W*>(f.getF());
 }
 template <class W>
-const W* wordsOf(const Fenn::OLattice<Fenn::PSpinVector<Fenn::PColorVector<Fenn::RComplex<W>, 3>, 4>>& f) {
+const W*
+wordsOf(const Fenn::OLattice<Fenn::PSpinVector<Fenn::PColorVector<Fenn::RComplex<W>, 3>, 4>>& f) {
   return reinterpret_cast<const W*>(f.getF());
 }
 
 } // namespace
 
-template <class W>
-HoppingLinks<W>::HoppingLinks(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u) {
+template <class W> HoppingLinks<W>::HoppingLinks(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u) {
   if (u.size() != Fenn::Nd) {
-    Fenn::Fenn_error_exit("HoppingLinks: the gauge field has %d directions, %d are needed", u.size(), Fenn::Nd);
+    Fenn::Fenn_error_exit("HoppingLinks: the gauge field has %d directions, %d are needed",
+                          u.size(), Fenn::Nd);
   }
   stencil_ = HoppingStencil::current();
   const std::size_t n = static_cast<std::size_t>(Fenn::Layout::sitesOnNode());
@@ -52,7 +53,8 @@ HoppingLinks<W>::HoppingLinks(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u) 
 }
 
 template <class W>
-void HoppingLinks<W>::apply(Fermion& chi, const Fermion& psi, int sign, HopSites sites, const HopScale<W>& s) const {
+void HoppingLinks<W>::apply(Fermion& chi, const Fermion& psi, int sign, HopSites sites,
+                            const HopScale<W>& s) const {
   if (sign != 1 && sign != -1) {
     return;
   }

@@ -44,19 +44,11 @@
 
 namespace Tamrik {
 
-template <class W>
-struct HopFields;
-template <>
-struct HopFields<double> {
-  using Fermion = Fenn::LatticeFermion;
-};
-template <>
-struct HopFields<float> {
-  using Fermion = Fenn::LatticeFermionF;
-};
+template <class W> struct HopFields;
+template <> struct HopFields<double> { using Fermion = Fenn::LatticeFermion; };
+template <> struct HopFields<float> { using Fermion = Fenn::LatticeFermionF; };
 
-template <class W>
-struct HopScale {
+template <class W> struct HopScale {
   W alpha = 1;
   W beta = 0;
   const typename HopFields<W>::Fermion* y = nullptr; // may be chi itself
@@ -64,8 +56,7 @@ struct HopScale {
 
 // The links of one hopping term in the kernel's order (eight matrices a
 // site: the forward links and the backward links' adjoints), words W.
-template <class W>
-class HoppingLinks {
+template <class W> class HoppingLinks {
 public:
   using Fermion = typename HopFields<W>::Fermion;
 
@@ -77,7 +68,8 @@ public:
 
   // chi = alpha D psi [+ beta y] on the target sites for sign +1 or -1; any
   // other sign leaves chi untouched. chi must not be psi. Collective.
-  void apply(Fermion& chi, const Fermion& psi, int sign, HopSites sites, const HopScale<W>& s = {}) const;
+  void apply(Fermion& chi, const Fermion& psi, int sign, HopSites sites,
+             const HopScale<W>& s = {}) const;
 
 private:
   std::shared_ptr<const HoppingStencil> stencil_;

@@ -17,7 +17,7 @@
 // the baseline clone's note about their calling convention does not apply.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__ELF__) &&                          \
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__ELF__) &&         \
     !defined(FENN_KERNELS_ONE_TARGET)
 #define HOP_KERNEL __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
 #else
@@ -32,49 +32,39 @@ namespace Tamrik {
 namespace HopSite {
 namespace {
 
-template <class W>
-struct Vec;
-template <>
-struct Vec<double> {
+template <class W> struct Vec;
+template <> struct Vec<double> {
   typedef double V __attribute__((vector_size(32)));
   typedef long long M __attribute__((vector_size(32)));
   static constexpr long long sign = static_cast<long long>(0x8000000000000000ull);
 };
-template <>
-struct Vec<float> {
+template <> struct Vec<float> {
   typedef float V __attribute__((vector_size(16)));
   typedef int M __attribute__((vector_size(16)));
   static constexpr int sign = static_cast<int>(0x80000000u);
 };
 
-template <class W>
-using V = typename Vec<W>::V;
-template <class W>
-using M = typename Vec<W>::M;
+template <class W> using V = typename Vec<W>::V;
+template <class W> using M = typename Vec<W>::M;
 
-template <class W>
-HOP_INLINE V<W> load(const W* p) {
+template <class W> HOP_INLINE V<W> load(const W* p) {
   V<W> v;
   std::memcpy(&v, p, sizeof v);
   return v;
 }
-template <class W>
-HOP_INLINE void store(W* p, V<W> v) {
+template <class W> HOP_INLINE void store(W* p, V<W> v) {
   std::memcpy(p, &v, sizeof v);
 }
-template <class W>
-HOP_INLINE V<W> splat(W x) {
+template <class W> HOP_INLINE V<W> splat(W x) {
   return __builtin_shuffle(V<W>{x}, M<W>{0, 0, 0, 0});
 }
 
 // Lanes are (re_a, im_a, re_b, im_b): Perm reorders them, then the lanes
 // set in Flip change sign (exactly: the sign bit is flipped).
 enum Perm { keep, swapPair, swapReIm, swapBoth };
-template <int f0, int f1, int f2, int f3>
-struct Flip {};
+template <int f0, int f1, int f2, int f3> struct Flip {};
 
-template <Perm p, class W>
-HOP_INLINE V<W> permute(V<W> x) {
+template <Perm p, class W> HOP_INLINE V<W> permute(V<W> x) {
   using Mk = M<W>;
   if constexpr (p == keep) {
     return x;
@@ -87,8 +77,7 @@ HOP_INLINE V<W> permute(V<W> x) {
   }
 }
 
-template <int f0, int f1, int f2, int f3, class W>
-HOP_INLINE V<W> flip(V<W> x) {
+template <int f0, int f1, int f2, int f3, class W> HOP_INLINE V<W> flip(V<W> x) {
   if constexpr (f0 == 0 && f1 == 0 && f2 == 0 && f3 == 0) {
     return x;
   } else {
@@ -105,22 +94,18 @@ HOP_INLINE V<W> flip(V<W> x) {
 }
 
 // (a0 - x0, a1 + x1, a2 - x2, a3 + x3): one instruction where there is one.
-template <class W>
-HOP_INLINE V<W> addsub(V<W> a, V<W> x) {
+template <class W> HOP_INLINE V<W> addsub(V<W> a, V<W> x) {
   return __builtin_shuffle(a - x, a + x, M<W>{0, 5, 2, 7});
 }
 
 // One linear map of a pair register: permutation, then sign flips; addTo
 // adds the image to a, with the flips folded into a subtraction where the
 // pattern allows (a - x and a + (-x) are the same number).
-template <Perm p, int f0, int f1, int f2, int f3>
-struct Map {
-  template <class W>
-  static HOP_INLINE V<W> apply(V<W> x) {
+template <Perm p, int f0, int f1, int f2, int f3> struct Map {
+  template <class W> static HOP_INLINE V<W> apply(V<W> x) {
     return flip<f0, f1, f2, f3, W>(permute<p, W>(x));
   }
-  template <class W>
-  static HOP_INLINE V<W> addTo(V<W> a, V<W> x) {
+  template <class W> static HOP_INLINE V<W> addTo(V<W> a, V<W> x) {
     const V<W> y = permute<p, W>(x);
     if constexpr (f0 == 0 && f1 == 0 && f2 == 0 && f3 == 0) {
       return a + y;
@@ -157,16 +142,14 @@ constexpr SpinRule spinRules[4][2] = {
     {{keep, {1, 1, 1, 1}, {1, 1, 1, 1}}, {keep, {0, 0, 0, 0}, {0, 0, 0, 0}}},
 };
 
-template <int mu, bool plus>
-struct Spin {
+template <int mu, bool plus> struct Spin {
   static constexpr SpinRule r = spinRules[mu][plus ? 1 : 0];
   using P = Map<r.perm, r.project.f[0], r.project.f[1], r.project.f[2], r.project.f[3]>;
   using R = Map<r.perm, r.rebuild.f[0], r.rebuild.f[1], r.rebuild.f[2], r.rebuild.f[3]>;
 };
 
 // A spinor site as pair registers: lo[c] = (s0_c, s1_c), hi[c] = (s2_c, s3_c).
-template <class W>
-HOP_INLINE void loadSpinor(const W* s, V<W> (&lo)[3], V<W> (&hi)[3]) {
+template <class W> HOP_INLINE void loadSpinor(const W* s, V<W> (&lo)[3], V<W> (&hi)[3]) {
   using Mk = M<W>;
   HOP_UNROLL
   for (int half = 0; half < 2; ++half) {
@@ -181,16 +164,14 @@ HOP_INLINE void loadSpinor(const W* s, V<W> (&lo)[3], V<W> (&hi)[3]) {
 }
 
 // The inverse of loadSpinor for one half (spins 0, 1 or 2, 3).
-template <class W>
-HOP_INLINE void halfToWords(const V<W> (&r)[3], V<W> (&w)[3]) {
+template <class W> HOP_INLINE void halfToWords(const V<W> (&r)[3], V<W> (&w)[3]) {
   using Mk = M<W>;
   w[0] = __builtin_shuffle(r[0], r[1], Mk{0, 1, 4, 5});
   w[1] = __builtin_shuffle(r[2], r[0], Mk{0, 1, 6, 7});
   w[2] = __builtin_shuffle(r[1], r[2], Mk{2, 3, 6, 7});
 }
 
-template <int mu, bool plus, class W>
-HOP_INLINE void project(const W* s, V<W> (&h)[3]) {
+template <int mu, bool plus, class W> HOP_INLINE void project(const W* s, V<W> (&h)[3]) {
   V<W> lo[3], hi[3];
   loadSpinor(s, lo, hi);
   HOP_UNROLL
@@ -202,8 +183,7 @@ HOP_INLINE void project(const W* s, V<W> (&h)[3]) {
 // m = L h for one 3x3 complex matrix (row-major words) and a half spinor.
 // With L_ij = a + ib and h_j = x + iy, addsub(a h_j, b swap(h_j)) is
 // (a x - b y, a y + b x): the library's complex product, rounded alike.
-template <class W>
-HOP_INLINE void multiply(const W* l, const V<W> (&h)[3], V<W> (&m)[3]) {
+template <class W> HOP_INLINE void multiply(const W* l, const V<W> (&h)[3], V<W> (&m)[3]) {
   V<W> sh[3];
   HOP_UNROLL
   for (int c = 0; c < 3; ++c) {
@@ -221,7 +201,8 @@ HOP_INLINE void multiply(const W* l, const V<W> (&h)[3], V<W> (&m)[3]) {
 
 // Hop k of one site, added into (or, for k = 0, written to) the accumulators.
 template <int k, bool dplus, class W>
-HOP_INLINE void hop(const W* in, const W* halo, const W* links, int nb, V<W> (&lo)[3], V<W> (&hi)[3]) {
+HOP_INLINE void hop(const W* in, const W* halo, const W* links, int nb, V<W> (&lo)[3],
+                    V<W> (&hi)[3]) {
   constexpr int mu = k / 2;
   constexpr bool forward = k % 2 == 0;
   constexpr bool plus = forward != dplus;
@@ -249,14 +230,14 @@ HOP_INLINE void hop(const W* in, const W* halo, const W* links, int nb, V<W> (&l
 }
 
 template <bool dplus, class W, int... k>
-HOP_INLINE void hops(const W* in, const W* halo, const W* links, const Entry& e, V<W> (&lo)[3], V<W> (&hi)[3],
-                     std::integer_sequence<int, k...>) {
+HOP_INLINE void hops(const W* in, const W* halo, const W* links, const Entry& e, V<W> (&lo)[3],
+                     V<W> (&hi)[3], std::integer_sequence<int, k...>) {
   (hop<k, dplus>(in, halo, links, e.nb[k], lo, hi), ...);
 }
 
 template <bool dplus, class W>
-HOP_INLINE void sites(W* out, const W* in, const W* halo, const W* links, const Entry* e, std::ptrdiff_t n,
-                      const Scale<W>& sc) {
+HOP_INLINE void sites(W* out, const W* in, const W* halo, const W* links, const Entry* e,
+                      std::ptrdiff_t n, const Scale<W>& sc) {
   const V<W> alpha = splat(sc.alpha);
   const V<W> beta = splat(sc.beta);
   for (std::ptrdiff_t j = 0; j < n; ++j) {
@@ -279,8 +260,7 @@ HOP_INLINE void sites(W* out, const W* in, const W* halo, const W* links, const 
   }
 }
 
-template <int mu, bool plus, class W>
-HOP_INLINE void packOne(W* dst, const W* s) {
+template <int mu, bool plus, class W> HOP_INLINE void packOne(W* dst, const W* s) {
   V<W> h[3];
   project<mu, plus>(s, h);
   store(dst, h[0]);
@@ -295,34 +275,50 @@ HOP_INLINE void pack(W* send, const W* in, const Pack* p, std::ptrdiff_t n) {
     const W* s = in + 24 * static_cast<std::ptrdiff_t>(p[i].site);
     // The hop fed decides the projection exactly as in hop().
     switch (p[i].kind) {
-    case 0: packOne<0, !dplus>(d, s); break;
-    case 1: packOne<0, dplus>(d, s); break;
-    case 2: packOne<1, !dplus>(d, s); break;
-    case 3: packOne<1, dplus>(d, s); break;
-    case 4: packOne<2, !dplus>(d, s); break;
-    case 5: packOne<2, dplus>(d, s); break;
-    case 6: packOne<3, !dplus>(d, s); break;
-    default: packOne<3, dplus>(d, s); break;
+    case 0:
+      packOne<0, !dplus>(d, s);
+      break;
+    case 1:
+      packOne<0, dplus>(d, s);
+      break;
+    case 2:
+      packOne<1, !dplus>(d, s);
+      break;
+    case 3:
+      packOne<1, dplus>(d, s);
+      break;
+    case 4:
+      packOne<2, !dplus>(d, s);
+      break;
+    case 5:
+      packOne<2, dplus>(d, s);
+      break;
+    case 6:
+      packOne<3, !dplus>(d, s);
+      break;
+    default:
+      packOne<3, dplus>(d, s);
+      break;
     }
   }
 }
 
 } // namespace
 
-HOP_KERNEL void sitesPlus(double* out, const double* in, const double* halo, const double* links, const Entry* e,
-                          std::ptrdiff_t n, const Scale<double>& s) {
+HOP_KERNEL void sitesPlus(double* out, const double* in, const double* halo, const double* links,
+                          const Entry* e, std::ptrdiff_t n, const Scale<double>& s) {
   sites<true>(out, in, halo, links, e, n, s);
 }
-HOP_KERNEL void sitesMinus(double* out, const double* in, const double* halo, const double* links, const Entry* e,
-                           std::ptrdiff_t n, const Scale<double>& s) {
+HOP_KERNEL void sitesMinus(double* out, const double* in, const double* halo, const double* links,
+                           const Entry* e, std::ptrdiff_t n, const Scale<double>& s) {
   sites<false>(out, in, halo, links, e, n, s);
 }
-HOP_KERNEL void sitesPlus(float* out, const float* in, const float* halo, const float* links, const Entry* e,
-                          std::ptrdiff_t n, const Scale<float>& s) {
+HOP_KERNEL void sitesPlus(float* out, const float* in, const float* halo, const float* links,
+                          const Entry* e, std::ptrdiff_t n, const Scale<float>& s) {
   sites<true>(out, in, halo, links, e, n, s);
 }
-HOP_KERNEL void sitesMinus(float* out, const float* in, const float* halo, const float* links, const Entry* e,
-                           std::ptrdiff_t n, const Scale<float>& s) {
+HOP_KERNEL void sitesMinus(float* out, const float* in, const float* halo, const float* links,
+                           const Entry* e, std::ptrdiff_t n, const Scale<float>& s) {
   sites<false>(out, in, halo, links, e, n, s);
 }
 

@@ -46,17 +46,16 @@ struct Pack {
   int kind;
 };
 
-template <class W>
-struct Scale {
+template <class W> struct Scale {
   W alpha;
   W beta;
   const W* y; // null: no accumulation
 };
 
-void sitesPlus(double* out, const double* in, const double* halo, const double* links, const Entry* e,
-               std::ptrdiff_t n, const Scale<double>& s);
-void sitesMinus(double* out, const double* in, const double* halo, const double* links, const Entry* e,
-                std::ptrdiff_t n, const Scale<double>& s);
+void sitesPlus(double* out, const double* in, const double* halo, const double* links,
+               const Entry* e, std::ptrdiff_t n, const Scale<double>& s);
+void sitesMinus(double* out, const double* in, const double* halo, const double* links,
+                const Entry* e, std::ptrdiff_t n, const Scale<double>& s);
 void sitesPlus(float* out, const float* in, const float* halo, const float* links, const Entry* e,
                std::ptrdiff_t n, const Scale<float>& s);
 void sitesMinus(float* out, const float* in, const float* halo, const float* links, const Entry* e,

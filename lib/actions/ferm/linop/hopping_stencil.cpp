@@ -44,7 +44,9 @@ int localIndex(const Coord& x) {
 
 constexpr int unassigned = INT_MIN;
 
-int parity(const Coord& x) { return (x[0] + x[1] + x[2] + x[3]) & 1; }
+int parity(const Coord& x) {
+  return (x[0] + x[1] + x[2] + x[3]) & 1;
+}
 
 // One step along mu, periodic over the extents L.
 Coord step(Coord x, int mu, int sign, const Coord& L) {
@@ -64,8 +66,7 @@ int gridNeighbour(const Coord& node, int mu, int sign, const Coord& grid) {
 
 // The local coordinates of a face (x_mu = at), the other axes in
 // lexicographic order, axis 0 fastest: the order both ends of a message use.
-template <class F>
-void forFace(const Coord& l, int mu, int at, F f) {
+template <class F> void forFace(const Coord& l, int mu, int at, F f) {
   int other[3];
   int n = 0;
   for (int d = 0; d < 4; ++d) {
@@ -201,7 +202,8 @@ void HoppingStencil::buildRegion(HopSites s, const std::vector<Coord>& coords) {
         if (!inTarget(x)) {
           return;
         }
-        HopSite::Entry& e = entries[static_cast<std::size_t>(position[static_cast<std::size_t>(localIndex(x))])];
+        HopSite::Entry& e =
+            entries[static_cast<std::size_t>(position[static_cast<std::size_t>(localIndex(x))])];
         e.nb[2 * p.mu + p.b] = -static_cast<int>(slot) - 1;
         ++slot;
       });
@@ -256,15 +258,17 @@ void HoppingStencil::buildRegion(HopSites s, const std::vector<Coord>& coords) {
   // Every off-node hop of a target site lies on one of the faces above.
   for (const HopSite::Entry& e : entries) {
     if (std::find(std::begin(e.nb), std::end(e.nb), unassigned) != std::end(e.nb)) {
-      Fenn::Fenn_error_exit("HoppingStencil: site %d has an off-node neighbour without a halo slot", e.site);
+      Fenn::Fenn_error_exit("HoppingStencil: site %d has an off-node neighbour without a halo slot",
+                            e.site);
     }
   }
   std::stable_partition(entries.begin(), entries.end(), [](const HopSite::Entry& e) {
     return std::all_of(std::begin(e.nb), std::end(e.nb), [](int n) { return n >= 0; });
   });
-  r.interior = static_cast<std::size_t>(std::count_if(entries.begin(), entries.end(), [](const HopSite::Entry& e) {
-    return std::all_of(std::begin(e.nb), std::end(e.nb), [](int n) { return n >= 0; });
-  }));
+  r.interior = static_cast<std::size_t>(
+      std::count_if(entries.begin(), entries.end(), [](const HopSite::Entry& e) {
+        return std::all_of(std::begin(e.nb), std::end(e.nb), [](int n) { return n >= 0; });
+      }));
   r.entries = std::move(entries);
 }
 
@@ -278,10 +282,12 @@ void HoppingStencil::declare(HopSites s, std::size_t wordBytes, Messages& m) {
                             Sorv_error_string(Sorv_global_m->last_error));
     }
     m.memory.push_back(mm);
-    Sorv_msghandle_t* h = receive ? Sorv_declare_receive_from(mm, g.node, 0) : Sorv_declare_send_to(mm, g.node, 0);
+    Sorv_msghandle_t* h =
+        receive ? Sorv_declare_receive_from(mm, g.node, 0) : Sorv_declare_send_to(mm, g.node, 0);
     if (h == nullptr) {
-      Fenn::Fenn_error_exit("HoppingStencil: cannot declare the face message to or from node %d: %s", g.node,
-                            Sorv_error_string(Sorv_global_m->last_error));
+      Fenn::Fenn_error_exit(
+          "HoppingStencil: cannot declare the face message to or from node %d: %s", g.node,
+          Sorv_error_string(Sorv_global_m->last_error));
     }
     handles.push_back(h);
   };
@@ -301,30 +307,26 @@ void HoppingStencil::declare(HopSites s, std::size_t wordBytes, Messages& m) {
   }
 }
 
-const HoppingStencil::Messages& HoppingStencil::messages(HopSites s, std::size_t wordBytes) const {
-  return wordBytes == sizeof(double) ? doubleMessages_[s] : floatMessages_[s];
+// One step (start or wait) on the messages of a target, if it has any.
+void HoppingStencil::advance(HopSites s, std::size_t wordBytes,
+                             Sorv_status_t (*op)(Sorv_msghandle_t*), const char* what) const {
+  const Messages& m = wordBytes == sizeof(double) ? doubleMessages_[s] : floatMessages_[s];
+  if (m.all == nullptr) {
+    return;
+  }
+  const Sorv_status_t st = op(m.all);
+  if (st != 0) {
+    Fenn::Fenn_error_exit("HoppingStencil: %s the face messages failed: %s", what,
+                          Sorv_error_string(st));
+  }
 }
 
 void HoppingStencil::start(HopSites s, std::size_t wordBytes) const {
-  const Messages& m = messages(s, wordBytes);
-  if (m.all == nullptr) {
-    return;
-  }
-  const Sorv_status_t st = Sorv_start(m.all);
-  if (st != 0) {
-    Fenn::Fenn_error_exit("HoppingStencil: starting the face messages failed: %s", Sorv_error_string(st));
-  }
+  advance(s, wordBytes, Sorv_start, "starting");
 }
 
 void HoppingStencil::wait(HopSites s, std::size_t wordBytes) const {
-  const Messages& m = messages(s, wordBytes);
-  if (m.all == nullptr) {
-    return;
-  }
-  const Sorv_status_t st = Sorv_wait(m.all);
-  if (st != 0) {
-    Fenn::Fenn_error_exit("HoppingStencil: completing the face messages failed: %s", Sorv_error_string(st));
-  }
+  advance(s, wordBytes, Sorv_wait, "completing");
 }
 
 HoppingStencil::~HoppingStencil() {

@@ -62,14 +62,8 @@ public:
   // every node).
   bool communicates() const { return communicates_; }
   // The send and receive areas as half spinors of W (12 words a slot).
-  template <class W>
-  W* sendArea() const {
-    return reinterpret_cast<W*>(send_.get());
-  }
-  template <class W>
-  const W* recvArea() const {
-    return reinterpret_cast<const W*>(recv_.get());
-  }
+  template <class W> W* sendArea() const { return reinterpret_cast<W*>(send_.get()); }
+  template <class W> const W* recvArea() const { return reinterpret_cast<const W*>(recv_.get()); }
   // Start and complete the messages of a target for half spinors of W
   // (sizeof(W) 8 or 4). Point-to-point; failures end the job.
   void start(HopSites s, std::size_t wordBytes) const;
@@ -91,7 +85,8 @@ private:
   };
   void buildRegion(HopSites s, const std::vector<std::array<int, 4>>& coords);
   void declare(HopSites s, std::size_t wordBytes, Messages& m);
-  const Messages& messages(HopSites s, std::size_t wordBytes) const;
+  void advance(HopSites s, std::size_t wordBytes, int (*op)(Sorv_msghandle_t*),
+               const char* what) const;
 
   std::array<Region, 3> regions_;
   std::array<std::vector<Segment>, 3> recvSegments_;

@@ -5,30 +5,30 @@ namespace Tamrik {
 using Fenn::LatticeFermion;
 
 namespace {
-double value(const Fenn::Real& r) { return r.elem().elem().elem().elem(); }
+double value(const Fenn::Real& r) {
+  return r.elem().elem().elem().elem();
+}
 } // namespace
 
-void UnprecWilsonLinOp::create(Handle<WilsonFermState> fs, const Fenn::Real& m) { create(fs, m, AnisoParam_t()); }
-
-void UnprecWilsonLinOp::create(Handle<WilsonFermState> fs, const Fenn::Real& m, const AnisoParam_t& aniso) {
-  D.create(fs, aniso);
-  Mass = m;
-  const double ff = aniso.anisoP ? value(aniso.nu) / value(aniso.xi_0) : 1.0;
-  fact = (1 + 3 * ff) + value(Mass);
+void UnprecWilsonLinOp::create(Handle<WilsonFermState> fs, const Fenn::Real& m) {
+  create(fs, m, AnisoParam_t());
 }
 
-void UnprecWilsonLinOp::operator()(LatticeFermion& chi, const LatticeFermion& psi, PlusMinus isign) const {
-  if (&chi == &psi) {
-    const LatticeFermion in = psi;
-    (*this)(chi, in, isign);
-    return;
-  }
+void UnprecWilsonLinOp::create(Handle<WilsonFermState> fs, const Fenn::Real& m,
+                               const AnisoParam_t& aniso) {
+  D.create(fs, aniso);
+  Mass = m;
+  fact = wilsonDiagonal(aniso, Mass);
+}
+
+void UnprecWilsonLinOp::operator()(LatticeFermion& chi, const LatticeFermion& psi,
+                                   PlusMinus isign) const {
   D.apply(chi, psi, isign, hopAll, HopScale<double>{-0.5, value(fact), &psi});
   getFermBC().modifyF(chi);
 }
 
-void UnprecWilsonLinOp::deriv(GaugeLinks& ds_u, const LatticeFermion& chi, const LatticeFermion& psi,
-                              PlusMinus isign) const {
+void UnprecWilsonLinOp::deriv(GaugeLinks& ds_u, const LatticeFermion& chi,
+                              const LatticeFermion& psi, PlusMinus isign) const {
   D.deriv(ds_u, chi, psi, isign);
   for (int mu = 0; mu < Fenn::Nd; ++mu) {
     ds_u[mu] *= Fenn::Real(-0.5);

@@ -14,7 +14,8 @@
 
 namespace Tamrik {
 
-class UnprecWilsonLinOp : public UnprecLinearOperator<Fenn::LatticeFermion, GaugeLinks, GaugeLinks> {
+class UnprecWilsonLinOp
+    : public UnprecLinearOperator<Fenn::LatticeFermion, GaugeLinks, GaugeLinks> {
 public:
   using UnprecLinearOperator<Fenn::LatticeFermion, GaugeLinks, GaugeLinks>::operator();
   using UnprecLinearOperator<Fenn::LatticeFermion, GaugeLinks, GaugeLinks>::deriv;
@@ -29,7 +30,8 @@ public:
   void create(Handle<WilsonFermState> fs, const Fenn::Real& Mass, const AnisoParam_t& aniso);
 
   // chi = M psi (PLUS) or M^dagger psi (MINUS) on all sites.
-  void operator()(Fenn::LatticeFermion& chi, const Fenn::LatticeFermion& psi, PlusMinus isign) const override;
+  void operator()(Fenn::LatticeFermion& chi, const Fenn::LatticeFermion& psi,
+                  PlusMinus isign) const override;
   // -1/2 the hopping term's force over both checkerboards.
   void deriv(GaugeLinks& ds_u, const Fenn::LatticeFermion& chi, const Fenn::LatticeFermion& psi,
              PlusMinus isign) const override;

@@ -16,7 +16,8 @@ namespace {
 
 using namespace Tamrik;
 
-const std::string bc = "<FermionBC><FermBC>SIMPLE_FERMBC</FermBC><boundary>1 1 1 -1</boundary></FermionBC>";
+const std::string bc =
+    "<FermionBC><FermBC>SIMPLE_FERMBC</FermBC><boundary>1 1 1 -1</boundary></FermionBC>";
 
 void makeAction(const std::string& key, const std::string& inner) {
   std::istringstream is("<FermionAction>" + inner + "</FermionAction>");
@@ -28,7 +29,8 @@ void makeAction(const std::string& key, const std::string& inner) {
 class NoConditionState : public WilsonFermState {
 public:
   NoConditionState() : links(4) {
-    for (int mu = 0; mu < 4; ++mu) links[mu] = 1.0;
+    for (int mu = 0; mu < 4; ++mu)
+      links[mu] = 1.0;
   }
   const GaugeLinks& getLinks() const override { return links; }
   const BoundCond<GaugeLinks, GaugeLinks>& getBC() const override { return *getFermBC(); }
@@ -54,7 +56,8 @@ int run(const std::string& c) {
   } else if (c == "action_xi0_zero") {
     makeAction("WILSON", "<Mass>0.1</Mass>" + aniso + "<xi_0>0</xi_0></AnisoParam>" + bc);
   } else if (c == "action_nu_negative") {
-    makeAction("WILSON", "<Mass>0.1</Mass>" + aniso + "<xi_0>2</xi_0><nu>-1</nu></AnisoParam>" + bc);
+    makeAction("WILSON",
+               "<Mass>0.1</Mass>" + aniso + "<xi_0>2</xi_0><nu>-1</nu></AnisoParam>" + bc);
   } else if (c == "clover_both") {
     std::istringstream is("<P><Mass>0.1</Mass><Kappa>0.12</Kappa><clovCoeff>1</clovCoeff></P>");
     Fenn::XMLReader xml(is);
@@ -66,8 +69,10 @@ int run(const std::string& c) {
     Handle<WilsonFermBC> fbc(new PeriodicFermBC<Fenn::LatticeFermion, GaugeLinks, GaugeLinks>);
     GaugeLinks u;
     physics_test::randomGauge(u, 3);
-    FennWilsonDslash D(Handle<WilsonFermState>(new SimpleFermState<Fenn::LatticeFermion, GaugeLinks, GaugeLinks>(fbc, u)),
-                       a);
+    FennWilsonDslash D(
+        Handle<WilsonFermState>(
+            new SimpleFermState<Fenn::LatticeFermion, GaugeLinks, GaugeLinks>(fbc, u)),
+        a);
   } else if (c == "fbc_null") {
     FennWilsonDslash D(Handle<WilsonFermState>(new NoConditionState));
   } else {

@@ -23,14 +23,18 @@ namespace {
 const std::string antiperiodic =
     "<FermionBC><FermBC>SIMPLE_FERMBC</FermBC><boundary>1 1 1 -1</boundary></FermionBC>";
 
-double value(const Real& r) { return r.elem().elem().elem().elem(); }
+double value(const Real& r) {
+  return r.elem().elem().elem().elem();
+}
 
 // The action key made through the WilsonTypeFermAct factory from a group
 // <FermionAction> inner </FermionAction>.
 Handle<WilsonTypeFermActW> make(const std::string& key, const std::string& inner) {
-  std::istringstream is("<FermionAction><FermAct>" + key + "</FermAct>" + inner + "</FermionAction>");
+  std::istringstream is("<FermionAction><FermAct>" + key + "</FermAct>" + inner +
+                        "</FermionAction>");
   XMLReader xml(is);
-  return Handle<WilsonTypeFermActW>(TheWilsonTypeFermActFactory::Instance().createObject(key, xml, "/FermionAction"));
+  return Handle<WilsonTypeFermActW>(
+      TheWilsonTypeFermActFactory::Instance().createObject(key, xml, "/FermionAction"));
 }
 
 class WilsonActions : public ::testing::Test {
@@ -48,7 +52,8 @@ TEST_F(WilsonActions, RegistrationRunsOnceAndFillsBothFactories) {
   for (const std::string& key : {std::string("WILSON"), std::string("UNPRECONDITIONED_WILSON")}) {
     std::istringstream is("<FermionAction><Mass>0.1</Mass>" + antiperiodic + "</FermionAction>");
     XMLReader xml(is);
-    Handle<FermionActionW> viaAny(TheFermionActionFactory::Instance().createObject(key, xml, "/FermionAction"));
+    Handle<FermionActionW> viaAny(
+        TheFermionActionFactory::Instance().createObject(key, xml, "/FermionAction"));
     const bool eo = dynamic_cast<const EvenOddPrecWilsonFermAct*>(&*viaAny) != nullptr;
     const bool un = dynamic_cast<const UnprecWilsonFermAct*>(&*viaAny) != nullptr;
     EXPECT_EQ(eo, key == "WILSON");
@@ -66,7 +71,8 @@ TEST_F(WilsonActions, RegistrationRunsOnceAndFillsBothFactories) {
 TEST_F(WilsonActions, KappaGivesTheMass) {
   Handle<WilsonTypeFermActW> a = make("WILSON", "<Kappa>0.125</Kappa>" + antiperiodic);
   EXPECT_EQ(value(dynamic_cast<const EvenOddPrecWilsonFermAct&>(*a).getParams().Mass), 0.0);
-  Handle<WilsonTypeFermActW> b = make("UNPRECONDITIONED_WILSON", "<Kappa>0.1</Kappa>" + antiperiodic);
+  Handle<WilsonTypeFermActW> b =
+      make("UNPRECONDITIONED_WILSON", "<Kappa>0.1</Kappa>" + antiperiodic);
   const WilsonFermActParams& p = dynamic_cast<const UnprecWilsonFermAct&>(*b).getParams();
   EXPECT_NEAR(value(p.Mass), 1.0, 1e-15);
   EXPECT_FALSE(p.anisoParam.anisoP);
@@ -75,9 +81,10 @@ TEST_F(WilsonActions, KappaGivesTheMass) {
 // The even-odd action's full matrix is the unpreconditioned action's
 // operator, on a random field with antiperiodic time and anisotropy.
 TEST_F(WilsonActions, EvenOddFullMatrixIsTheUnpreconditionedOperator) {
-  const std::string params = "<Mass>0.05</Mass><AnisoParam><anisoP>true</anisoP><t_dir>3</t_dir><xi_0>2.0</xi_0>"
-                             "<nu>0.9</nu></AnisoParam>" +
-                             antiperiodic;
+  const std::string params =
+      "<Mass>0.05</Mass><AnisoParam><anisoP>true</anisoP><t_dir>3</t_dir><xi_0>2.0</xi_0>"
+      "<nu>0.9</nu></AnisoParam>" +
+      antiperiodic;
   Handle<WilsonTypeFermActW> eo = make("WILSON", params);
   Handle<WilsonTypeFermActW> un = make("UNPRECONDITIONED_WILSON", params);
   GaugeLinks u;
@@ -121,14 +128,18 @@ TEST_F(WilsonActions, HermitianFormAndDiagonalTerm) {
     EXPECT_LT(relDiff(h, g5m), 1e-15) << key;
   }
   GaugeLinks u(4);
-  for (int mu = 0; mu < 4; ++mu) u[mu] = 1.0;
-  std::istringstream is("<FermionAction><Mass>0.3</Mass><boundary>1 1 1 1</boundary></FermionAction>");
+  for (int mu = 0; mu < 4; ++mu)
+    u[mu] = 1.0;
+  std::istringstream is(
+      "<FermionAction><Mass>0.3</Mass><boundary>1 1 1 1</boundary></FermionAction>");
   XMLReader xml(is);
-  Handle<WilsonTypeFermActW> periodic(UnprecWilsonFermActEnv::createFermAct4D(xml, "/FermionAction"));
+  Handle<WilsonTypeFermActW> periodic(
+      UnprecWilsonFermActEnv::createFermAct4D(xml, "/FermionAction"));
   Handle<WilsonFermState> s(periodic->createState(u));
   Handle<const LinearOperator<LatticeFermion>> M(periodic->linOp(s));
   LatticeFermion psi, chi;
-  for (int i = 0; i < Layout::sitesOnNode(); ++i) fill_test::fillSite(psi.elem(i), 55, 0);
+  for (int i = 0; i < Layout::sitesOnNode(); ++i)
+    fill_test::fillSite(psi.elem(i), 55, 0);
   (*M)(chi, psi, PLUS);
   LatticeFermion want = Real(0.3) * psi;
   EXPECT_LT(relDiff(chi, want), 1e-14);
@@ -171,8 +182,9 @@ TEST_F(WilsonActions, ParameterRecordsReadAndWrite) {
     }
   }
   {
-    std::istringstream is("<P><Mass>0.2</Mass><AnisoParam><anisoP>true</anisoP><t_dir>2</t_dir><xi_0>1.5</xi_0>"
-                          "<nu>0.7</nu></AnisoParam></P>");
+    std::istringstream is(
+        "<P><Mass>0.2</Mass><AnisoParam><anisoP>true</anisoP><t_dir>2</t_dir><xi_0>1.5</xi_0>"
+        "<nu>0.7</nu></AnisoParam></P>");
     XMLReader xml(is);
     const WilsonFermActParams p(xml, "/P");
     XMLBufferWriter out;
@@ -202,8 +214,9 @@ TEST_F(WilsonActions, ParameterRecordsReadAndWrite) {
   }
   {
     // Anisotropic: clovCoeffR and clovCoeffT are required, clovCoeff ignored.
-    std::istringstream is("<P><Mass>0.1</Mass><clovCoeff>1.5</clovCoeff><AnisoParam><anisoP>true</anisoP>"
-                          "<t_dir>3</t_dir><xi_0>2</xi_0></AnisoParam></P>");
+    std::istringstream is(
+        "<P><Mass>0.1</Mass><clovCoeff>1.5</clovCoeff><AnisoParam><anisoP>true</anisoP>"
+        "<t_dir>3</t_dir><xi_0>2</xi_0></AnisoParam></P>");
     XMLReader xml(is);
     EXPECT_THROW(CloverFermActParams(xml, "/P"), std::string);
   }

@@ -20,35 +20,51 @@
 
 using namespace Fenn;
 using namespace physics_test;
-using Tamrik::HopScale;
 using Tamrik::HoppingLinks;
+using Tamrik::HopScale;
 using Tamrik::HopSites;
 
 namespace {
 
 LatticeHalfFermion project(const LatticeFermion& p, int mu, bool plus) {
   switch (2 * mu + (plus ? 1 : 0)) {
-  case 0: return spinProjectDir0Minus(p);
-  case 1: return spinProjectDir0Plus(p);
-  case 2: return spinProjectDir1Minus(p);
-  case 3: return spinProjectDir1Plus(p);
-  case 4: return spinProjectDir2Minus(p);
-  case 5: return spinProjectDir2Plus(p);
-  case 6: return spinProjectDir3Minus(p);
-  default: return spinProjectDir3Plus(p);
+  case 0:
+    return spinProjectDir0Minus(p);
+  case 1:
+    return spinProjectDir0Plus(p);
+  case 2:
+    return spinProjectDir1Minus(p);
+  case 3:
+    return spinProjectDir1Plus(p);
+  case 4:
+    return spinProjectDir2Minus(p);
+  case 5:
+    return spinProjectDir2Plus(p);
+  case 6:
+    return spinProjectDir3Minus(p);
+  default:
+    return spinProjectDir3Plus(p);
   }
 }
 
 LatticeFermion reconstruct(const LatticeHalfFermion& h, int mu, bool plus) {
   switch (2 * mu + (plus ? 1 : 0)) {
-  case 0: return spinReconstructDir0Minus(h);
-  case 1: return spinReconstructDir0Plus(h);
-  case 2: return spinReconstructDir1Minus(h);
-  case 3: return spinReconstructDir1Plus(h);
-  case 4: return spinReconstructDir2Minus(h);
-  case 5: return spinReconstructDir2Plus(h);
-  case 6: return spinReconstructDir3Minus(h);
-  default: return spinReconstructDir3Plus(h);
+  case 0:
+    return spinReconstructDir0Minus(h);
+  case 1:
+    return spinReconstructDir0Plus(h);
+  case 2:
+    return spinReconstructDir1Minus(h);
+  case 3:
+    return spinReconstructDir1Plus(h);
+  case 4:
+    return spinReconstructDir2Minus(h);
+  case 5:
+    return spinReconstructDir2Plus(h);
+  case 6:
+    return spinReconstructDir3Minus(h);
+  default:
+    return spinReconstructDir3Plus(h);
   }
 }
 
@@ -56,7 +72,8 @@ LatticeFermion reconstruct(const LatticeHalfFermion& h, int mu, bool plus) {
 // as the hopping term's steps say: the half spinor projected on all sites,
 // shifted (the backward one after the adjoint link), multiplied, rebuilt;
 // the eight terms added left to right.
-LatticeFermion literalHop(const multi1d<LatticeColorMatrix>& u, const LatticeFermion& psi, int sign) {
+LatticeFermion literalHop(const multi1d<LatticeColorMatrix>& u, const LatticeFermion& psi,
+                          int sign) {
   const bool forwardPlus = sign < 0;
   LatticeFermion sum;
   for (int mu = 0; mu < 4; ++mu) {
@@ -80,8 +97,7 @@ bool inTarget(int site, HopSites s) {
   return site >= rb[s].start() && site <= rb[s].end();
 }
 
-template <class Site>
-std::vector<double> wordsOf(const OLattice<Site>& f, int site) {
+template <class Site> std::vector<double> wordsOf(const OLattice<Site>& f, int site) {
   using W = typename WordType<Site>::Type_t;
   constexpr int n = sizeof(Site) / sizeof(W);
   W w[n];
@@ -92,8 +108,8 @@ std::vector<double> wordsOf(const OLattice<Site>& f, int site) {
 // Over the sites of the target: the largest |got - want| / |want| of a site
 // (2-norms of its 24 words); elsewhere got must keep the bits of before.
 template <class Site>
-void expectSites(const OLattice<Site>& got, const LatticeFermion& want, const OLattice<Site>& before, HopSites s,
-                 double tol, const char* what) {
+void expectSites(const OLattice<Site>& got, const LatticeFermion& want,
+                 const OLattice<Site>& before, HopSites s, double tol, const char* what) {
   double worst = 0;
   int kept = 0;
   for (int i = 0; i < Layout::sitesOnNode(); ++i) {
@@ -205,7 +221,9 @@ TEST_P(HoppingKernel, OtherSignWritesNothing) {
 // 4^4: faces in y, z, t on 8 ranks; 8x2^3: x split four ways; 4x2^3: every
 // split direction has sub-lattice extent 1 (each site on both faces).
 INSTANTIATE_TEST_SUITE_P(Lattices, HoppingKernel,
-                         ::testing::Values(std::vector<int>{4, 4, 4, 4}, std::vector<int>{8, 2, 2, 2},
-                                           std::vector<int>{4, 2, 2, 2}, std::vector<int>{4, 4, 2, 6}));
+                         ::testing::Values(std::vector<int>{4, 4, 4, 4},
+                                           std::vector<int>{8, 2, 2, 2},
+                                           std::vector<int>{4, 2, 2, 2},
+                                           std::vector<int>{4, 4, 2, 6}));
 
 } // namespace

@@ -42,7 +42,8 @@ const double pi = 3.14159265358979323846;
 void gauge(GaugeLinks& u, const Config& s) {
   if (s.gaugeSeed == 0) {
     u.resize(4);
-    for (int mu = 0; mu < 4; ++mu) u[mu] = 1.0;
+    for (int mu = 0; mu < 4; ++mu)
+      u[mu] = 1.0;
   } else {
     randomGauge(u, s.gaugeSeed);
   }
@@ -51,7 +52,8 @@ void gauge(GaugeLinks& u, const Config& s) {
 Handle<WilsonFermState> state(const GaugeLinks& u, const Config& s) {
   Tamrik::SimpleFermBCParams p;
   p.boundary.resize(4);
-  for (int mu = 0; mu < 4; ++mu) p.boundary[mu] = s.boundary[mu];
+  for (int mu = 0; mu < 4; ++mu)
+    p.boundary[mu] = s.boundary[mu];
   const Tamrik::CreateSimpleFermState<LatticeFermion, GaugeLinks, GaugeLinks> make(
       Handle<Tamrik::WilsonFermBC>(new WilsonBC(p)));
   return Handle<WilsonFermState>(make(u));
@@ -66,12 +68,33 @@ AnisoParam_t aniso(const Config& s) {
   return a;
 }
 
-template <class F>
-void setField(LatticeFermion& f, F&& value) {
-  for (int i = 0; i < Layout::sitesOnNode(); ++i) put(f.elem(i), value(coordOf(i)));
+// Both Wilson operators of one configuration on its gauge field (or on
+// links given).
+struct Operators {
+  GaugeLinks u;
+  Handle<WilsonFermState> fs;
+  Tamrik::UnprecWilsonLinOp U;
+  Tamrik::EvenOddPrecWilsonLinOp E;
+  explicit Operators(const Config& c) {
+    gauge(u, c);
+    make(c);
+  }
+  Operators(const Config& c, const GaugeLinks& links) : u(links) { make(c); }
+  void make(const Config& c) {
+    fs = state(u, c);
+    U.create(fs, Real(c.mass), aniso(c));
+    E.create(fs, Real(c.mass), aniso(c));
+  }
+};
+
+template <class F> void setField(LatticeFermion& f, F&& value) {
+  for (int i = 0; i < Layout::sitesOnNode(); ++i)
+    put(f.elem(i), value(coordOf(i)));
 }
 
-bool odd(const Coord& x) { return ((x[0] + x[1] + x[2] + x[3]) & 1) == 1; }
+bool odd(const Coord& x) {
+  return ((x[0] + x[1] + x[2] + x[3]) & 1) == 1;
+}
 
 // <a, b> over all sites, summed by the test (collective).
 C inner(const LatticeFermion& a, const LatticeFermion& b) {
@@ -79,7 +102,8 @@ C inner(const LatticeFermion& a, const LatticeFermion& b) {
   for (int i = 0; i < Layout::sitesOnNode(); ++i) {
     const Spinor x = get(a.elem(i)), y = get(b.elem(i));
     for (int sp = 0; sp < 4; ++sp)
-      for (int c = 0; c < 3; ++c) s += std::conj(x[sp][c]) * y[sp][c];
+      for (int c = 0; c < 3; ++c)
+        s += std::conj(x[sp][c]) * y[sp][c];
   }
   double w[2] = {s.real(), s.imag()};
   Sorv_sum_double_array(w, 2);
@@ -88,7 +112,8 @@ C inner(const LatticeFermion& a, const LatticeFermion& b) {
 
 LatticeFermion gamma5(const LatticeFermion& f) {
   LatticeFermion r;
-  for (int i = 0; i < Layout::sitesOnNode(); ++i) put(r.elem(i), spinMul(gammaMatrix(4), get(f.elem(i))));
+  for (int i = 0; i < Layout::sitesOnNode(); ++i)
+    put(r.elem(i), spinMul(gammaMatrix(4), get(f.elem(i))));
   return r;
 }
 
@@ -97,7 +122,9 @@ LatticeFermion gamma5(const LatticeFermion& f) {
 template <class Field>
 Spinor schurAt(const Config& s, const Field& psiOdd, const Coord& x, int sign) {
   auto hop = [&](auto&& f) {
-    return [&s, f, sign](const Coord& y) { return add(add(Spinor{}, f(y), 2 * s.fact()), applyM(s, f, y, sign), -2.0); };
+    return [&s, f, sign](const Coord& y) {
+      return add(add(Spinor{}, f(y), 2 * s.fact()), applyM(s, f, y, sign), -2.0);
+    };
   };
   const auto dOdd = hop(psiOdd);
   auto dEven = [&](const Coord& y) { return odd(y) ? Spinor{} : dOdd(y); };
@@ -140,7 +167,9 @@ TEST_F(WilsonOperators, HandGammaMatricesAreTheLibrarysBasis) {
   for (int n : {1, 2, 4, 8, 15}) {
     const LatticeFermion lib = Gamma(n) * psi;
     const int mu = n == 15 ? 4 : (n == 1 ? 0 : n == 2 ? 1 : n == 4 ? 2 : 3);
-    EXPECT_LT(relDiffTo(lib, [&](int i) { return spinMul(gammaMatrix(mu), get(psi.elem(i))); }), 1e-15) << n;
+    EXPECT_LT(relDiffTo(lib, [&](int i) { return spinMul(gammaMatrix(mu), get(psi.elem(i))); }),
+              1e-15)
+        << n;
   }
   double worst = 0;
   for (int mu = 0; mu < 4; ++mu)
@@ -149,7 +178,8 @@ TEST_F(WilsonOperators, HandGammaMatricesAreTheLibrarysBasis) {
         for (int b = 0; b < 4; ++b) {
           C ac = 0;
           for (int k = 0; k < 4; ++k)
-            ac += gammaMatrix(mu)[a][k] * gammaMatrix(nu)[k][b] + gammaMatrix(nu)[a][k] * gammaMatrix(mu)[k][b];
+            ac += gammaMatrix(mu)[a][k] * gammaMatrix(nu)[k][b] +
+                  gammaMatrix(nu)[a][k] * gammaMatrix(mu)[k][b];
           worst = std::fmax(worst, std::abs(ac - (mu == nu && a == b ? 2.0 : 0.0)));
         }
   Gam p = gammaMatrix(0);
@@ -157,25 +187,27 @@ TEST_F(WilsonOperators, HandGammaMatricesAreTheLibrarysBasis) {
     Gam q{};
     for (int a = 0; a < 4; ++a)
       for (int b = 0; b < 4; ++b)
-        for (int k = 0; k < 4; ++k) q[a][b] += p[a][k] * gammaMatrix(mu)[k][b];
+        for (int k = 0; k < 4; ++k)
+          q[a][b] += p[a][k] * gammaMatrix(mu)[k][b];
     p = q;
   }
   for (int a = 0; a < 4; ++a)
-    for (int b = 0; b < 4; ++b) worst = std::fmax(worst, std::abs(p[a][b] - gammaMatrix(4)[a][b]));
+    for (int b = 0; b < 4; ++b)
+      worst = std::fmax(worst, std::abs(p[a][b] - gammaMatrix(4)[a][b]));
   EXPECT_EQ(worst, 0.0);
 }
 
 TEST_F(WilsonOperators, UnpreconditionedEqualsSiteBySiteBuild) {
   for (const Case& c : cases()) {
-    GaugeLinks u;
-    gauge(u, c.setup);
-    const Tamrik::UnprecWilsonLinOp M(state(u, c.setup), Real(c.setup.mass), aniso(c.setup));
+    const Operators ops(c.setup);
+    const Tamrik::UnprecWilsonLinOp& M = ops.U;
     LatticeFermion psi, chi;
     randomField(psi, 7);
     auto psiAt = [](const Coord& x) { return spinorAt(7, x); };
     for (PlusMinus isign : {PLUS, MINUS}) {
       M(chi, psi, isign);
-      EXPECT_LT(relDiffTo(chi, [&](int i) { return applyM(c.setup, psiAt, coordOf(i), isign); }), 1e-13)
+      EXPECT_LT(relDiffTo(chi, [&](int i) { return applyM(c.setup, psiAt, coordOf(i), isign); }),
+                1e-13)
           << c.name << " sign " << isign;
     }
   }
@@ -185,9 +217,8 @@ TEST_F(WilsonOperators, UnpreconditionedEqualsSiteBySiteBuild) {
 // result untouched) and the full matrix assembled from the blocks.
 TEST_F(WilsonOperators, EvenOddBlocksAndSchurComplementEqualSiteBySiteBuild) {
   for (const Case& c : cases()) {
-    GaugeLinks u;
-    gauge(u, c.setup);
-    const Tamrik::EvenOddPrecWilsonLinOp M(state(u, c.setup), Real(c.setup.mass), aniso(c.setup));
+    const Operators ops(c.setup);
+    const Tamrik::EvenOddPrecWilsonLinOp& M = ops.E;
     LatticeFermion psi, garbage;
     randomField(psi, 8);
     randomField(garbage, 9);
@@ -199,13 +230,15 @@ TEST_F(WilsonOperators, EvenOddBlocksAndSchurComplementEqualSiteBySiteBuild) {
       EXPECT_LT(relDiffTo(chi,
                           [&](int i) {
                             const Coord x = coordOf(i);
-                            return odd(x) ? schurAt(c.setup, psiOdd, x, isign) : get(garbage.elem(i));
+                            return odd(x) ? schurAt(c.setup, psiOdd, x, isign)
+                                          : get(garbage.elem(i));
                           }),
                 1e-13)
           << c.name << " Schur, sign " << isign;
       LatticeFermion full;
       M.unprecLinOp(full, psi, isign);
-      EXPECT_LT(relDiffTo(full, [&](int i) { return applyM(c.setup, psiAll, coordOf(i), isign); }), 1e-13)
+      EXPECT_LT(relDiffTo(full, [&](int i) { return applyM(c.setup, psiAll, coordOf(i), isign); }),
+                1e-13)
           << c.name << " full matrix, sign " << isign;
     }
   }
@@ -214,11 +247,9 @@ TEST_F(WilsonOperators, EvenOddBlocksAndSchurComplementEqualSiteBySiteBuild) {
 // M(MINUS) = g5 M(PLUS) g5 and <phi, M psi> = conj <psi, M^dag phi>.
 TEST_F(WilsonOperators, Gamma5Hermiticity) {
   for (const Case& c : cases()) {
-    GaugeLinks u;
-    gauge(u, c.setup);
-    const Handle<WilsonFermState> fs = state(u, c.setup);
-    const Tamrik::UnprecWilsonLinOp U(fs, Real(c.setup.mass), aniso(c.setup));
-    const Tamrik::EvenOddPrecWilsonLinOp E(fs, Real(c.setup.mass), aniso(c.setup));
+    const Operators ops(c.setup);
+    const Tamrik::UnprecWilsonLinOp& U = ops.U;
+    const Tamrik::EvenOddPrecWilsonLinOp& E = ops.E;
     LatticeFermion phi, psi;
     randomField(phi, 11);
     randomField(psi, 12);
@@ -235,7 +266,8 @@ TEST_F(WilsonOperators, Gamma5Hermiticity) {
       M(mMinus, a, MINUS);
       M(g5Mg5, gamma5(a), PLUS);
       g5Mg5 = gamma5(g5Mg5);
-      EXPECT_LT(relDiffTo(mMinus, [&](int i) { return get(g5Mg5.elem(i)); }), 1e-14) << c.name << " " << which;
+      EXPECT_LT(relDiffTo(mMinus, [&](int i) { return get(g5Mg5.elem(i)); }), 1e-14)
+          << c.name << " " << which;
       M(mPlus, b, PLUS);
       M(mMinus, a, MINUS);
       const C lhs = inner(a, mPlus), rhs = std::conj(inner(b, mMinus));
@@ -247,25 +279,23 @@ TEST_F(WilsonOperators, Gamma5Hermiticity) {
 // M[U^g](g psi) = g M[U] psi for a random transformation g.
 TEST_F(WilsonOperators, GaugeCovariance) {
   for (const Case& c : cases()) {
-    GaugeLinks u, ug;
-    gauge(u, c.setup);
-    transformLinks(ug, u, 77);
-    const Tamrik::UnprecWilsonLinOp U(state(u, c.setup), Real(c.setup.mass), aniso(c.setup));
-    const Tamrik::UnprecWilsonLinOp Ug(state(ug, c.setup), Real(c.setup.mass), aniso(c.setup));
-    const Tamrik::EvenOddPrecWilsonLinOp E(state(u, c.setup), Real(c.setup.mass), aniso(c.setup));
-    const Tamrik::EvenOddPrecWilsonLinOp Eg(state(ug, c.setup), Real(c.setup.mass), aniso(c.setup));
+    const Operators ops(c.setup);
+    GaugeLinks ug;
+    transformLinks(ug, ops.u, 77);
+    const Operators opsg(c.setup, ug);
     LatticeFermion psi, psig, chi = zero, chig = zero, want;
     randomField(psi, 13);
     transformColour(psig, psi, 77);
     for (PlusMinus isign : {PLUS, MINUS}) {
-      U(chi, psi, isign);
-      Ug(chig, psig, isign);
+      ops.U(chi, psi, isign);
+      opsg.U(chig, psig, isign);
       transformColour(want, chi, 77);
       EXPECT_LT(relDiffTo(chig, [&](int i) { return get(want.elem(i)); }), 1e-13) << c.name;
-      E(chi, psi, isign);
-      Eg(chig, psig, isign);
+      ops.E(chi, psi, isign);
+      opsg.E(chig, psig, isign);
       transformColour(want, chi, 77);
-      EXPECT_LT(relDiffTo(chig, [&](int i) { return get(want.elem(i)); }), 1e-13) << c.name << " Schur";
+      EXPECT_LT(relDiffTo(chig, [&](int i) { return get(want.elem(i)); }), 1e-13)
+          << c.name << " Schur";
     }
   }
 }
@@ -285,12 +315,11 @@ TEST_F(WilsonOperators, FreeFieldPlaneWaves) {
       s.aniso = anisotropic;
       s.xi0 = 1.6;
       s.nu = 0.9;
-      if (antiperiodic) s.boundary = {1, 1, 1, -1};
-      GaugeLinks u;
-      gauge(u, s);
-      const Handle<WilsonFermState> fs = state(u, s);
-      const Tamrik::UnprecWilsonLinOp U(fs, Real(s.mass), aniso(s));
-      const Tamrik::EvenOddPrecWilsonLinOp E(fs, Real(s.mass), aniso(s));
+      if (antiperiodic)
+        s.boundary = {1, 1, 1, -1};
+      const Operators ops(s);
+      const Tamrik::UnprecWilsonLinOp& U = ops.U;
+      const Tamrik::EvenOddPrecWilsonLinOp& E = ops.E;
       for (const auto& n : ns) {
         double p[4];
         for (int mu = 0; mu < 4; ++mu)
@@ -303,22 +332,26 @@ TEST_F(WilsonOperators, FreeFieldPlaneWaves) {
         for (int sign : {+1, -1}) {
           // M(p) and K(p) as 4x4 matrices (colour is untouched).
           Gam m{}, k{};
-          for (int a = 0; a < 4; ++a) m[a][a] = s.mass;
+          for (int a = 0; a < 4; ++a)
+            m[a][a] = s.mass;
           for (int mu = 0; mu < 4; ++mu) {
             const Gam g = gammaMatrix(mu);
             const double c = s.weight(mu);
             for (int a = 0; a < 4; ++a) {
               m[a][a] += c * (1 - std::cos(p[mu]));
-              for (int b = 0; b < 4; ++b) m[a][b] += C(0, sign * c * std::sin(p[mu])) * g[a][b];
+              for (int b = 0; b < 4; ++b)
+                m[a][b] += C(0, sign * c * std::sin(p[mu])) * g[a][b];
             }
           }
           for (int a = 0; a < 4; ++a)
-            for (int b = 0; b < 4; ++b) k[a][b] = 2.0 * ((a == b ? s.fact() : 0.0) - m[a][b]);
+            for (int b = 0; b < 4; ++b)
+              k[a][b] = 2.0 * ((a == b ? s.fact() : 0.0) - m[a][b]);
           Gam schur{};
           for (int a = 0; a < 4; ++a)
             for (int b = 0; b < 4; ++b) {
               C kk = 0;
-              for (int q = 0; q < 4; ++q) kk += k[a][q] * k[q][b];
+              for (int q = 0; q < 4; ++q)
+                kk += k[a][q] * k[q][b];
               schur[a][b] = (a == b ? s.fact() : 0.0) - kk / (4 * s.fact());
             }
           LatticeFermion psi, chi = zero;
@@ -326,7 +359,8 @@ TEST_F(WilsonOperators, FreeFieldPlaneWaves) {
           const PlusMinus isign = sign > 0 ? PLUS : MINUS;
           U(chi, psi, isign);
           EXPECT_LT(relDiffTo(chi, [&](int i) { return spinMul(m, wave(coordOf(i))); }), 1e-13)
-              << "antiperiodic " << antiperiodic << " aniso " << anisotropic << " n " << n[0] << n[1] << n[2] << n[3];
+              << "antiperiodic " << antiperiodic << " aniso " << anisotropic << " n " << n[0]
+              << n[1] << n[2] << n[3];
           LatticeFermion psiO = zero, chiO = zero;
           psiO[rb[1]] = psi;
           E(chiO, psiO, isign);
@@ -350,7 +384,8 @@ TEST_F(WilsonOperators, ForceAgreesWithFiniteDifference) {
   for (const Case& c : cases()) {
     GaugeLinks u, b(4);
     gauge(u, c.setup);
-    for (int mu = 0; mu < 4; ++mu) randomField(b[mu], 200 + static_cast<std::uint64_t>(mu));
+    for (int mu = 0; mu < 4; ++mu)
+      randomField(b[mu], 200 + static_cast<std::uint64_t>(mu));
     // The force is the derivative with respect to the links the operator
     // sees (after the boundary condition): perturb the raw links by b with
     // the boundary factor applied, so that the seen links move by b.
@@ -359,7 +394,8 @@ TEST_F(WilsonOperators, ForceAgreesWithFiniteDifference) {
       for (int i = 0; i < Layout::sitesOnNode(); ++i)
         if (coordOf(i)[mu] == Layout::lattSize()[mu] - 1) {
           double* w = reinterpret_cast<double*>(&braw[mu].elem(i));
-          for (int k = 0; k < 18; ++k) w[k] *= c.setup.boundary[mu];
+          for (int k = 0; k < 18; ++k)
+            w[k] *= c.setup.boundary[mu];
         }
     LatticeFermion chi, psi;
     randomField(chi, 21);
@@ -370,7 +406,8 @@ TEST_F(WilsonOperators, ForceAgreesWithFiniteDifference) {
     const double eps = 1e-3;
     auto linksAt = [&](double e) {
       GaugeLinks v(4);
-      for (int mu = 0; mu < 4; ++mu) v[mu] = u[mu] + Real(e) * braw[mu];
+      for (int mu = 0; mu < 4; ++mu)
+        v[mu] = u[mu] + Real(e) * braw[mu];
       return v;
     };
     auto trB = [&](const GaugeLinks& f) {
@@ -464,10 +501,12 @@ TEST_F(WilsonOperators, PointSourceReachesItsEightNeighbours) {
     for (int i = 0; i < Layout::sitesOnNode(); ++i) {
       const Coord x = coordOf(i);
       bool neighbour = false;
-      for (int mu = 0; mu < 4; ++mu) neighbour = neighbour || step(x, mu, +1) == y || step(x, mu, -1) == y;
+      for (int mu = 0; mu < 4; ++mu)
+        neighbour = neighbour || step(x, mu, +1) == y || step(x, mu, -1) == y;
       double n = 0;
       for (const auto& sp : get(chi.elem(i)))
-        for (const C& z : sp) n += std::norm(z);
+        for (const C& z : sp)
+          n += std::norm(z);
       wrong += neighbour == (n > 0) ? 0 : 1;
     }
     EXPECT_TRUE(allNodes(wrong == 0));
@@ -477,15 +516,15 @@ TEST_F(WilsonOperators, PointSourceReachesItsEightNeighbours) {
 // Counts are per site of the operator's subset (a solver multiplies by the
 // sites), so they do not grow with the lattice.
 TEST(WilsonFlops, CountsArePerSite) {
-  for (std::initializer_list<int> lat : {std::initializer_list<int>{4, 4, 4, 4}, std::initializer_list<int>{4, 4, 4, 8}}) {
+  for (std::initializer_list<int> lat :
+       {std::initializer_list<int>{4, 4, 4, 4}, std::initializer_list<int>{4, 4, 4, 8}}) {
     useLattice(lat);
     Config s;
-    GaugeLinks u;
-    gauge(u, s);
-    const Handle<WilsonFermState> fs = state(u, s);
-    const Tamrik::UnprecWilsonLinOp U(fs, Real(0.1));
-    const Tamrik::EvenOddPrecWilsonLinOp E(fs, Real(0.1));
-    const Tamrik::FennWilsonDslash D(fs);
+    s.mass = 0.1;
+    const Operators ops(s);
+    const Tamrik::UnprecWilsonLinOp& U = ops.U;
+    const Tamrik::EvenOddPrecWilsonLinOp& E = ops.E;
+    const Tamrik::FennWilsonDslash D(ops.fs);
     EXPECT_EQ(D.nFlops(), 1320u);
     EXPECT_EQ(U.nFlops(), 1320u + 48u);
     EXPECT_EQ(E.nFlops(), 2 * 1320u + 72u);

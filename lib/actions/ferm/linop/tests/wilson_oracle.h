@@ -55,7 +55,8 @@ inline Spinor spinMul(const Gam& g, const Spinor& s) {
   Spinor r{};
   for (int a = 0; a < 4; ++a)
     for (int b = 0; b < 4; ++b)
-      for (int c = 0; c < 3; ++c) r[a][c] += g[a][b] * s[b][c];
+      for (int c = 0; c < 3; ++c)
+        r[a][c] += g[a][b] * s[b][c];
   return r;
 }
 
@@ -63,14 +64,16 @@ inline Spinor colourMul(const Mat3& u, const Spinor& s) {
   Spinor r{};
   for (int a = 0; a < 4; ++a)
     for (int i = 0; i < 3; ++i)
-      for (int j = 0; j < 3; ++j) r[a][i] += u.e[i][j] * s[a][j];
+      for (int j = 0; j < 3; ++j)
+        r[a][i] += u.e[i][j] * s[a][j];
   return r;
 }
 
 inline Spinor add(const Spinor& a, const Spinor& b, C f = 1.0) {
   Spinor r = a;
   for (int s = 0; s < 4; ++s)
-    for (int c = 0; c < 3; ++c) r[s][c] += f * b[s][c];
+    for (int c = 0; c < 3; ++c)
+      r[s][c] += f * b[s][c];
   return r;
 }
 
@@ -84,12 +87,12 @@ inline Spinor spinorAt(std::uint64_t seed, const Coord& x) {
   return s;
 }
 
-template <class Site>
-Spinor get(const Site& site) {
+template <class Site> Spinor get(const Site& site) {
   using W = typename Fenn::WordType<Site>::Type_t;
   const W* w = reinterpret_cast<const W*>(&site);
   Spinor s{};
-  for (int k = 0; k < 24; k += 2) s[k / 6][(k % 6) / 2] = C(w[k], w[k + 1]);
+  for (int k = 0; k < 24; k += 2)
+    s[k / 6][(k % 6) / 2] = C(w[k], w[k + 1]);
   return s;
 }
 
@@ -113,18 +116,19 @@ struct Config {
   double fact() const { return 1 + 3 * (aniso ? nu / xi0 : 1.0) + mass; }
   // The link as the operator sees it (boundary factor and weight folded in).
   Mat3 link(const Coord& x, int mu) const {
-    Mat3 u = gaugeSeed == 0 ? Mat3::unit() : physics_test::randomSU3(gaugeSeed, physics_test::indexOf(x), mu);
+    Mat3 u = gaugeSeed == 0 ? Mat3::unit()
+                            : physics_test::randomSU3(gaugeSeed, physics_test::indexOf(x), mu);
     const double f = weight(mu) * (x[mu] == Fenn::Layout::lattSize()[mu] - 1 ? boundary[mu] : 1);
     for (auto& row : u.e)
-      for (auto& z : row) z *= f;
+      for (auto& z : row)
+        z *= f;
     return u;
   }
 };
 
 // M psi at x for psi given at any coordinate (a callable Coord -> Spinor);
 // sign +1 for M, -1 for M^dagger.
-template <class Field>
-Spinor applyM(const Config& s, const Field& psi, const Coord& x, int sign) {
+template <class Field> Spinor applyM(const Config& s, const Field& psi, const Coord& x, int sign) {
   Spinor r{};
   r = add(r, psi(x), s.fact());
   for (int mu = 0; mu < 4; ++mu) {
@@ -140,8 +144,7 @@ Spinor applyM(const Config& s, const Field& psi, const Coord& x, int sign) {
 }
 
 // Largest site-wise |a - b| over the largest |b|, over all nodes (collective).
-template <class F>
-double relDiffTo(const Fenn::LatticeFermion& got, const F& want) {
+template <class F> double relDiffTo(const Fenn::LatticeFermion& got, const F& want) {
   double d = 0, n = 0;
   for (int i = 0; i < Fenn::Layout::sitesOnNode(); ++i) {
     const Spinor a = get(got.elem(i)), b = want(i);

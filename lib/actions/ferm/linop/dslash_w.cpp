@@ -98,10 +98,9 @@ void FennWilsonDslash::create(Handle<WilsonFermState> state, const AnisoParam_t&
     refuse("fbc is null");
   }
   if (anisoParam.anisoP) {
-    const Fenn::Real c(weight(anisoParam, anisoParam.t_dir == 0 ? 1 : 0));
     for (int mu = 0; mu < u.size(); ++mu) {
       if (mu != anisoParam.t_dir) {
-        u[mu] *= c;
+        u[mu] *= Fenn::Real(weight(anisoParam, mu));
       }
     }
   }

@@ -15,10 +15,14 @@
 // hopAll: every site); chi elsewhere is untouched. Per site the neighbours'
 // half spinors are projected, multiplied by the link and rebuilt in
 // registers; the eight terms are summed forward 0, backward 0, forward 1, ...
-// backward 3. Off-node neighbours arrive as half spinors: the faces are sent
-// first, the interior sites computed while they travel, the boundary sites
-// after they arrive (HoppingStencil). Single (float) and double site types
-// run the same kernel.
+// backward 3. Off-node neighbours arrive as half spinors, projected by the
+// node that holds them; the receiving site multiplies them by the link it
+// keeps for that hop (the backward hop's U^dagger too), the same product the
+// sender would form, so only half spinors travel and the sender's face work
+// is only the projection. The faces are sent first, the interior sites
+// computed while they travel, the boundary sites after they arrive
+// (HoppingStencil). Single (float) and double site types run the same
+// kernel.
 //
 // How operators build on it (one kernel, no second copy):
 //   - Wilson blocks:   M_eo psi = -1/2 D psi on hopEven, alpha = -0.5;

@@ -5,6 +5,11 @@
 #include "fenn/init.h"
 #include "fenn/nersc.h"
 #include "fenn/random.h"
+#include "io/cppacs_gauge_io.h"
+#include "io/gauge_io.h"
+#include "io/kyu_gauge_io.h"
+#include "io/milc_gauge_io.h"
+#include "io/vosk_gauge_io.h"
 #include "util/gauge/expm12.h"
 #include "util/gauge/reunit.h"
 #include "util/gauge/sunfill.h"
@@ -85,29 +90,11 @@ void generatedFileXML(Fenn::XMLBufferWriter& file_xml) {
   } catch (const EnumTypeMap<CfgType>::StringLookupException&) {
   }
   FennIO::cerr << "gaugeStartup: cfg_type " << static_cast<int>(cfg.cfg_type) << known
-               << " cannot be started by this program; it reads NERSC, TELVAR and VOSKHARL files and "
-                  "generates UNIT, DISORDERED and WEAK_FIELD starts"
+               << " cannot be started by this program; it reads MILC, NERSC, TELVAR, VOSK, "
+                  "VOSKHARL, KYU and CPPACS files and generates UNIT, DISORDERED and WEAK_FIELD "
+                  "starts"
                << std::endl;
   Fenn::Fenn_abort(1);
-}
-
-// A gauge field stored as one record of a record file: the file XML and the
-// record XML go to the two readers, and the links pass through single
-// precision on the way in, whatever the stored precision.
-void readGaugeRecord(Fenn::XMLReader& file_xml, Fenn::XMLReader& record_xml,
-                     Fenn::multi1d<Fenn::LatticeColorMatrix>& u, const std::string& path) {
-  Fenn::FennFileReader in(file_xml, path, Fenn::FENN_SERIAL);
-  Fenn::multi1d<Fenn::LatticeColorMatrixF> uf(u.size());
-  in.read(record_xml, uf);
-  if (in.bad()) {
-    FennIO::cerr << "readGauge"
-                 << ": error reading file " << path << std::endl;
-    Fenn::Fenn_abort(1);
-  }
-  for (int mu = 0; mu < u.size(); ++mu) {
-    u[mu] = uf[mu];
-  }
-  in.close();
 }
 
 } // namespace
@@ -126,8 +113,26 @@ void gaugeStartup(Fenn::XMLReader& gauge_file_xml, Fenn::XMLReader& gauge_xml,
     return;
   case CFG_TYPE_TELVAR:
   case CFG_TYPE_VOSKHARL:
-    readGaugeRecord(gauge_file_xml, gauge_xml, u, cfg.cfg_file);
+    readGauge(gauge_file_xml, gauge_xml, u, cfg.cfg_file, Fenn::FENN_SERIAL);
     return;
+  case CFG_TYPE_MILC:
+    readMILC(gauge_xml, u, cfg.cfg_file);
+    return;
+  case CFG_TYPE_VOSK:
+    readVosk(gauge_xml, u, cfg.cfg_file);
+    return;
+  case CFG_TYPE_CPPACS:
+    readCPPACS(gauge_xml, u, cfg.cfg_file);
+    // The file shows no header: the record XML names the format.
+    push(record_xml, "CPPACS");
+    pop(record_xml);
+    gauge_xml.open(record_xml);
+    return;
+  case CFG_TYPE_KYU:
+    readKYU(u, cfg.cfg_file);
+    push(record_xml, "kentucky");
+    pop(record_xml);
+    break;
   case CFG_TYPE_DISORDERED:
     FennIO::cout << "Starting up disordered (random/hot) config" << std::endl;
     HotSt(u);

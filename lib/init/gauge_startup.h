@@ -2,7 +2,8 @@
 // The start-up gauge field: the input's Cfg group names the kind of start,
 // and gaugeStartup fills the four link fields and the two XML descriptions of
 // the field (file XML and record XML) as readers. Files are read as NERSC
-// archives (NERSC) or record files (TELVAR, VOSKHARL); the generated starts
+// archives (NERSC), record files (TELVAR, VOSKHARL) or in the MILC, VOSK,
+// KYU and CPPACS formats; the generated starts
 // are the unit field (UNIT), a random SU(3) field (DISORDERED) and a weak
 // random field (WEAK_FIELD); other kinds are refused with a clear error.
 //

@@ -35,6 +35,19 @@ const std::string typeIDString = "EigenVecType";
 bool registered = registerAll();
 } // namespace EigenVecTypeEnv
 
+namespace FennVolfmtEnv {
+bool registerAll() {
+  auto& m = TheEnumTypeMap<Fenn::Fenn_volfmt_t>::Instance();
+  bool success = true;
+  success = m.registerPair("SINGLEFILE", Fenn::SINGLEFILE) && success;
+  success = m.registerPair("MULTIFILE", Fenn::MULTIFILE) && success;
+  success = m.registerPair("PARTFILE", Fenn::PARTFILE) && success;
+  return success;
+}
+const std::string typeIDString = "Fenn_volfmt_t";
+bool registered = registerAll();
+} // namespace FennVolfmtEnv
+
 namespace StochSrcEnv {
 bool registerAll() {
   auto& m = TheEnumTypeMap<VolSrc>::Instance();
@@ -69,6 +82,14 @@ void read(Fenn::XMLReader& xml, const std::string& path, EigenVecType& v) {
 }
 void write(Fenn::XMLWriter& xml, const std::string& path, const EigenVecType& v) {
   TheEnumTypeMap<EigenVecType>::Instance().writeEnum(EigenVecTypeEnv::typeIDString, xml, path, v);
+}
+void read(Fenn::XMLReader& xml, const std::string& path, Fenn::Fenn_volfmt_t& v) {
+  TheEnumTypeMap<Fenn::Fenn_volfmt_t>::Instance().readEnum(FennVolfmtEnv::typeIDString, xml, path,
+                                                           v);
+}
+void write(Fenn::XMLWriter& xml, const std::string& path, const Fenn::Fenn_volfmt_t& v) {
+  TheEnumTypeMap<Fenn::Fenn_volfmt_t>::Instance().writeEnum(FennVolfmtEnv::typeIDString, xml, path,
+                                                            v);
 }
 void read(Fenn::XMLReader& xml, const std::string& path, VolSrc& v) {
   TheEnumTypeMap<VolSrc>::Instance().readEnum(StochSrcEnv::typeIDString, xml, path, v);

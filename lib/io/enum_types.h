@@ -1,11 +1,13 @@
 #pragma once
 // The enum parameters of the program's XML with their string maps: the gauge
-// configuration type, the eigenvector file type and the stochastic
-// volume-source kind. read is collective (the XML reader); write is local.
-// An unknown string or value ends the job with the list of allowed pairs.
+// configuration type, the eigenvector file type, the record-file volume
+// format and the stochastic volume-source kind. read is collective (the XML
+// reader); write is local. An unknown string or value ends the job with the
+// list of allowed pairs.
 
 #include <string>
 
+#include "fenn/fennfile.h"
 #include "fenn/xml.h"
 #include "io/enum_io.h"
 
@@ -59,6 +61,12 @@ extern bool registered;
 bool registerAll();
 } // namespace EigenVecTypeEnv
 
+namespace FennVolfmtEnv {
+extern const std::string typeIDString;
+extern bool registered;
+bool registerAll();
+} // namespace FennVolfmtEnv
+
 namespace StochSrcEnv {
 extern const std::string typeIDString;
 extern bool registered;
@@ -69,6 +77,8 @@ void read(Fenn::XMLReader& xml, const std::string& path, CfgType& v);
 void write(Fenn::XMLWriter& xml, const std::string& path, const CfgType& v);
 void read(Fenn::XMLReader& xml, const std::string& path, EigenVecType& v);
 void write(Fenn::XMLWriter& xml, const std::string& path, const EigenVecType& v);
+void read(Fenn::XMLReader& xml, const std::string& path, Fenn::Fenn_volfmt_t& v);
+void write(Fenn::XMLWriter& xml, const std::string& path, const Fenn::Fenn_volfmt_t& v);
 void read(Fenn::XMLReader& xml, const std::string& path, VolSrc& v);
 void write(Fenn::XMLWriter& xml, const std::string& path, const VolSrc& v);
 

@@ -230,11 +230,11 @@ elseif(CASE STREQUAL "unknown_cfg_type")
   endif()
 
 elseif(CASE STREQUAL "unsupported_cfg_type")
-  input(in.xml "4 4 4 8" MILC "${seed11}" "")
+  input(in.xml "4 4 4 8" CLASSICAL_SF "${seed11}" "")
   run(2 -i in.xml -o out.xml)
   expect_status(1)
   expect_first_error("gaugeStartup: Configuration type is unsupported.")
-  expect_error_has("cfg_type 0 (MILC) cannot be started by this program")
+  expect_error_has("cfg_type 10 (CLASSICAL_SF) cannot be started by this program")
 
 elseif(CASE STREQUAL "unknown_measurement")
   string(REPLACE "<Name>POLYAKOV_LOOP</Name>" "<Name>NOT_A_MEASUREMENT</Name>" list "${glue_list}")

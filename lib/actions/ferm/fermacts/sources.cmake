@@ -1,4 +1,8 @@
-# Fermion-action interfaces and their default operations.
+# Fermion-action interfaces and their default operations; the Wilson actions,
+# their parameter records and the registration of the Wilson-type actions.
 target_sources(tamriklib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/fermact.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/wilson_fermact_params_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/wilson_fermact_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/fermacts_aggregate_w.cpp
 )

@@ -1,8 +1,20 @@
-# Linear-operator interfaces, their even-odd defaults and the wrappers.
+# Linear-operator interfaces, their even-odd defaults and the wrappers; the
+# Wilson hopping kernel and the Wilson operators.
 target_sources(tamriklib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/linearop.cpp
   ${CMAKE_CURRENT_LIST_DIR}/linearop_array.cpp
   ${CMAKE_CURRENT_LIST_DIR}/eoprec_linop.cpp
   ${CMAKE_CURRENT_LIST_DIR}/lmdagm.cpp
   ${CMAKE_CURRENT_LIST_DIR}/lopscl_lgherm.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/hopping_site.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/hopping_stencil.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/hopping_kernel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dslash_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/unprec_wilson_linop_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/eoprec_wilson_linop_w.cpp
 )
+# The hopping site loops are vectorised by hand; the compiler's own
+# vectoriser would merge the broadcasts of link entries into wide loads and
+# lane shuffles.
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/hopping_site.cpp PROPERTIES
+  COMPILE_OPTIONS "-fno-tree-slp-vectorize;-fno-tree-loop-vectorize")

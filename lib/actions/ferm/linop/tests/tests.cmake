@@ -15,3 +15,15 @@ tamrik_add_gtest(NAME linop_eoprec_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/eoprec_test.cpp
   LIBS fermbase_test_ops fenn_test_main
   RANKS 1 2 4 8 TIMEOUT 120)
+
+# The hopping kernel against the literal build, and the Wilson operators
+# against a site-by-site build and the identities they must satisfy.
+tamrik_add_gtest(NAME linop_hopping_kernel
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/hopping_kernel_test.cpp
+  LIBS tamrik_physics_fixture fenn_test_main
+  RANKS 1 2 4 8 TIMEOUT 120)
+
+tamrik_add_gtest(NAME linop_wilson
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/wilson_linop_test.cpp
+  LIBS tamrik_physics_fixture fenn_test_main
+  RANKS 1 2 4 8 TIMEOUT 180)

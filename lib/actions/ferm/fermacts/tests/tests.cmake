@@ -1,0 +1,27 @@
+# Tests of the Wilson actions, their parameters and registration.
+set(_fermacts_tests ${CMAKE_CURRENT_LIST_DIR})
+
+tamrik_add_gtest(NAME fermacts_wilson
+  SOURCES ${_fermacts_tests}/wilson_fermact_test.cpp
+  LIBS tamrik_physics_fixture fenn_test_main
+  RANKS 1 4 TIMEOUT 120)
+
+add_executable(wilson_fatal_driver ${_fermacts_tests}/wilson_fatal_driver.cpp)
+target_link_libraries(wilson_fatal_driver PRIVATE tamriklib tamrik_physics_fixture)
+
+# Each refusal ends the job with status 1 on every rank, the reason printed
+# once by the primary node.
+foreach(kind params_both action_both clover_both)
+  tamrik_add_fatal_test(NAME wilson_fatal_${kind} COMMAND wilson_fatal_driver ${kind}
+    RANKS 2 STATUS 1 FIRST_LINE "Error: found both a Kappa and a Mass tag")
+endforeach()
+tamrik_add_fatal_test(NAME wilson_fatal_params_neither COMMAND wilson_fatal_driver params_neither
+  RANKS 2 STATUS 1 FIRST_LINE "Error: neither Mass or Kappa found")
+tamrik_add_fatal_test(NAME wilson_fatal_action_xi0_zero COMMAND wilson_fatal_driver action_xi0_zero
+  RANKS 2 STATUS 1 FIRST_LINE "AnisoParam_t: xi_0 = 0 is not positive")
+tamrik_add_fatal_test(NAME wilson_fatal_action_nu_negative COMMAND wilson_fatal_driver action_nu_negative
+  RANKS 2 STATUS 1 FIRST_LINE "AnisoParam_t: nu = -1 is not positive")
+tamrik_add_fatal_test(NAME wilson_fatal_dslash_xi0_zero COMMAND wilson_fatal_driver dslash_xi0_zero
+  RANKS 2 STATUS 1 FIRST_LINE "WilsonDslash: error: anisotropy xi_0 = 0, nu = 1: both must be positive")
+tamrik_add_fatal_test(NAME wilson_fatal_fbc_null COMMAND wilson_fatal_driver fbc_null
+  RANKS 2 STATUS 1 FIRST_LINE "WilsonDslash: error: fbc is null")

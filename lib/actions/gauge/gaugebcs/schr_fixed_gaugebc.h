@@ -1,0 +1,44 @@
+#pragma once
+// Two Schroedinger-functional gauge conditions whose boundary links come
+// from no boundary phases:
+//   SchrChromoMagGaugeBC   the slices of the phase-driven kinds fixed; the
+//                          direction-0 links diag(e^{i phi}, e^{-i phi}, 1)
+//                          with phi = 2 pi SchrPhiMult x_j / L_j (j = 2 when
+//                          decay_dir is 3, else 3), the others unit links;
+//   SchrDirichletGaugeBC   every link at a surface site of the box, and in
+//                          each direction i the links at x_i = L_i - 2 that
+//                          lead onto the surface, fixed to zero.
+// Construction is local site work.
+
+#include "actions/gauge/gaugebcs/schr_gaugebc.h"
+
+namespace Tamrik {
+
+class SchrChromoMagGaugeBC : public SchrGaugeBC {
+public:
+  explicit SchrChromoMagGaugeBC(const SchrGaugeBCParams& p);
+  int getDir() const override { return params.decay_dir; }
+  const Fenn::multi1d<Fenn::LatticeBoolean>& lSFmask() const override { return mask; }
+  const Fenn::multi1d<Fenn::LatticeColorMatrix>& SFBndFld() const override { return bndFld; }
+
+private:
+  SchrGaugeBCParams params;
+  Fenn::multi1d<Fenn::LatticeBoolean> mask;
+  Fenn::multi1d<Fenn::LatticeColorMatrix> bndFld;
+};
+
+// loop_extent and SchrPhiMult have no effect; decay_dir is only reported.
+class SchrDirichletGaugeBC : public SchrGaugeBC {
+public:
+  explicit SchrDirichletGaugeBC(const SchrGaugeBCParams& p);
+  int getDir() const override { return params.decay_dir; }
+  const Fenn::multi1d<Fenn::LatticeBoolean>& lSFmask() const override { return mask; }
+  const Fenn::multi1d<Fenn::LatticeColorMatrix>& SFBndFld() const override { return bndFld; }
+
+private:
+  SchrGaugeBCParams params;
+  Fenn::multi1d<Fenn::LatticeBoolean> mask;
+  Fenn::multi1d<Fenn::LatticeColorMatrix> bndFld;
+};
+
+} // namespace Tamrik

@@ -10,3 +10,8 @@ tamrik_add_gtest(NAME fermbase_registration_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/registration_test.cpp
   LIBS tamriklib fenn_test_main
   RANKS 1 TIMEOUT 60)
+
+tamrik_add_gtest(NAME fermbase_stout_state_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/stout_state_test.cpp
+  LIBS tamrik_physics_fixture fenn_test_main
+  RANKS 1 2 4 TIMEOUT 180)

@@ -42,22 +42,6 @@ void write(Fenn::XMLWriter& xml, const std::string& path, const SchrFermBCParams
   Fenn::pop(xml);
 }
 
-void SchrFermBC::modify(GaugeLinks& u) const {
-  const Fenn::multi1d<Fenn::LatticeBoolean>& mask = lSFmask();
-  const Fenn::multi1d<Fenn::LatticeColorMatrix>& fld = SFBndFld();
-  for (int mu = 0; mu < u.size(); ++mu) {
-    Fenn::copymask(u[mu], mask[mu], fld[mu]);
-  }
-}
-
-void SchrFermBC::zero(GaugeLinks& ds_u) const {
-  const Fenn::multi1d<Fenn::LatticeBoolean>& mask = lSFmask();
-  const Fenn::LatticeColorMatrix z = Fenn::zero;
-  for (int mu = 0; mu < ds_u.size(); ++mu) {
-    Fenn::copymask(ds_u[mu], mask[mu], z);
-  }
-}
-
 void SchrFermBC::modifyF(Fenn::LatticeFermion& psi) const {
   const Fenn::LatticeFermion z = Fenn::zero;
   Fenn::copymask(psi, lSFmaskF(), z);

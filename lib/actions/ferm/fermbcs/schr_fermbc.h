@@ -49,8 +49,8 @@ using LatticeFermionBC = FermBC<Fenn::LatticeFermion, GaugeLinks, GaugeLinks>;
 
 class SchrFermBC : public LatticeFermionBC {
 public:
-  void modify(GaugeLinks& u) const override;
-  void zero(GaugeLinks& ds_u) const override;
+  void modify(GaugeLinks& u) const override { copyFixedLinks(u, lSFmask(), SFBndFld()); }
+  void zero(GaugeLinks& ds_u) const override { clearFixedLinks(ds_u, lSFmask()); }
   bool nontrivialP() const override { return true; }
   void modifyF(Fenn::LatticeFermion& psi) const override;
   void modifyF(Fenn::LatticeFermion& psi, const Fenn::OrderedSubset& s) const override;

@@ -14,6 +14,13 @@ void requireNd(const P& F) {
     throw std::string("F has wrong size");
   }
 }
+
+// The condition first, then the smearing, both from (xml, path).
+template <template <class, class, class> class Creator>
+CreateFermStateW* readCreator(Fenn::XMLReader& xml, const std::string& path) {
+  const Handle<FermBC<Fenn::LatticeFermion, GaugeLinks, GaugeLinks>> fbc = WilsonTypeFermBCEnv::reader(xml, path);
+  return new Creator<Fenn::LatticeFermion, GaugeLinks, GaugeLinks>(fbc, StoutFermStateParams(xml, path));
+}
 } // namespace
 
 template <class T, class P, class Q>
@@ -72,9 +79,7 @@ bool registered = false;
 const std::string name = "STOUT_FERM_STATE";
 
 CreateFermStateW* createFerm(Fenn::XMLReader& xml, const std::string& path) {
-  const Handle<FermBC<Fenn::LatticeFermion, GaugeLinks, GaugeLinks>> fbc = WilsonTypeFermBCEnv::reader(xml, path);
-  return new CreateStoutFermState<Fenn::LatticeFermion, GaugeLinks, GaugeLinks>(fbc,
-                                                                                 StoutFermStateParams(xml, path));
+  return readCreator<CreateStoutFermState>(xml, path);
 }
 
 bool registerAll() { return registerOnce(registered, TheCreateFermStateFactory::Instance(), name, createFerm); }
@@ -87,9 +92,7 @@ bool registered = false;
 const std::string name = "SLIC_FERM_STATE";
 
 CreateFermStateW* createFerm(Fenn::XMLReader& xml, const std::string& path) {
-  const Handle<FermBC<Fenn::LatticeFermion, GaugeLinks, GaugeLinks>> fbc = WilsonTypeFermBCEnv::reader(xml, path);
-  return new CreateSLICFermState<Fenn::LatticeFermion, GaugeLinks, GaugeLinks>(fbc,
-                                                                                StoutFermStateParams(xml, path));
+  return readCreator<CreateSLICFermState>(xml, path);
 }
 
 bool registerAll() { return registerOnce(registered, TheCreateFermStateFactory::Instance(), name, createFerm); }

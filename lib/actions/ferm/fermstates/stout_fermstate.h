@@ -55,31 +55,23 @@ public:
   const Q& getThinLinks() const { return this->smeared_links[0]; }
 };
 
-template <class T, class P, class Q>
-class CreateStoutFermState : public HeldCreateFermState<T, P, Q> {
+// The creator of a smeared state kind: the condition and parameters it
+// hands to every state it makes.
+template <class State, class T, class P, class Q>
+class CreateSmearedFermState : public HeldCreateFermState<T, P, Q> {
 public:
-  CreateStoutFermState(const Handle<FermBC<T, P, Q>>& fbc_, const StoutFermStateParams& p)
+  CreateSmearedFermState(const Handle<FermBC<T, P, Q>>& fbc_, const StoutFermStateParams& p)
       : HeldCreateFermState<T, P, Q>(fbc_), params(p) {}
-  FermState<T, P, Q>* operator()(const Q& u) const override {
-    return new StoutFermState<T, P, Q>(this->fbc, params, u);
-  }
+  FermState<T, P, Q>* operator()(const Q& u) const override { return new State(this->fbc, params, u); }
 
 private:
   StoutFermStateParams params;
 };
 
 template <class T, class P, class Q>
-class CreateSLICFermState : public HeldCreateFermState<T, P, Q> {
-public:
-  CreateSLICFermState(const Handle<FermBC<T, P, Q>>& fbc_, const StoutFermStateParams& p)
-      : HeldCreateFermState<T, P, Q>(fbc_), params(p) {}
-  FermState<T, P, Q>* operator()(const Q& u) const override {
-    return new SLICFermState<T, P, Q>(this->fbc, params, u);
-  }
-
-private:
-  StoutFermStateParams params;
-};
+using CreateStoutFermState = CreateSmearedFermState<StoutFermState<T, P, Q>, T, P, Q>;
+template <class T, class P, class Q>
+using CreateSLICFermState = CreateSmearedFermState<SLICFermState<T, P, Q>, T, P, Q>;
 
 extern template class StoutFermState<Fenn::LatticeFermion, GaugeLinks, GaugeLinks>;
 extern template class SLICFermState<Fenn::LatticeFermion, GaugeLinks, GaugeLinks>;

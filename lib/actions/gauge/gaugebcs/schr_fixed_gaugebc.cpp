@@ -5,7 +5,7 @@
 
 namespace Tamrik {
 
-SchrChromoMagGaugeBC::SchrChromoMagGaugeBC(const SchrGaugeBCParams& p) : params(p) {
+SchrChromoMagGaugeBC::SchrChromoMagGaugeBC(const SchrGaugeBCParams& p) : SchrFixedGaugeBC(p) {
   checkSchrGeometry("SchrChromoMagGaugeBC", params.decay_dir, params.loop_extent);
   schrSliceMasks(mask, params.decay_dir, params.loop_extent);
   bndFld.resize(Fenn::Nd);
@@ -22,7 +22,7 @@ SchrChromoMagGaugeBC::SchrChromoMagGaugeBC(const SchrGaugeBCParams& p) : params(
   Fenn::pokeColor(bndFld[0], Fenn::cmplx(Fenn::cos(phi), -Fenn::sin(phi)), 1, 1);
 }
 
-SchrDirichletGaugeBC::SchrDirichletGaugeBC(const SchrGaugeBCParams& p) : params(p) {
+SchrDirichletGaugeBC::SchrDirichletGaugeBC(const SchrGaugeBCParams& p) : SchrFixedGaugeBC(p) {
   const Fenn::multi1d<int>& L = Fenn::Layout::lattSize();
   Fenn::LatticeBoolean surface;
   surface = Fenn::Layout::latticeCoordinate(0) < 0;

@@ -14,31 +14,29 @@
 
 namespace Tamrik {
 
-class SchrChromoMagGaugeBC : public SchrGaugeBC {
+// The fields both kinds hold, filled by their constructors.
+class SchrFixedGaugeBC : public SchrGaugeBC {
 public:
-  explicit SchrChromoMagGaugeBC(const SchrGaugeBCParams& p);
   int getDir() const override { return params.decay_dir; }
   const Fenn::multi1d<Fenn::LatticeBoolean>& lSFmask() const override { return mask; }
   const Fenn::multi1d<Fenn::LatticeColorMatrix>& SFBndFld() const override { return bndFld; }
 
-private:
+protected:
+  explicit SchrFixedGaugeBC(const SchrGaugeBCParams& p) : params(p) {}
   SchrGaugeBCParams params;
   Fenn::multi1d<Fenn::LatticeBoolean> mask;
   Fenn::multi1d<Fenn::LatticeColorMatrix> bndFld;
 };
 
+class SchrChromoMagGaugeBC : public SchrFixedGaugeBC {
+public:
+  explicit SchrChromoMagGaugeBC(const SchrGaugeBCParams& p);
+};
+
 // loop_extent and SchrPhiMult have no effect; decay_dir is only reported.
-class SchrDirichletGaugeBC : public SchrGaugeBC {
+class SchrDirichletGaugeBC : public SchrFixedGaugeBC {
 public:
   explicit SchrDirichletGaugeBC(const SchrGaugeBCParams& p);
-  int getDir() const override { return params.decay_dir; }
-  const Fenn::multi1d<Fenn::LatticeBoolean>& lSFmask() const override { return mask; }
-  const Fenn::multi1d<Fenn::LatticeColorMatrix>& SFBndFld() const override { return bndFld; }
-
-private:
-  SchrGaugeBCParams params;
-  Fenn::multi1d<Fenn::LatticeBoolean> mask;
-  Fenn::multi1d<Fenn::LatticeColorMatrix> bndFld;
 };
 
 } // namespace Tamrik

@@ -80,16 +80,14 @@ void schrSliceMasks(Fenn::multi1d<Fenn::LatticeBoolean>& mask, int t, int extent
   }
 }
 
-void SchrGaugeBC::modify(GaugeLinks& u) const {
-  const Fenn::multi1d<Fenn::LatticeBoolean>& mask = lSFmask();
-  const Fenn::multi1d<Fenn::LatticeColorMatrix>& fld = SFBndFld();
+void copyFixedLinks(GaugeLinks& u, const Fenn::multi1d<Fenn::LatticeBoolean>& mask,
+                const Fenn::multi1d<Fenn::LatticeColorMatrix>& fld) {
   for (int mu = 0; mu < u.size(); ++mu) {
     Fenn::copymask(u[mu], mask[mu], fld[mu]);
   }
 }
 
-void SchrGaugeBC::zero(GaugeLinks& ds_u) const {
-  const Fenn::multi1d<Fenn::LatticeBoolean>& mask = lSFmask();
+void clearFixedLinks(GaugeLinks& ds_u, const Fenn::multi1d<Fenn::LatticeBoolean>& mask) {
   const Fenn::LatticeColorMatrix z = Fenn::zero;
   for (int mu = 0; mu < ds_u.size(); ++mu) {
     Fenn::copymask(ds_u[mu], mask[mu], z);

@@ -50,12 +50,19 @@ void checkSchrGeometry(const char* who, int decay_dir, int extent);
 // "SchrSFGaugeBC: unsupported igluetmp = <e>" and ends the job.
 void schrSliceMasks(Fenn::multi1d<Fenn::LatticeBoolean>& mask, int t, int extent);
 
+// u[mu] = fld[mu] where mask[mu], for every direction u holds; and the
+// same with the zero matrix (the modify and zero of every
+// Schroedinger-functional condition, gauge or fermion).
+void copyFixedLinks(GaugeLinks& u, const Fenn::multi1d<Fenn::LatticeBoolean>& mask,
+                const Fenn::multi1d<Fenn::LatticeColorMatrix>& fld);
+void clearFixedLinks(GaugeLinks& ds_u, const Fenn::multi1d<Fenn::LatticeBoolean>& mask);
+
 class SchrGaugeBC : public GaugeBC<GaugeLinks, GaugeLinks> {
 public:
   // u[mu] = SFBndFld()[mu] where lSFmask()[mu], for every direction u holds.
-  void modify(GaugeLinks& u) const override;
+  void modify(GaugeLinks& u) const override { copyFixedLinks(u, lSFmask(), SFBndFld()); }
   // ds_u[mu] = 0 where lSFmask()[mu].
-  void zero(GaugeLinks& ds_u) const override;
+  void zero(GaugeLinks& ds_u) const override { clearFixedLinks(ds_u, lSFmask()); }
   bool nontrivialP() const override { return true; }
 
   virtual int getDir() const = 0;

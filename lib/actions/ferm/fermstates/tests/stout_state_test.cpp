@@ -71,23 +71,6 @@ double wPlaq(const GaugeLinks& v) {
   return w.elem().elem().elem().elem();
 }
 
-// max |V V^dag - 1| and |det V - 1| over every link (collective).
-double su3Defect(const GaugeLinks& v) {
-  double worst = 0;
-  for (int mu = 0; mu < 4; ++mu)
-    for (int i = 0; i < Fenn::Layout::sitesOnNode(); ++i) {
-      const Mat3 m = get(v[mu].elem(i));
-      const Mat3 p = m * m.dag();
-      for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) worst = std::fmax(worst, std::abs(p.e[r][c] - (r == c ? 1.0 : 0.0)));
-      const C det = m.e[0][0] * (m.e[1][1] * m.e[2][2] - m.e[1][2] * m.e[2][1]) -
-                    m.e[0][1] * (m.e[1][0] * m.e[2][2] - m.e[1][2] * m.e[2][0]) +
-                    m.e[0][2] * (m.e[1][0] * m.e[2][1] - m.e[1][1] * m.e[2][0]);
-      worst = std::fmax(worst, std::abs(det - 1.0));
-    }
-  return maxOverNodes(worst);
-}
-
 TEST_F(Stout, NoStepGivesTheSimpleStateLinksBitForBit) {
   auto stout = fermCreator("<Name>STOUT_FERM_STATE</Name>" + smearing(0.2, 0, 4) + antiT);
   auto simple = fermCreator("<Name>SIMPLE_FERM_STATE</Name>" + antiT);

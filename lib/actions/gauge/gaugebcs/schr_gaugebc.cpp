@@ -80,14 +80,25 @@ void schrSliceMasks(Fenn::multi1d<Fenn::LatticeBoolean>& mask, int t, int extent
   }
 }
 
+namespace {
+// The masks cover Nd directions; more link fields would be read past them.
+void requireCovered(const char* who, int fields, int masks) {
+  if (fields > masks) {
+    Fenn::Fenn_error_exit("%s: %d link fields, the condition covers %d directions", who, fields, masks);
+  }
+}
+} // namespace
+
 void copyFixedLinks(GaugeLinks& u, const Fenn::multi1d<Fenn::LatticeBoolean>& mask,
                 const Fenn::multi1d<Fenn::LatticeColorMatrix>& fld) {
+  requireCovered("copyFixedLinks", u.size(), mask.size());
   for (int mu = 0; mu < u.size(); ++mu) {
     Fenn::copymask(u[mu], mask[mu], fld[mu]);
   }
 }
 
 void clearFixedLinks(GaugeLinks& ds_u, const Fenn::multi1d<Fenn::LatticeBoolean>& mask) {
+  requireCovered("clearFixedLinks", ds_u.size(), mask.size());
   const Fenn::LatticeColorMatrix z = Fenn::zero;
   for (int mu = 0; mu < ds_u.size(); ++mu) {
     Fenn::copymask(ds_u[mu], mask[mu], z);

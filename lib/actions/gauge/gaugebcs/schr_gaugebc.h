@@ -52,7 +52,8 @@ void schrSliceMasks(Fenn::multi1d<Fenn::LatticeBoolean>& mask, int t, int extent
 
 // u[mu] = fld[mu] where mask[mu], for every direction u holds; and the
 // same with the zero matrix (the modify and zero of every
-// Schroedinger-functional condition, gauge or fermion).
+// Schroedinger-functional condition, gauge or fermion). More fields than
+// masks is a fatal error on every node.
 void copyFixedLinks(GaugeLinks& u, const Fenn::multi1d<Fenn::LatticeBoolean>& mask,
                 const Fenn::multi1d<Fenn::LatticeColorMatrix>& fld);
 void clearFixedLinks(GaugeLinks& ds_u, const Fenn::multi1d<Fenn::LatticeBoolean>& mask);

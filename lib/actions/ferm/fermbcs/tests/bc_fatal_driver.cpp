@@ -60,6 +60,14 @@ const std::map<std::string, void (*)()> cases = {
        Fenn::multi1d<Fenn::LatticeFermion> psi(2);
        bc->modifyF(psi);
      }},
+    {"schr_too_many_links",
+     [] {
+       std::istringstream is("<P><GaugeBC>" + schr("SCHROEDINGER_TRIVIAL_GAUGEBC", "1", "3", "1") + "</GaugeBC></P>");
+       Fenn::XMLReader xml(is);
+       auto bc = Tamrik::GaugeTypeGaugeBCEnv::reader(xml, "/P");
+       Fenn::multi1d<Fenn::LatticeColorMatrix> u(5);
+       bc->modify(u);
+     }},
     {"startup_unsupported",
      [] {
        Tamrik::Cfg_t cfg;

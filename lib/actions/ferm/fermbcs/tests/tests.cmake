@@ -35,3 +35,7 @@ endforeach()
 tamrik_add_fatal_test(NAME fermbcs_fatal_schr_ferm_5d COMMAND fermbcs_fatal_driver schr_ferm_5d
   RANKS 2 STATUS 1
   EXPECT "1#~Fenn m0,n2@[^ ]* fatal error:  not implemented" "1#~Fenn m1,n2@[^ ]* fatal error:  not implemented")
+tamrik_add_fatal_test(NAME fermbcs_fatal_schr_too_many_links COMMAND fermbcs_fatal_driver schr_too_many_links
+  RANKS 2 STATUS 1
+  EXPECT "1#~Fenn m0,n2@[^ ]* fatal error:  copyFixedLinks: 5 link fields, the condition covers 4 directions"
+         "1#~Fenn m1,n2@[^ ]* fatal error:  copyFixedLinks: 5 link fields, the condition covers 4 directions")

@@ -13,3 +13,45 @@ target_include_directories(spectrum_measurements PRIVATE
 target_compile_definitions(spectrum_measurements PRIVATE SPECTRUM_VALUES_DIR="${CMAKE_CURRENT_BINARY_DIR}")
 set_tests_properties(spectrum_measurements.np1 PROPERTIES FIXTURES_SETUP spectrum_one_node)
 set_tests_properties(spectrum_measurements.np2 spectrum_measurements.np4 PROPERTIES FIXTURES_REQUIRED spectrum_one_node)
+
+add_executable(spectrum_fatal_driver ${_spectrum_tests}/spectrum_fatal_driver.cpp)
+target_link_libraries(spectrum_fatal_driver PRIVATE tamriklib tamrik_physics_fixture)
+target_include_directories(spectrum_fatal_driver PRIVATE
+  ${_spectrum_tests}/../../../hadron/tests ${_spectrum_tests}/../../glue/tests ${_spectrum_tests}/../../../gfix/tests)
+# Each entry is "<case>|<first line, as a regular expression>"; a trailing
+# blank of a message does not survive the argument lists, so any is allowed.
+foreach(entry
+    "hadspec_version|Input parameter version 2 unsupported\\."
+    "hadspec_negative_mom2|InlineHadSpecParams: Caught Exception reading XML: mom2_max = -1 is negative"
+    "hadspec_t_source|Error!! t_source must be the same for all propagators"
+    "hadspec_source_type|Error!! source_type must be the same in a pair"
+    "hadspec_sink_type|Error!! sink_type must be the same in a pair"
+    "hadspec_bc|Error!! bc must be the same for all propagators"
+    "hadspec_unsupported_source|Unsupported source type = RAND_Z2_WALL_SOURCE"
+    "hadspec_t_source_outside|HADRON_SPECTRUM: propagator a: t_source = 8 is outside the lattice \\(0\\.\\.7\\)"
+    "hadspec_unknown_prop|HADRON_SPECTRUM: error message: NamedObjectMap::get : unknown id = nope"
+    "hadspec_prop_type|HADRON_SPECTRUM: caught dynamic cast error"
+    "hadspec_unknown_gauge|HADRON_SPECTRUM: map call failed: NamedObjectMap::get : unknown id = nope"
+    "mesonspec_terms_times|Error!! t_source must be the same for all propagators"
+    "mesonspec_gamma|MESON_SPECTRUM: Caught Exception inserting: SimpleSpinInsertion: gamma = 16 is outside 0\\.\\.15"
+    "mesonspec_fermion_insertion|Couldnt find key GAMMA_INSERTION in the map:"
+    "static_t_source|Error!! t_source must be the same for all propagators"
+    "static_j_decay|STATIC_LIGHT_SPECTRUM: j_decay = 2 is not supported: the static quark propagates along direction 3")
+  string(FIND "${entry}" "|" bar)
+  string(SUBSTRING "${entry}" 0 ${bar} case)
+  math(EXPR after "${bar} + 1")
+  string(SUBSTRING "${entry}" ${after} -1 line)
+  tamrik_add_fatal_test(NAME spectrum_fatal_${case} COMMAND spectrum_fatal_driver ${case}
+    RANKS 2 STATUS 1 FIRST_LINE_REGEX "^${line} ?$" STREAM stderr)
+endforeach()
+# An unknown insertion key names the keys there are, then the measurement's
+# line.
+tamrik_add_fatal_test(NAME spectrum_fatal_mesonspec_fermion_insertion_listing COMMAND spectrum_fatal_driver
+  mesonspec_fermion_insertion RANKS 2 STATUS 1 STREAM stderr
+  EXPECT "1#~Available Keys are : ?" "1#LEFT_GAMMA_INSERTION" "1#NONE" "1#RIGHT_GAMMA_INSERTION"
+         "1#~MESON_SPECTRUM: Caught Exception inserting: Factory error: unknown identifier: id = GAMMA_INSERTION")
+# A correlator without terms: the array reader's line, then the reason.
+tamrik_add_fatal_test(NAME spectrum_fatal_mesonspec_no_terms COMMAND spectrum_fatal_driver mesonspec_no_terms
+  RANKS 2 STATUS 1 STREAM stderr
+  EXPECT "1#~InlineMesonSpecParams: Caught Exception reading XML: Failed to match element 0 of array .*"
+         "1#Query returned error: a correlator needs at least one term in correlator_terms")

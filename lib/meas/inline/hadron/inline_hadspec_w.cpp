@@ -2,10 +2,10 @@
 
 #include "fenn/console.h"
 #include "fenn/init.h"
-#include "fenn/stopwatch.h"
 #include "meas/hadron/barhqlq_w.h"
 #include "meas/hadron/curcor2_w.h"
 #include "meas/hadron/mesons2_w.h"
+#include "meas/inline/hadron/spectrum_params_w.h"
 #include "meas/inline/hadron/spectrum_props_w.h"
 #include "meas/inline/inline_factory.h"
 #include "util/ft/sftmom.h"
@@ -28,7 +28,7 @@ bool registerAll() {
 
 void read(Fenn::XMLReader& xml, const std::string& path, InlineHadSpecParams::Param_t& param) {
   Fenn::XMLReader paramtop(xml, path);
-  SpectrumProps::checkVersionOne(paramtop);
+  SpectrumParams::checkVersionOne(paramtop);
   Fenn::read(paramtop, "MesonP", param.MesonP);
   Fenn::read(paramtop, "CurrentP", param.CurrentP);
   Fenn::read(paramtop, "BaryonP", param.BaryonP);
@@ -68,24 +68,11 @@ void write(Fenn::XMLWriter& xml, const std::string& path, const InlineHadSpecPar
 InlineHadSpecParams::InlineHadSpecParams() : run_frequency(0) {}
 
 InlineHadSpecParams::InlineHadSpecParams(Fenn::XMLReader& xml_in, const std::string& path) : run_frequency(0) {
-  try {
-    Fenn::XMLReader paramtop(xml_in, path);
-    run_frequency = SpectrumProps::readFrequency(paramtop);
-    read(paramtop, "Param", param);
-    read(paramtop, "NamedObject", named_obj);
-    xml_file = SpectrumProps::readXMLFile(paramtop);
-  } catch (const std::string& e) {
-    FennIO::cerr << "InlineHadSpecParams: Caught Exception reading XML: " << e << std::endl;
-    Fenn::Fenn_abort(1);
-  }
+  SpectrumParams::readRecord(xml_in, path, "InlineHadSpecParams", *this);
 }
 
 void InlineHadSpecParams::write(Fenn::XMLWriter& xml, const std::string& path) const {
-  push(xml, path);
-  Tamrik::write(xml, "Param", param);
-  Tamrik::write(xml, "NamedObject", named_obj);
-  Fenn::write(xml, "xml_file", xml_file);
-  pop(xml);
+  SpectrumParams::writeRecord(xml, path, *this);
 }
 
 void InlineHadSpec::operator()(unsigned long update_no, Fenn::XMLWriter& xml_out) {
@@ -96,80 +83,46 @@ void InlineHadSpec::operator()(unsigned long update_no, Fenn::XMLWriter& xml_out
 void InlineHadSpec::func(unsigned long update_no, Fenn::XMLWriter& xml_out) {
   using namespace SpectrumProps;
   const std::string& name = InlineHadSpecEnv::name;
-  Fenn::StopWatch swatch;
-  swatch.reset();
-  swatch.start();
+  runFrame(
+      name, "hadspec", "HADSPEC: Spectroscopy for Wilson-like fermions", 14, params.named_obj.gauge_id, update_no,
+      xml_out, nullptr, [&](Fenn::XMLWriter& xml) { params.write(xml, "Input"); },
+      [&](const Fenn::multi1d<Fenn::LatticeColorMatrix>& u) {
+        push(xml_out, "Wilson_hadron_measurements");
+        for (int lpair = 0; lpair < params.named_obj.sink_pairs.size(); ++lpair) {
+          const InlineHadSpecParams::NamedObject_t::Props_t& named_obj = params.named_obj.sink_pairs[lpair];
+          push(xml_out, "elem");
 
-  Fenn::XMLBufferWriter gauge_xml;
-  const Fenn::multi1d<Fenn::LatticeColorMatrix>& u = storedGauge(params.named_obj.gauge_id, name, gauge_xml);
+          AllSinkProps_t all_sinks;
+          readAllSinks(all_sinks, named_obj.first_id, named_obj.second_id, name);
+          checkPair(all_sinks.sink_prop_1, all_sinks.sink_prop_2, true, true);
+          const SinkPropContainer_t& first = all_sinks.sink_prop_1;
+          const int j_decay = first.prop_header.source_header.j_decay;
+          const int t0 = first.prop_header.source_header.t_source;
+          const int bc_spec = first.bc[j_decay];
+          const Fenn::multi1d<int> t_srce = first.prop_header.source_header.getTSrce();
 
-  push(xml_out, "hadspec");
-  write(xml_out, "update_no", update_no);
-  printBanner("HADSPEC: Spectroscopy for Wilson-like fermions");
-  writeRunBlocks(
-      xml_out, [&](Fenn::XMLWriter& xml) { params.write(xml, "Input"); }, gauge_xml, 14, u);
+          // Phases relative to the source: averaging over equivalent momenta
+          // is then well defined wherever the source sits.
+          const SftMom phases(params.param.mom2_max, t_srce, params.param.avg_equiv_mom, j_decay);
+          const auto [source_kind, sink_kind] = writePairBookkeeping(xml_out, all_sinks, phases);
+          const std::string prefix = source_kind + "_" + sink_kind;
 
-  push(xml_out, "Wilson_hadron_measurements");
-  for (int lpair = 0; lpair < params.named_obj.sink_pairs.size(); ++lpair) {
-    const InlineHadSpecParams::NamedObject_t::Props_t& named_obj = params.named_obj.sink_pairs[lpair];
-    push(xml_out, "elem");
-
-    AllSinkProps_t all_sinks;
-    readAllSinks(all_sinks, named_obj.first_id, named_obj.second_id, name);
-    checkPair(all_sinks.sink_prop_1, all_sinks.sink_prop_2, true, true);
-    const SinkPropContainer_t& first = all_sinks.sink_prop_1;
-    const int j_decay = first.prop_header.source_header.j_decay;
-    const int t0 = first.prop_header.source_header.t_source;
-    const int bc_spec = first.bc[j_decay];
-    const Fenn::multi1d<int> t_srce = first.prop_header.source_header.getTSrce();
-
-    // Phases relative to the source: averaging over equivalent momenta is
-    // then well defined wherever the source sits.
-    const SftMom phases(params.param.mom2_max, t_srce, params.param.avg_equiv_mom, j_decay);
-
-    write(xml_out, "Mass_1", all_sinks.sink_prop_1.Mass);
-    write(xml_out, "Mass_2", all_sinks.sink_prop_2.Mass);
-    write(xml_out, "t0", t0);
-
-    push(xml_out, "Forward_prop_headers");
-    writePairHeaders(xml_out, all_sinks);
-    pop(xml_out);
-
-    push(xml_out, "Forward_prop_correlator");
-    writePairNorms(xml_out, all_sinks, phases);
-    pop(xml_out);
-
-    push(xml_out, "SourceSinkType");
-    writePairTypes(xml_out, all_sinks);
-    pop(xml_out);
-
-    const std::string source_kind = sourceKind(first.source_type);
-    const std::string sink_kind = sinkKind(first.sink_type);
-    FennIO::cout << "Source type = " << source_kind << std::endl;
-    FennIO::cout << "Sink type = " << sink_kind << std::endl;
-    const std::string prefix = source_kind + "_" + sink_kind;
-
-    const Fenn::LatticePropagator& q1 = storedProp(all_sinks.sink_prop_1.quark_propagator_id);
-    const Fenn::LatticePropagator& q2 = storedProp(all_sinks.sink_prop_2.quark_propagator_id);
-    if (params.param.MesonP) {
-      mesons2(q1, q2, phases, t0, xml_out, prefix + "_Wilson_Mesons");
-    }
-    // Currents at a smeared sink are not conserved currents: none.
-    if (params.param.CurrentP && sink_kind == "Point") {
-      curcor2(u, q1, q2, phases, t0, 3, xml_out, source_kind + "_Point_Meson_Currents");
-    }
-    if (params.param.BaryonP) {
-      barhqlq(q2, q1, phases, t0, bc_spec, params.param.time_rev, xml_out, prefix + "_Wilson_Baryons");
-    }
-
-    pop(xml_out);
-  }
-  pop(xml_out);
-  pop(xml_out);
-
-  swatch.stop();
-  FennIO::cout << name << ": total time = " << swatch.getTimeInSeconds() << " secs" << std::endl;
-  FennIO::cout << name << ": ran successfully" << std::endl;
+          const Fenn::LatticePropagator& q1 = storedProp(all_sinks.sink_prop_1.quark_propagator_id);
+          const Fenn::LatticePropagator& q2 = storedProp(all_sinks.sink_prop_2.quark_propagator_id);
+          if (params.param.MesonP) {
+            mesons2(q1, q2, phases, t0, xml_out, prefix + "_Wilson_Mesons");
+          }
+          // Currents at a smeared sink are not the lattice currents: none.
+          if (params.param.CurrentP && sink_kind == "Point") {
+            curcor2(u, q1, q2, phases, t0, 3, xml_out, source_kind + "_Point_Meson_Currents");
+          }
+          if (params.param.BaryonP) {
+            barhqlq(q2, q1, phases, t0, bc_spec, params.param.time_rev, xml_out, prefix + "_Wilson_Baryons");
+          }
+          pop(xml_out);
+        }
+        pop(xml_out);
+      });
 }
 
 } // namespace Tamrik

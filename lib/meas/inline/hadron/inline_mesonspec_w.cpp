@@ -3,11 +3,11 @@
 #include "fenn/console.h"
 #include "fenn/gamma.h"
 #include "fenn/init.h"
-#include "fenn/stopwatch.h"
 #include "init/handle.h"
 #include "meas/hadron/corr_output.h"
 #include "meas/hadron/spin_insertion.h"
 #include "meas/hadron/spin_insertion_aggregate.h"
+#include "meas/inline/hadron/spectrum_params_w.h"
 #include "meas/inline/hadron/spectrum_props_w.h"
 #include "meas/inline/inline_factory.h"
 #include "util/ft/sftmom.h"
@@ -40,7 +40,7 @@ bool registerAll() {
 
 void read(Fenn::XMLReader& xml, const std::string& path, InlineMesonSpecParams::Param_t& param) {
   Fenn::XMLReader paramtop(xml, path);
-  SpectrumProps::checkVersionOne(paramtop);
+  SpectrumParams::checkVersionOne(paramtop);
   Fenn::read(paramtop, "mom2_max", param.mom2_max);
   Fenn::read(paramtop, "avg_equiv_mom", param.avg_equiv_mom);
   if (param.mom2_max < 0) {
@@ -131,24 +131,11 @@ void write(Fenn::XMLWriter& xml, const std::string& path, const InlineMesonSpecP
 InlineMesonSpecParams::InlineMesonSpecParams() : run_frequency(0) {}
 
 InlineMesonSpecParams::InlineMesonSpecParams(Fenn::XMLReader& xml_in, const std::string& path) : run_frequency(0) {
-  try {
-    Fenn::XMLReader paramtop(xml_in, path);
-    run_frequency = SpectrumProps::readFrequency(paramtop);
-    read(paramtop, "Param", param);
-    read(paramtop, "NamedObject", named_obj);
-    xml_file = SpectrumProps::readXMLFile(paramtop);
-  } catch (const std::string& e) {
-    FennIO::cerr << "InlineMesonSpecParams: Caught Exception reading XML: " << e << std::endl;
-    Fenn::Fenn_abort(1);
-  }
+  SpectrumParams::readRecord(xml_in, path, "InlineMesonSpecParams", *this);
 }
 
 void InlineMesonSpecParams::write(Fenn::XMLWriter& xml, const std::string& path) const {
-  push(xml, path);
-  Tamrik::write(xml, "Param", param);
-  Tamrik::write(xml, "NamedObject", named_obj);
-  Fenn::write(xml, "xml_file", xml_file);
-  pop(xml);
+  SpectrumParams::writeRecord(xml, path, *this);
 }
 
 namespace {
@@ -196,20 +183,16 @@ void InlineMesonSpec::operator()(unsigned long update_no, Fenn::XMLWriter& xml_o
 void InlineMesonSpec::func(unsigned long update_no, Fenn::XMLWriter& xml_out) {
   using namespace SpectrumProps;
   const std::string& name = InlineMesonSpecEnv::name;
-  Fenn::StopWatch swatch;
-  swatch.reset();
-  swatch.start();
+  runFrame(
+      name, "MesonSpectrum", "MESONSPEC: Meson spectroscopy for Wilson-like fermions", 3, params.named_obj.gauge_id,
+      update_no, xml_out, [&] { FennIO::cout << "xml_file = " << params.xml_file << std::endl; },
+      [&](Fenn::XMLWriter& xml) { params.write(xml, "Input"); },
+      [&](const Fenn::multi1d<Fenn::LatticeColorMatrix>&) { correlators(xml_out); });
+}
 
-  Fenn::XMLBufferWriter gauge_xml;
-  const Fenn::multi1d<Fenn::LatticeColorMatrix>& u = storedGauge(params.named_obj.gauge_id, name, gauge_xml);
-
-  push(xml_out, "MesonSpectrum");
-  write(xml_out, "update_no", update_no);
-  printBanner("MESONSPEC: Meson spectroscopy for Wilson-like fermions");
-  FennIO::cout << "xml_file = " << params.xml_file << std::endl;
-  writeRunBlocks(
-      xml_out, [&](Fenn::XMLWriter& xml) { params.write(xml, "Input"); }, gauge_xml, 3, u);
-
+void InlineMesonSpec::correlators(Fenn::XMLWriter& xml_out) {
+  using namespace SpectrumProps;
+  const std::string& name = InlineMesonSpecEnv::name;
   push(xml_out, "Wilson_hadron_measurements");
   for (int c = 0; c < params.named_obj.correlators.size(); ++c) {
     const MesonSpecCorrelator& corr = params.named_obj.correlators[c];
@@ -299,11 +282,6 @@ void InlineMesonSpec::func(unsigned long update_no, Fenn::XMLWriter& xml_out) {
     pop(xml_out);
   }
   pop(xml_out);
-  pop(xml_out);
-
-  swatch.stop();
-  FennIO::cout << name << ": total time = " << swatch.getTimeInSeconds() << " secs" << std::endl;
-  FennIO::cout << name << ": ran successfully" << std::endl;
 }
 
 } // namespace Tamrik

@@ -82,6 +82,9 @@ public:
   void func(unsigned long update_no, Fenn::XMLWriter& xml_out);
 
 private:
+  // The "Wilson_hadron_measurements" block: every correlator.
+  void correlators(Fenn::XMLWriter& xml_out);
+
   InlineMesonSpecParams params;
 };
 

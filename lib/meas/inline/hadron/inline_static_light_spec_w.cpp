@@ -2,10 +2,10 @@
 
 #include "fenn/console.h"
 #include "fenn/init.h"
-#include "fenn/stopwatch.h"
 #include "meas/hadron/barQll_w.h"
 #include "meas/hadron/mesQlPOT_w.h"
 #include "meas/hadron/mesQl_w.h"
+#include "meas/inline/hadron/spectrum_params_w.h"
 #include "meas/inline/hadron/spectrum_props_w.h"
 #include "meas/inline/inline_factory.h"
 #include "util/ft/sftmom.h"
@@ -29,7 +29,7 @@ bool registerAll() {
 
 void read(Fenn::XMLReader& xml, const std::string& path, InlineStaticLightSpecParams::Param_t& param) {
   Fenn::XMLReader paramtop(xml, path);
-  SpectrumProps::checkVersionOne(paramtop);
+  SpectrumParams::checkVersionOne(paramtop);
   Fenn::read(paramtop, "MesonP", param.MesonP);
   Fenn::read(paramtop, "BaryonP", param.BaryonP);
   Fenn::read(paramtop, "MesonPot", param.MesonPot);
@@ -63,24 +63,11 @@ InlineStaticLightSpecParams::InlineStaticLightSpecParams() : run_frequency(0) {}
 
 InlineStaticLightSpecParams::InlineStaticLightSpecParams(Fenn::XMLReader& xml_in, const std::string& path)
     : run_frequency(0) {
-  try {
-    Fenn::XMLReader paramtop(xml_in, path);
-    run_frequency = SpectrumProps::readFrequency(paramtop);
-    read(paramtop, "Param", param);
-    read(paramtop, "NamedObject", named_obj);
-    xml_file = SpectrumProps::readXMLFile(paramtop);
-  } catch (const std::string& e) {
-    FennIO::cerr << "InlineStaticLightSpecParams: Caught Exception reading XML: " << e << std::endl;
-    Fenn::Fenn_abort(1);
-  }
+  SpectrumParams::readRecord(xml_in, path, "InlineStaticLightSpecParams", *this);
 }
 
 void InlineStaticLightSpecParams::write(Fenn::XMLWriter& xml, const std::string& path) const {
-  push(xml, path);
-  Tamrik::write(xml, "Param", param);
-  Tamrik::write(xml, "NamedObject", named_obj);
-  Fenn::write(xml, "xml_file", xml_file);
-  pop(xml);
+  SpectrumParams::writeRecord(xml, path, *this);
 }
 
 void InlineStaticLightSpec::operator()(unsigned long update_no, Fenn::XMLWriter& xml_out) {
@@ -91,89 +78,56 @@ void InlineStaticLightSpec::operator()(unsigned long update_no, Fenn::XMLWriter&
 void InlineStaticLightSpec::func(unsigned long update_no, Fenn::XMLWriter& xml_out) {
   using namespace SpectrumProps;
   const std::string& name = InlineStaticLightSpecEnv::name;
-  Fenn::StopWatch swatch;
-  swatch.reset();
-  swatch.start();
+  runFrame(
+      name, "StaticLightSpec", "StaticLightSpec: Spectroscopy for Wilson-like fermions", 14,
+      params.named_obj.gauge_id, update_no, xml_out, nullptr,
+      [&](Fenn::XMLWriter& xml) { params.write(xml, "Input"); },
+      [&](const Fenn::multi1d<Fenn::LatticeColorMatrix>& u) {
+        push(xml_out, "Wilson_hadron_measurements");
+        for (int lpair = 0; lpair < params.named_obj.sink_pairs.size(); ++lpair) {
+          const InlineStaticLightSpecParams::NamedObject_t::Props_t& named_obj = params.named_obj.sink_pairs[lpair];
+          push(xml_out, "elem");
 
-  Fenn::XMLBufferWriter gauge_xml;
-  const Fenn::multi1d<Fenn::LatticeColorMatrix>& u = storedGauge(params.named_obj.gauge_id, name, gauge_xml);
+          AllSinkProps_t all_sinks;
+          readAllSinks(all_sinks, named_obj.first_id, named_obj.second_id, name);
+          const SinkPropContainer_t& first = all_sinks.sink_prop_1;
+          const SinkPropContainer_t& second = all_sinks.sink_prop_2;
+          const Fenn::multi1d<int> t_srce_1 = first.prop_header.source_header.getTSrce();
+          const Fenn::multi1d<int> t_srce_2 = second.prop_header.source_header.getTSrce();
+          checkPair(first, second, true, true);
+          const int j_decay = first.prop_header.source_header.j_decay;
+          // The static quark is built along direction 3 only.
+          if (j_decay != 3) {
+            FennIO::cerr << name << ": j_decay = " << j_decay
+                         << " is not supported: the static quark propagates along direction 3" << std::endl;
+            Fenn::Fenn_abort(1);
+          }
 
-  push(xml_out, "StaticLightSpec");
-  write(xml_out, "update_no", update_no);
-  printBanner("StaticLightSpec: Spectroscopy for Wilson-like fermions");
-  writeRunBlocks(
-      xml_out, [&](Fenn::XMLWriter& xml) { params.write(xml, "Input"); }, gauge_xml, 14, u);
+          const SftMom phases(0, true, j_decay);
+          const auto [source_kind, sink_kind] = writePairBookkeeping(xml_out, all_sinks, phases);
+          const std::string prefix = source_kind + "_" + sink_kind;
 
-  push(xml_out, "Wilson_hadron_measurements");
-  for (int lpair = 0; lpair < params.named_obj.sink_pairs.size(); ++lpair) {
-    const InlineStaticLightSpecParams::NamedObject_t::Props_t& named_obj = params.named_obj.sink_pairs[lpair];
-    push(xml_out, "elem");
-
-    AllSinkProps_t all_sinks;
-    readAllSinks(all_sinks, named_obj.first_id, named_obj.second_id, name);
-    const SinkPropContainer_t& first = all_sinks.sink_prop_1;
-    const SinkPropContainer_t& second = all_sinks.sink_prop_2;
-    const Fenn::multi1d<int> t_srce_1 = first.prop_header.source_header.getTSrce();
-    const Fenn::multi1d<int> t_srce_2 = second.prop_header.source_header.getTSrce();
-    checkPair(first, second, true, true);
-    const int j_decay = first.prop_header.source_header.j_decay;
-    // The static quark is built along direction 3 only.
-    if (j_decay != 3) {
-      FennIO::cerr << name << ": j_decay = " << j_decay
-                   << " is not supported: the static quark propagates along direction 3" << std::endl;
-      Fenn::Fenn_abort(1);
-    }
-
-    write(xml_out, "Mass_1", first.Mass);
-    write(xml_out, "Mass_2", second.Mass);
-    write(xml_out, "t0", first.prop_header.source_header.t_source);
-
-    const SftMom phases(0, true, j_decay);
-
-    push(xml_out, "Forward_prop_headers");
-    writePairHeaders(xml_out, all_sinks);
-    pop(xml_out);
-
-    push(xml_out, "Forward_prop_correlator");
-    writePairNorms(xml_out, all_sinks, phases);
-    pop(xml_out);
-
-    push(xml_out, "SourceSinkType");
-    writePairTypes(xml_out, all_sinks);
-    pop(xml_out);
-
-    const std::string source_kind = sourceKind(first.source_type);
-    const std::string sink_kind = sinkKind(first.sink_type);
-    FennIO::cout << "Source type = " << source_kind << std::endl;
-    FennIO::cout << "Sink type = " << sink_kind << std::endl;
-    const std::string prefix = source_kind + "_" + sink_kind;
-
-    const Fenn::LatticePropagator& q1 = storedProp(first.quark_propagator_id);
-    const Fenn::LatticePropagator& q2 = storedProp(second.quark_propagator_id);
-    if (params.param.MesonP) {
-      Qlbar(u, q1, t_srce_1, phases, xml_out, prefix + "_Wilson_Qlmeson");
-      if (second.quark_propagator_id != first.quark_propagator_id) {
-        Qlbar(u, q2, t_srce_2, phases, xml_out, prefix + "_Wilson_Qlmeson");
-      }
-    }
-    if (params.param.BaryonP) {
-      Qll(u, q1, q2, t_srce_1, phases, xml_out, prefix + "_Wilson_QllBaryons");
-    }
-    if (params.param.MesonPot) {
-      QlQlPOT(u, q1, q2, t_srce_1, t_srce_2, phases, xml_out, prefix + "_Wilson_QlQlPotential");
-    }
-    if (params.param.BaryonPot) {
-      FennIO::cout << name << " Baryon-Baryon potential not implemented" << std::endl;
-    }
-
-    pop(xml_out);
-  }
-  pop(xml_out);
-  pop(xml_out);
-
-  swatch.stop();
-  FennIO::cout << name << ": total time = " << swatch.getTimeInSeconds() << " secs" << std::endl;
-  FennIO::cout << name << ": ran successfully" << std::endl;
+          const Fenn::LatticePropagator& q1 = storedProp(first.quark_propagator_id);
+          const Fenn::LatticePropagator& q2 = storedProp(second.quark_propagator_id);
+          if (params.param.MesonP) {
+            Qlbar(u, q1, t_srce_1, phases, xml_out, prefix + "_Wilson_Qlmeson");
+            if (second.quark_propagator_id != first.quark_propagator_id) {
+              Qlbar(u, q2, t_srce_2, phases, xml_out, prefix + "_Wilson_Qlmeson");
+            }
+          }
+          if (params.param.BaryonP) {
+            Qll(u, q1, q2, t_srce_1, phases, xml_out, prefix + "_Wilson_QllBaryons");
+          }
+          if (params.param.MesonPot) {
+            QlQlPOT(u, q1, q2, t_srce_1, t_srce_2, phases, xml_out, prefix + "_Wilson_QlQlPotential");
+          }
+          if (params.param.BaryonPot) {
+            FennIO::cout << name << " Baryon-Baryon potential not implemented" << std::endl;
+          }
+          pop(xml_out);
+        }
+        pop(xml_out);
+      });
 }
 
 } // namespace Tamrik

@@ -9,7 +9,7 @@
 
 #include "fenn/xml.h"
 #include "meas/inline/abs_inline_measurement.h"
-#include "meas/inline/hadron/spectrum_pairs_w.h"
+#include "meas/inline/hadron/spectrum_params_w.h"
 
 #include <string>
 

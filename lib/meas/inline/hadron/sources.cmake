@@ -1,7 +1,7 @@
 # The Wilson-type hadron measurements and their registration.
 target_sources(tamriklib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/inline_hadron_aggregate.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/spectrum_pairs_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/spectrum_params_w.cpp
   ${CMAKE_CURRENT_LIST_DIR}/spectrum_props_w.cpp
   ${CMAKE_CURRENT_LIST_DIR}/inline_hadspec_w.cpp
   ${CMAKE_CURRENT_LIST_DIR}/inline_mesonspec_w.cpp

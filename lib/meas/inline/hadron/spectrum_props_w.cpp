@@ -5,6 +5,7 @@
 #include "fenn/init.h"
 #include "fenn/layout.h"
 #include "fenn/reduce.h"
+#include "fenn/stopwatch.h"
 #include "fenn/xmlarray.h"
 #include "init/named_obj.h"
 #include "io/prop_solve_io.h"
@@ -147,8 +148,22 @@ std::string sourceKind(const std::string& source_type) { return kindOf(source_ty
 
 std::string sinkKind(const std::string& sink_type) { return kindOf(sink_type, "SINK", "sink"); }
 
-void printBanner(const std::string& title) {
-  FennIO::cout << " " << title << std::endl << std::endl;
+void runFrame(const std::string& name, const std::string& tag, const std::string& banner, int out_version,
+              const std::string& gauge_id, unsigned long update_no, Fenn::XMLWriter& xml_out,
+              const std::function<void()>& after_banner,
+              const std::function<void(Fenn::XMLWriter&)>& write_input,
+              const std::function<void(const Fenn::multi1d<Fenn::LatticeColorMatrix>&)>& body) {
+  Fenn::StopWatch swatch;
+  swatch.reset();
+  swatch.start();
+
+  Fenn::XMLBufferWriter gauge_record;
+  const Fenn::multi1d<Fenn::LatticeColorMatrix>& u = storedGauge(gauge_id, name, gauge_record);
+
+  push(xml_out, tag);
+  write(xml_out, "update_no", update_no);
+
+  FennIO::cout << " " << banner << std::endl << std::endl;
   FennIO::cout << "     Gauge group: SU(" << 3 << ")" << std::endl;
   const Fenn::multi1d<int>& n = Fenn::Layout::lattSize();
   FennIO::cout << "     volume: " << n[0];
@@ -156,18 +171,24 @@ void printBanner(const std::string& title) {
     FennIO::cout << " x " << n[mu];
   }
   FennIO::cout << std::endl;
-}
+  if (after_banner) {
+    after_banner();
+  }
 
-void writeRunBlocks(Fenn::XMLWriter& xml, const std::function<void(Fenn::XMLWriter&)>& write_input,
-                    const Fenn::XMLBufferWriter& gauge_record, int out_version,
-                    const Fenn::multi1d<Fenn::LatticeColorMatrix>& u) {
-  proginfo(xml);
-  write_input(xml);
-  write(xml, "Config_info", gauge_record);
-  push(xml, "Output_version");
-  write(xml, "out_version", out_version);
-  pop(xml);
-  MesPlq(xml, "Observables", u);
+  proginfo(xml_out);
+  write_input(xml_out);
+  write(xml_out, "Config_info", gauge_record);
+  push(xml_out, "Output_version");
+  write(xml_out, "out_version", out_version);
+  pop(xml_out);
+  MesPlq(xml_out, "Observables", u);
+
+  body(u);
+
+  pop(xml_out);
+  swatch.stop();
+  FennIO::cout << name << ": total time = " << swatch.getTimeInSeconds() << " secs" << std::endl;
+  FennIO::cout << name << ": ran successfully" << std::endl;
 }
 
 void writeSliceNorms(Fenn::XMLWriter& xml, const std::string& tag, const Fenn::LatticePropagator& q,
@@ -207,6 +228,31 @@ void writePairTypes(Fenn::XMLWriter& xml, const AllSinkProps_t& s) {
   write(xml, "sink_disp_type_2", b.sink_disp_type);
 }
 
+std::pair<std::string, std::string> writePairBookkeeping(Fenn::XMLWriter& xml, const AllSinkProps_t& s,
+                                                         const SftMom& phases) {
+  write(xml, "Mass_1", s.sink_prop_1.Mass);
+  write(xml, "Mass_2", s.sink_prop_2.Mass);
+  write(xml, "t0", s.sink_prop_1.prop_header.source_header.t_source);
+
+  push(xml, "Forward_prop_headers");
+  writePairHeaders(xml, s);
+  pop(xml);
+
+  push(xml, "Forward_prop_correlator");
+  writePairNorms(xml, s, phases);
+  pop(xml);
+
+  push(xml, "SourceSinkType");
+  writePairTypes(xml, s);
+  pop(xml);
+
+  const std::string source_kind = sourceKind(s.sink_prop_1.source_type);
+  const std::string sink_kind = sinkKind(s.sink_prop_1.sink_type);
+  FennIO::cout << "Source type = " << source_kind << std::endl;
+  FennIO::cout << "Sink type = " << sink_kind << std::endl;
+  return {source_kind, sink_kind};
+}
+
 void runRedirected(const std::string& xml_file, const std::string& tag, unsigned long update_no,
                    Fenn::XMLWriter& xml_out, const std::function<void(unsigned long, Fenn::XMLWriter&)>& func) {
   if (xml_file.empty()) {
@@ -225,30 +271,6 @@ void runRedirected(const std::string& xml_file, const std::string& tag, unsigned
   xml.close();
   if (xml.fail()) {
     refuse("Error writing file = " + file);
-  }
-}
-
-unsigned long readFrequency(Fenn::XMLReader& paramtop) {
-  unsigned long frequency = 1;
-  if (paramtop.count("Frequency") == 1) {
-    Fenn::read(paramtop, "Frequency", frequency);
-  }
-  return frequency;
-}
-
-std::string readXMLFile(Fenn::XMLReader& paramtop) {
-  std::string file;
-  if (paramtop.count("xml_file") != 0) {
-    Fenn::read(paramtop, "xml_file", file);
-  }
-  return file;
-}
-
-void checkVersionOne(Fenn::XMLReader& paramtop) {
-  int version = 0;
-  Fenn::read(paramtop, "version", version);
-  if (version != 1) {
-    refuse("Input parameter version " + std::to_string(version) + " unsupported.");
   }
 }
 

@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace Tamrik::SpectrumProps {
 
@@ -71,14 +72,18 @@ void checkPair(const SinkPropContainer_t& ref, const SinkPropContainer_t& other,
 std::string sourceKind(const std::string& source_type);
 std::string sinkKind(const std::string& sink_type);
 
-// The console banner " <title>: <what>", the gauge group and the volume.
-void printBanner(const std::string& title);
-
-// ProgramInfo, the parameters under "Input", the gauge record as
-// "Config_info", "Output_version" and the plaquette block "Observables".
-void writeRunBlocks(Fenn::XMLWriter& xml, const std::function<void(Fenn::XMLWriter&)>& write_input,
-                    const Fenn::XMLBufferWriter& gauge_record, int out_version,
-                    const Fenn::multi1d<Fenn::LatticeColorMatrix>& u);
+// The frame of a work step: the stop watch; the gauge field gauge_id
+// (a missing or wrong entry ends the job); tag with "update_no"; the
+// console banner " <banner>", the gauge group and the volume; after_banner
+// (console lines, may be empty); ProgramInfo, the parameters under "Input"
+// (write_input), the gauge record as "Config_info", "Output_version" and
+// the plaquette block "Observables"; then body(u) and the closing console
+// lines of the measurement name.
+void runFrame(const std::string& name, const std::string& tag, const std::string& banner, int out_version,
+              const std::string& gauge_id, unsigned long update_no, Fenn::XMLWriter& xml_out,
+              const std::function<void()>& after_banner,
+              const std::function<void(Fenn::XMLWriter&)>& write_input,
+              const std::function<void(const Fenn::multi1d<Fenn::LatticeColorMatrix>&)>& body);
 
 // tag: the sum over each time slice of phases (slice 0 first, not moved to
 // the source) of the site-wise squared norm of q.
@@ -93,17 +98,17 @@ void writePairNorms(Fenn::XMLWriter& xml, const AllSinkProps_t& s, const SftMom&
 // element.
 void writePairTypes(Fenn::XMLWriter& xml, const AllSinkProps_t& s);
 
+// What a pair of HADRON_SPECTRUM and STATIC_LIGHT_SPECTRUM writes before
+// its correlators: the masses, "t0", "Forward_prop_headers",
+// "Forward_prop_correlator" and "SourceSinkType". Then the kinds of the
+// first propagator's source and sink (an unsupported one ends the job),
+// printed and returned as source kind and sink kind.
+std::pair<std::string, std::string> writePairBookkeeping(Fenn::XMLWriter& xml, const AllSinkProps_t& s,
+                                                         const SftMom& phases);
+
 // Runs func(update_no, xml) into xml_out, or, with a file name, into that
 // file: xml_out then holds only tag with "update_no" and "xml_file".
 void runRedirected(const std::string& xml_file, const std::string& tag, unsigned long update_no,
                    Fenn::XMLWriter& xml_out, const std::function<void(unsigned long, Fenn::XMLWriter&)>& func);
-
-// "Frequency" once gives the frequency; absent or repeated gives 1.
-unsigned long readFrequency(Fenn::XMLReader& paramtop);
-// "xml_file" when present, else empty.
-std::string readXMLFile(Fenn::XMLReader& paramtop);
-
-// "version" of a parameter group must be 1; anything else ends the job.
-void checkVersionOne(Fenn::XMLReader& paramtop);
 
 } // namespace Tamrik::SpectrumProps

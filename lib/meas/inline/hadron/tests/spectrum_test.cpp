@@ -9,6 +9,8 @@
 #include "spectrum_support.h"
 
 #include "fenn/layout.h"
+#include "meas/inline/hadron/inline_hadron_aggregate.h"
+#include "meas/inline/inline_factory.h"
 
 #include <cmath>
 #include <fstream>
@@ -390,6 +392,39 @@ TEST_F(Spectrum, StaticLightIsGaugeInvariant) {
         "/out/elem[2]/StaticLightSpec/Wilson_hadron_measurements/elem/Point_Point_Wilson_Qlmeson[2]",
         "/out/elem[2]/StaticLightSpec/Wilson_hadron_measurements/elem/Point_Point_Wilson_QlQlPotential"})
     expectSameLists(lists(b, group), lists(a, group), 1e-10, group);
+}
+
+// An empty pair list; a run into its own file; the registration.
+TEST_F(Spectrum, EmptyListsFileOutputAndRegistration) {
+  storeGauge("u", unitGauge());
+  Fenn::LatticePropagator q;
+  randomField(q, 51);
+  storeProp("q", q, from(Coord{0, 0, 0, 1}));
+  const std::string file = std::string(SPECTRUM_VALUES_DIR) + "/hadspec_file_np" +
+                           std::to_string(Fenn::Layout::numNodes()) + ".xml";
+  HadSpec h;
+  h.xml_file = file;
+  h.sink_pairs = {{"q", "q"}};
+  Measured r(hadspec(HadSpec{}) + hadspec(h) + staticLight(false, false, false, false, {{"q", "q"}}));
+  EXPECT_EQ(r.count("/out/elem[1]/hadspec/Wilson_hadron_measurements"), 1);
+  EXPECT_EQ(r.count("/out/elem[1]/hadspec/Wilson_hadron_measurements/*"), 0);
+  EXPECT_EQ(r.count("/out/elem[1]/hadspec/Observables"), 1);
+  // The main output names the file; the file holds the block.
+  EXPECT_EQ(r.count("/out/elem[2]/hadspec/*"), 2);
+  EXPECT_EQ(text(r.xml(), "/out/elem[2]/hadspec/xml_file"), file);
+  Fenn::XMLReader f(file);
+  EXPECT_EQ(f.count("/hadspec/Wilson_hadron_measurements/elem/Point_Point_Wilson_Mesons/elem"), 16);
+  EXPECT_EQ(text(f, "/hadspec/Input/xml_file"), file);
+  // With every switch off a pair still has its bookkeeping, and no more.
+  const std::string sl = "/out/elem[3]/StaticLightSpec/Wilson_hadron_measurements/elem/";
+  for (const char* tag : {"Mass_1", "Mass_2", "t0", "Forward_prop_headers", "Forward_prop_correlator", "SourceSinkType"})
+    EXPECT_EQ(r.count(sl + tag), 1) << tag;
+  EXPECT_EQ(r.count(sl + "*"), 6);
+
+  Tamrik::InlineMeasurementFactory& factory = Tamrik::TheInlineMeasurementFactory::Instance();
+  for (const char* key : {"HADRON_SPECTRUM", "MESON_SPECTRUM", "STATIC_LIGHT_SPECTRUM"})
+    EXPECT_FALSE(factory.registerObject(key, nullptr)) << key << " is registered already";
+  EXPECT_TRUE(Tamrik::InlineHadronAggregateEnv::registerAll());
 }
 
 // Every correlator of the three measurements on this node grid; the run on

@@ -1,4 +1,4 @@
-#include "meas/inline/hadron/spectrum_pairs_w.h"
+#include "meas/inline/hadron/spectrum_params_w.h"
 
 namespace Tamrik {
 
@@ -26,5 +26,34 @@ void writeSinkPairs(Fenn::XMLWriter& xml, const std::string& path, const Fenn::m
   }
   pop(array);
 }
+
+namespace SpectrumParams {
+
+unsigned long readFrequency(Fenn::XMLReader& paramtop) {
+  unsigned long frequency = 1;
+  if (paramtop.count("Frequency") == 1) {
+    Fenn::read(paramtop, "Frequency", frequency);
+  }
+  return frequency;
+}
+
+std::string readXMLFile(Fenn::XMLReader& paramtop) {
+  std::string file;
+  if (paramtop.count("xml_file") != 0) {
+    Fenn::read(paramtop, "xml_file", file);
+  }
+  return file;
+}
+
+void checkVersionOne(Fenn::XMLReader& paramtop) {
+  int version = 0;
+  Fenn::read(paramtop, "version", version);
+  if (version != 1) {
+    FennIO::cerr << "Input parameter version " << version << " unsupported." << std::endl;
+    Fenn::Fenn_abort(1);
+  }
+}
+
+} // namespace SpectrumParams
 
 } // namespace Tamrik

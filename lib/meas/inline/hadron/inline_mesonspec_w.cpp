@@ -97,14 +97,7 @@ void write(Fenn::XMLWriter& xml, const std::string& path, const MesonSpecCorrela
   Fenn::XMLArrayWriter terms(xml, input.correlator_terms.size());
   push(terms, "correlator_terms");
   for (int i = 0; i < input.correlator_terms.size(); ++i) {
-    const MesonSpecTerm& t = input.correlator_terms[i];
-    push(terms);
-    write(terms, "first_id", t.first_id);
-    write(terms, "second_id", t.second_id);
-    terms.writeXML(t.source_spin_insertion.xml);
-    terms.writeXML(t.sink_spin_insertion.xml);
-    write(terms, "factor", t.factor);
-    pop(terms);
+    write(terms, "elem", input.correlator_terms[i]);
   }
   pop(terms);
   pop(xml);

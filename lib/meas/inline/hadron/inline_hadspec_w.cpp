@@ -99,7 +99,7 @@ void InlineHadSpec::func(unsigned long update_no, Fenn::XMLWriter& xml_out) {
           const int j_decay = first.prop_header.source_header.j_decay;
           const int t0 = first.prop_header.source_header.t_source;
           const int bc_spec = first.bc[j_decay];
-          const Fenn::multi1d<int> t_srce = first.prop_header.source_header.getTSrce();
+          const Fenn::multi1d<int> t_srce = sourcePosition(first);
 
           // Phases relative to the source: averaging over equivalent momenta
           // is then well defined wherever the source sits.

@@ -201,7 +201,7 @@ void InlineMesonSpec::correlators(Fenn::XMLWriter& xml_out) {
       readAllSinks(sinks[k], corr.correlator_terms[k].first_id, corr.correlator_terms[k].second_id, name);
     }
     const SinkPropContainer_t& ref = sinks[0].sink_prop_1;
-    const Fenn::multi1d<int> t_srce = ref.prop_header.source_header.getTSrce();
+    const Fenn::multi1d<int> t_srce = sourcePosition(ref);
     const int j_decay = ref.prop_header.source_header.j_decay;
     const int t0 = ref.prop_header.source_header.t_source;
 

@@ -13,6 +13,7 @@
 #include "meas/inline/inline_factory.h"
 #include "util/info/proginfo.h"
 
+#include <sstream>
 #include <typeinfo>
 
 namespace Tamrik::SpectrumProps {
@@ -91,6 +92,19 @@ void readSinkProp(SinkPropContainer_t& s, const std::string& id, const std::stri
     refuse(name + ": propagator " + id + ": t_source = " + std::to_string(src.t_source) +
            " is outside the lattice (0.." + std::to_string(L - 1) + ")");
   }
+}
+
+Fenn::multi1d<int> sourcePosition(const SinkPropContainer_t& s) {
+  const PropSourceConst_t& src = s.prop_header.source_header;
+  std::istringstream is(src.source.xml);
+  Fenn::XMLReader group(is);
+  if (group.count(src.source.path + "/t_srce") != 0) {
+    return src.getTSrce();
+  }
+  Fenn::multi1d<int> origin(Fenn::Nd);
+  origin = 0;
+  origin[src.j_decay] = src.t_source;
+  return origin;
 }
 
 void readAllSinks(AllSinkProps_t& s, const std::string& first_id, const std::string& second_id,

@@ -48,6 +48,11 @@ struct AllSinkProps_t {
 // lattice: the measurements index with them.
 void readSinkProp(SinkPropContainer_t& s, const std::string& id, const std::string& name);
 
+// The source position of a stored propagator, the origin of its momentum
+// phases: "t_srce" of its source group; a source without a position (a
+// wall) stands at the spatial origin on its time slice.
+Fenn::multi1d<int> sourcePosition(const SinkPropContainer_t& s);
+
 // Both propagators of a pair, first then second, with the console lines
 // around each.
 void readAllSinks(AllSinkProps_t& s, const std::string& first_id, const std::string& second_id,

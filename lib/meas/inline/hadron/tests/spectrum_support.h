@@ -32,6 +32,7 @@ struct Made {
   std::string boundary = "1 1 1 -1";
   std::string source_disp; // a displacement type, or none
   std::string sink_disp;
+  bool position = true; // a wall source has no t_srce
 };
 
 // Made from x0 with the given source type, otherwise as above.
@@ -65,8 +66,8 @@ inline std::string sinkSmearRecord(const Made& m) {
          "</boundary></FermionBC></FermionAction>"
          "<InvertParam><invType>CG_INVERTER</invType><RsdCG>1e-12</RsdCG></InvertParam></ForwardProp>"
          "<PropSource><version>6</version><Source><version>1</version><SourceType>" +
-         m.source_type + "</SourceType>" + displacement(m.source_disp) + "<t_srce>" + coords(m.t_srce) +
-         "</t_srce><t_source>" + std::to_string(t_source) + "</t_source>" + jd + "</Source>" + jd +
+         m.source_type + "</SourceType>" + displacement(m.source_disp) +
+         (m.position ? "<t_srce>" + coords(m.t_srce) + "</t_srce>" : "") + "<t_source>" + std::to_string(t_source) + "</t_source>" + jd + "</Source>" + jd +
          "<t_source>" + std::to_string(t_source) +
          "</t_source></PropSource>"
          "<Config_info><cfg_type>UNIT</cfg_type></Config_info></SinkSmear>";

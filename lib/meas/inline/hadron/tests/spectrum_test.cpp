@@ -394,6 +394,27 @@ TEST_F(Spectrum, StaticLightIsGaugeInvariant) {
     expectSameLists(lists(b, group), lists(a, group), 1e-10, group);
 }
 
+// A wall source has no position: its phases start at the spatial origin,
+// as for a source given there.
+TEST_F(Spectrum, WallSourceWithoutPosition) {
+  Fenn::LatticePropagator q;
+  randomField(q, 55);
+  storeGauge("u", unitGauge());
+  Made wall = from(Coord{0, 0, 0, 3}, "WALL_SOURCE");
+  storeProp("placed", q, wall);
+  wall.position = false;
+  storeProp("wall", q, wall);
+  HadSpec h;
+  h.mom2_max = 1;
+  h.avg = false;
+  h.sink_pairs = {{"wall", "wall"}, {"placed", "placed"}};
+  Measured r(hadspec(h));
+  const auto a = momentumLists(r, measurements + "[1]/Wall_Point_Wilson_Mesons", "mesprop");
+  const auto b = momentumLists(r, measurements + "[2]/Wall_Point_Wilson_Mesons", "mesprop");
+  ASSERT_EQ(a.size(), 16u);
+  for (std::size_t n = 0; n < a.size(); ++n) expectSameLists(a[n], b[n], 1e-15, "wall");
+}
+
 // An empty pair list; a run into its own file; the registration.
 TEST_F(Spectrum, EmptyListsFileOutputAndRegistration) {
   storeGauge("u", unitGauge());

@@ -3,6 +3,8 @@
 #include "meas/inline/gfix/inline_gfix_aggregate.h"
 #include "meas/inline/glue/inline_glue_aggregate.h"
 #include "meas/inline/hadron/inline_hadron_aggregate.h"
+#include "meas/inline/hadron/inline_make_source_ferm_w.h"
+#include "meas/inline/hadron/inline_make_source_w.h"
 #include "meas/inline/smear/inline_smear_aggregate.h"
 
 namespace Tamrik::InlineAggregateEnv {
@@ -22,6 +24,8 @@ bool registerAll() {
   success = InlineHadronAggregateEnv::registerAll() && success;
   success = InlineSmearAggregateEnv::registerAll() && success;
   success = InlineGFixAggregateEnv::registerAll() && success;
+  success = InlineMakeSourceEnv::registerAll() && success;
+  success = InlineMakeSourceFermEnv::registerAll() && success;
   registered = true;
   return success;
 }

@@ -76,8 +76,8 @@ void InlineHadSpecParams::write(Fenn::XMLWriter& xml, const std::string& path) c
 }
 
 void InlineHadSpec::operator()(unsigned long update_no, Fenn::XMLWriter& xml_out) {
-  SpectrumProps::runRedirected(params.xml_file, "hadspec", update_no, xml_out,
-                               [this](unsigned long n, Fenn::XMLWriter& xml) { func(n, xml); });
+  InlineShell::run("hadspec", params.xml_file, update_no, xml_out,
+                   [this](unsigned long n, Fenn::XMLWriter& xml) { func(n, xml); });
 }
 
 void InlineHadSpec::func(unsigned long update_no, Fenn::XMLWriter& xml_out) {

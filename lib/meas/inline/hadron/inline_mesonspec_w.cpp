@@ -169,8 +169,8 @@ void addTerm(Fenn::LatticeComplex& meson_prop, const MesonSpecTerm& term, const 
 } // namespace
 
 void InlineMesonSpec::operator()(unsigned long update_no, Fenn::XMLWriter& xml_out) {
-  SpectrumProps::runRedirected(params.xml_file, "MesonSpectrum", update_no, xml_out,
-                               [this](unsigned long n, Fenn::XMLWriter& xml) { func(n, xml); });
+  InlineShell::run("MesonSpectrum", params.xml_file, update_no, xml_out,
+                   [this](unsigned long n, Fenn::XMLWriter& xml) { func(n, xml); });
 }
 
 void InlineMesonSpec::func(unsigned long update_no, Fenn::XMLWriter& xml_out) {

@@ -71,8 +71,8 @@ void InlineStaticLightSpecParams::write(Fenn::XMLWriter& xml, const std::string&
 }
 
 void InlineStaticLightSpec::operator()(unsigned long update_no, Fenn::XMLWriter& xml_out) {
-  SpectrumProps::runRedirected(params.xml_file, "StaticLightSpec", update_no, xml_out,
-                               [this](unsigned long n, Fenn::XMLWriter& xml) { func(n, xml); });
+  InlineShell::run("StaticLightSpec", params.xml_file, update_no, xml_out,
+                   [this](unsigned long n, Fenn::XMLWriter& xml) { func(n, xml); });
 }
 
 void InlineStaticLightSpec::func(unsigned long update_no, Fenn::XMLWriter& xml_out) {

@@ -29,22 +29,6 @@ void writeSinkPairs(Fenn::XMLWriter& xml, const std::string& path, const Fenn::m
 
 namespace SpectrumParams {
 
-unsigned long readFrequency(Fenn::XMLReader& paramtop) {
-  unsigned long frequency = 1;
-  if (paramtop.count("Frequency") == 1) {
-    Fenn::read(paramtop, "Frequency", frequency);
-  }
-  return frequency;
-}
-
-std::string readXMLFile(Fenn::XMLReader& paramtop) {
-  std::string file;
-  if (paramtop.count("xml_file") != 0) {
-    Fenn::read(paramtop, "xml_file", file);
-  }
-  return file;
-}
-
 void checkVersionOne(Fenn::XMLReader& paramtop) {
   int version = 0;
   Fenn::read(paramtop, "version", version);

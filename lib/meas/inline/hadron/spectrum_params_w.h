@@ -9,6 +9,7 @@
 #include "fenn/console.h"
 #include "fenn/init.h"
 #include "fenn/xml.h"
+#include "meas/inline/hadron/inline_shell.h"
 
 #include <string>
 
@@ -26,10 +27,6 @@ void writeSinkPairs(Fenn::XMLWriter& xml, const std::string& path, const Fenn::m
 
 namespace SpectrumParams {
 
-// "Frequency" once gives the frequency; absent or repeated gives 1.
-unsigned long readFrequency(Fenn::XMLReader& paramtop);
-// "xml_file" when present, else empty.
-std::string readXMLFile(Fenn::XMLReader& paramtop);
 // "version" of a parameter group must be 1; anything else ends the job.
 void checkVersionOne(Fenn::XMLReader& paramtop);
 
@@ -40,10 +37,10 @@ template <class P>
 void readRecord(Fenn::XMLReader& xml_in, const std::string& path, const char* record, P& p) {
   try {
     Fenn::XMLReader paramtop(xml_in, path);
-    p.run_frequency = readFrequency(paramtop);
+    p.run_frequency = InlineShell::readFrequency(paramtop);
     read(paramtop, "Param", p.param);
     read(paramtop, "NamedObject", p.named_obj);
-    p.xml_file = readXMLFile(paramtop);
+    p.xml_file = InlineShell::readXMLFile(paramtop);
   } catch (const std::string& e) {
     FennIO::cerr << record << ": Caught Exception reading XML: " << e << std::endl;
     Fenn::Fenn_abort(1);

@@ -267,25 +267,4 @@ std::pair<std::string, std::string> writePairBookkeeping(Fenn::XMLWriter& xml, c
   return {source_kind, sink_kind};
 }
 
-void runRedirected(const std::string& xml_file, const std::string& tag, unsigned long update_no,
-                   Fenn::XMLWriter& xml_out, const std::function<void(unsigned long, Fenn::XMLWriter&)>& func) {
-  if (xml_file.empty()) {
-    func(update_no, xml_out);
-    return;
-  }
-  const std::string file = makeXMLFileName(xml_file, update_no);
-  push(xml_out, tag);
-  write(xml_out, "update_no", update_no);
-  write(xml_out, "xml_file", file);
-  pop(xml_out);
-
-  // Opening ends the job itself when the file cannot be made.
-  Fenn::XMLFileWriter xml(file);
-  func(update_no, xml);
-  xml.close();
-  if (xml.fail()) {
-    refuse("Error writing file = " + file);
-  }
-}
-
 } // namespace Tamrik::SpectrumProps

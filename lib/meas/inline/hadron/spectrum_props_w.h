@@ -2,9 +2,9 @@
 // What the spectrum measurements (HADRON_SPECTRUM, MESON_SPECTRUM,
 // STATIC_LIGHT_SPECTRUM) share: the headers of a stored sink-smeared
 // propagator read back from its record XML, the checks that two
-// propagators belong together, the bookkeeping blocks every one of them
-// writes (gauge blocks, norms, source and sink types) and the redirection
-// of a measurement's output into its own file.
+// propagators belong together, the frame of a work step (gauge blocks,
+// console banner and closing lines) and the bookkeeping of a pair (masses,
+// headers, norms, source and sink types).
 //
 // Every function is collective: the named-object map and the XML records
 // are the same on every node, so every node takes the same path, and a
@@ -110,10 +110,5 @@ void writePairTypes(Fenn::XMLWriter& xml, const AllSinkProps_t& s);
 // printed and returned as source kind and sink kind.
 std::pair<std::string, std::string> writePairBookkeeping(Fenn::XMLWriter& xml, const AllSinkProps_t& s,
                                                          const SftMom& phases);
-
-// Runs func(update_no, xml) into xml_out, or, with a file name, into that
-// file: xml_out then holds only tag with "update_no" and "xml_file".
-void runRedirected(const std::string& xml_file, const std::string& tag, unsigned long update_no,
-                   Fenn::XMLWriter& xml_out, const std::function<void(unsigned long, Fenn::XMLWriter&)>& func);
 
 } // namespace Tamrik::SpectrumProps

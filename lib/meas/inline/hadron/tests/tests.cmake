@@ -1,3 +1,56 @@
+# The source measurements through the measurement factory, and their
+# refusals.
+set(_hadron_inline_tests ${CMAKE_CURRENT_LIST_DIR})
+tamrik_add_gtest(NAME make_source_test
+  SOURCES ${_hadron_inline_tests}/make_source_test.cpp
+  LIBS tamrik_physics_fixture fenn_test_main
+  RANKS 1 2 4 TIMEOUT 300)
+
+add_executable(make_source_fatal ${_hadron_inline_tests}/make_source_fatal.cpp)
+target_link_libraries(make_source_fatal PRIVATE tamriklib)
+foreach(entry
+    "duplicate_id|MAKE_SOURCE: error message: NamedObjectMap::create : duplicate id = s"
+    "bad_tsrce|POINT_SOURCE: t_srce[3] = 8 is outside the lattice (0..7)"
+    "short_tsrce|PropSourceConst: Error reading source: t_srce not expected size"
+    "missing_group|readXMLGroup: caught exception reading XML: XPath Query: Source did not return unique node. nodes returned = 0"
+    "missing_gauge|MAKE_SOURCE: error extracting gauge field: NamedObjectMap::get : unknown id = nothere"
+    "ferm_missing_gauge|MAKE_SOURCE_FERM: map call failed: NamedObjectMap::get : unknown id = nothere"
+    "wall_tsource|WALL_SOURCE: t_source = 8 is outside the lattice (0..7 in direction 3)"
+    "z2_tsource|RAND_Z2_WALL_SOURCE: t_source = -1 is outside the lattice (0..7 in direction 3)"
+    "z2_decay|RAND_Z2_WALL_SOURCE: j_decay = 4 is outside 0..3"
+    "zn_mask_zero|RAND_DILUTE_ZN_SOURCE: spatial_mask_size[0] = 0 must be at least 1"
+    "zn_N0|RAND_DILUTE_ZN_SOURCE: N = 0 must be at least 1"
+    "zn_mask_size|RAND_DILUTE_ZN_SOURCE: spatial mask size incorrect 1"
+    "zn_color|RAND_DILUTE_ZN_SOURCE: color mask incorrect 6"
+    "partial_dir|PARTIAL_WALL_SOURCE: invalid direction, dir=4"
+    "partial_coord|PARTIAL_WALL_SOURCE: invalid coordinate, coord=8"
+    "mom_size|MOMENTUM_VOLUME_SOURCE: wrong size of mom array: expected length=4"
+    "point_version|Params: parameter version 3 unsupported."
+    "header_version|PropSourceConst parameter version 4 unsupported."
+)
+  string(FIND "${entry}" "|" bar)
+  string(SUBSTRING "${entry}" 0 ${bar} case)
+  math(EXPR after "${bar} + 1")
+  string(SUBSTRING "${entry}" ${after} -1 line)
+  foreach(n 1 4)
+    tamrik_add_fatal_test(NAME make_source_fatal_${case}.np${n} COMMAND make_source_fatal ${case}
+      RANKS ${n} STATUS 1 FIRST_LINE "${line}" STREAM stderr)
+  endforeach()
+endforeach()
+# An unknown kind: the factory's list of keys, then the measurement's line.
+tamrik_add_fatal_test(NAME make_source_fatal_unknown_type COMMAND make_source_fatal unknown_type
+  RANKS 2 STATUS 1 FIRST_LINE_REGEX "^Couldnt find key BOGUS in the map: $" STREAM stderr
+  EXPECT "1#Available Keys are : " "1#MOMENTUM_VOLUME_SOURCE" "1#PARTIAL_WALL_SOURCE" "1#POINT_SOURCE"
+         "1#RAND_Z2_WALL_SOURCE" "1#SHELL_SOURCE" "1#WALL_SOURCE"
+         "1#MAKE_SOURCE: Caught Exception creating source: Factory error: unknown identifier: id = BOGUS")
+tamrik_add_fatal_test(NAME make_source_fatal_ferm_point COMMAND make_source_fatal ferm_point
+  RANKS 2 STATUS 1 FIRST_LINE_REGEX "^Couldnt find key POINT_SOURCE in the map: $" STREAM stderr
+  EXPECT "1#RAND_DILUTE_ZN_SOURCE" "0#WALL_SOURCE"
+         "1#MAKE_SOURCE_FERM: Caught Exception creating source: Factory error: unknown identifier: id = POINT_SOURCE")
+tamrik_add_fatal_test(NAME make_source_fatal_bad_params COMMAND make_source_fatal bad_params
+  RANKS 2 STATUS 1 FIRST_LINE_REGEX "^InlineMakeSourceParams: Caught Exception reading XML: XPath Query: NamedObject did not return unique node.*$"
+  STREAM stderr)
+
 # The spectrum measurements through the measurement factory, on 1, 2 and 4
 # nodes; the runs on 2 and 4 nodes compare their numbers with the one-node
 # run's. Refused inputs: status 1 and the first line of the reason.

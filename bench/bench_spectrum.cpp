@@ -9,6 +9,7 @@
 //                  bulk of a CG iteration
 //   HadronSpectrum the whole measurement: gauge blocks, norms, 16 mesons and
 //                  16 baryons on 27 momenta, 11 current rows
+//   HadronSpectrumMesons  the same with the mesons alone
 // The lattice is the global 8^3 x 16 whatever the node count; only rank 0
 // reports. Run: bench_spectrum, or mpiexec -n 4 bench_spectrum.
 
@@ -28,6 +29,7 @@
 #include <cstdint>
 #include <memory>
 #include <sstream>
+#include <string>
 #include <vector>
 
 using namespace Fenn;
@@ -65,12 +67,27 @@ const char* const record =
     "<t_srce>0 0 0 0</t_srce><j_decay>3</j_decay></Source><j_decay>3</j_decay><t_source>0</t_source>"
     "</PropSource><Config_info><cfg_type>UNIT</cfg_type></Config_info></SinkSmear>";
 
+// HADRON_SPECTRUM of the pair (q1, q2) with mom2_max 3, no averaging.
+Tamrik::Handle<Tamrik::AbsInlineMeasurement> measurement(bool currents, bool baryons) {
+  const auto flag = [](bool b) { return std::string(b ? "true" : "false"); };
+  std::istringstream is("<elem><Name>HADRON_SPECTRUM</Name><Param><version>1</version><MesonP>true</MesonP>"
+                        "<CurrentP>" + flag(currents) + "</CurrentP><BaryonP>" + flag(baryons) +
+                        "</BaryonP><time_rev>false</time_rev><mom2_max>3</mom2_max>"
+                        "<avg_equiv_mom>false</avg_equiv_mom></Param><NamedObject><gauge_id>u</gauge_id>"
+                        "<sink_pairs><elem><first_id>q1</first_id><second_id>q2</second_id></elem></sink_pairs>"
+                        "</NamedObject></elem>");
+  XMLReader xml(is);
+  Tamrik::Handle<Tamrik::AbsInlineMeasurement> m;
+  read(xml, "/elem", m);
+  return m;
+}
+
 struct Fields {
   Tamrik::GaugeLinks u;
   Tamrik::Handle<Tamrik::WilsonFermState> fs;
   Tamrik::EvenOddPrecWilsonLinOp M;
   LatticeFermion psi, chi, tmp;
-  Tamrik::Handle<Tamrik::AbsInlineMeasurement> hadspec;
+  Tamrik::Handle<Tamrik::AbsInlineMeasurement> hadspec, mesons_only;
   Fields() : u(4) {
     for (int mu = 0; mu < 4; ++mu) {
       u[mu] = 1.0;
@@ -98,13 +115,8 @@ struct Fields {
       setXML(map.get(id), "<sink_smear><id>0</id></sink_smear>", record);
     }
     Tamrik::InlineAggregateEnv::registerAll();
-    std::istringstream is(
-        "<elem><Name>HADRON_SPECTRUM</Name><Param><version>1</version><MesonP>true</MesonP>"
-        "<CurrentP>true</CurrentP><BaryonP>true</BaryonP><time_rev>false</time_rev><mom2_max>3</mom2_max>"
-        "<avg_equiv_mom>false</avg_equiv_mom></Param><NamedObject><gauge_id>u</gauge_id><sink_pairs><elem>"
-        "<first_id>q1</first_id><second_id>q2</second_id></elem></sink_pairs></NamedObject></elem>");
-    XMLReader xml(is);
-    read(xml, "/elem", hadspec);
+    hadspec = measurement(true, true);
+    mesons_only = measurement(false, false);
   }
 };
 std::unique_ptr<Fields> the_fields;
@@ -140,14 +152,15 @@ void MdagM(benchmark::State& state) {
 }
 
 // The measurement's XML goes to a buffer that is dropped each time.
-void HadronSpectrum(benchmark::State& state) {
-  Fields& f = *the_fields;
+void run(benchmark::State& state, Tamrik::AbsInlineMeasurement& m) {
   for (auto _ : state) {
     XMLBufferWriter out;
-    (*f.hadspec)(0, out);
+    m(0, out);
     benchmark::DoNotOptimize(out.str().size());
   }
 }
+void HadronSpectrum(benchmark::State& state) { run(state, *the_fields->hadspec); }
+void HadronSpectrumMesons(benchmark::State& state) { run(state, *the_fields->mesons_only); }
 
 class Silent : public benchmark::BenchmarkReporter {
 public:
@@ -170,6 +183,9 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("Triad", Triad)->Iterations(200)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("MdagM", MdagM)->Iterations(200)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("HadronSpectrum", HadronSpectrum)->Iterations(5)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("HadronSpectrumMesons", HadronSpectrumMesons)
+      ->Iterations(20)
+      ->Unit(benchmark::kMillisecond);
   if (Layout::nodeNumber() == 0) {
     benchmark::RunSpecifiedBenchmarks();
   } else {

@@ -97,6 +97,13 @@ const std::map<std::string, std::function<void()>>& cases() {
          h.sink_pairs = {{"u", "a"}};
          runList(hadspec(h));
        }},
+      {"hadspec_plain_propagator",
+       [] {
+         two(at(2), at(2));
+         setXML(Tamrik::TheNamedObjectMap::Instance().get("b"), "<propagator><id>0</id></propagator>",
+                "<Propagator><version>1</version></Propagator>");
+         runList(hadspec(pairAB()));
+       }},
       {"hadspec_unknown_gauge",
        [] {
          two(at(2), at(2));

@@ -103,6 +103,9 @@ tamrik_add_fatal_test(NAME spectrum_fatal_mesonspec_fermion_insertion_listing CO
   mesonspec_fermion_insertion RANKS 2 STATUS 1 STREAM stderr
   EXPECT "1#~Available Keys are : ?" "1#LEFT_GAMMA_INSERTION" "1#NONE" "1#RIGHT_GAMMA_INSERTION"
          "1#~MESON_SPECTRUM: Caught Exception inserting: Factory error: unknown identifier: id = GAMMA_INSERTION")
+# A propagator stored by a plain solve has no sink-smearing record.
+tamrik_add_fatal_test(NAME spectrum_fatal_hadspec_plain_propagator COMMAND spectrum_fatal_driver hadspec_plain_propagator
+  RANKS 2 STATUS 1 STREAM stderr FIRST_LINE_REGEX "^HADRON_SPECTRUM: error message: .*SinkSmear.*$")
 # A correlator without terms: the array reader's line, then the reason.
 tamrik_add_fatal_test(NAME spectrum_fatal_mesonspec_no_terms COMMAND spectrum_fatal_driver mesonspec_no_terms
   RANKS 2 STATUS 1 STREAM stderr

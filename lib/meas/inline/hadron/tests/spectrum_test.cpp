@@ -10,6 +10,7 @@
 
 #include "fenn/layout.h"
 #include "meas/inline/hadron/inline_hadron_aggregate.h"
+#include "meas/inline/hadron/inline_mesonspec_w.h"
 #include "meas/inline/inline_factory.h"
 
 #include <cmath>
@@ -310,6 +311,14 @@ TEST_F(Spectrum, MesonSpectrumInsertionsAgreeWithHadronSpectrum) {
   const std::string input = "/out/elem[2]/MesonSpectrum/Input/NamedObject/correlators/elem[4]/correlator_terms/elem";
   EXPECT_EQ(text(r.xml(), input + "/SinkSpinInsertion/SpinInsertionType"), "RIGHT_GAMMA_INSERTION");
   EXPECT_EQ(ints(r.xml(), input + "/SinkSpinInsertion/gamma"), std::vector<int>{3});
+  // The echoed parameters read back as the record they came from.
+  const Tamrik::InlineMesonSpecParams back(r.xml(), "/out/elem[2]/MesonSpectrum/Input");
+  ASSERT_EQ(back.named_obj.correlators.size(), 18);
+  const Tamrik::MesonSpecTerm& term = back.named_obj.correlators[16].correlator_terms[1];
+  EXPECT_EQ(term.source_spin_insertion.id, "RIGHT_GAMMA_INSERTION");
+  EXPECT_EQ(term.factor, 0.5);
+  EXPECT_EQ(term.second_id, "s2");
+  EXPECT_EQ(back.param.mom2_max, 1);
 
   // Averaged: the zero momentum and the class of (1, 0, 0), each the mean
   // of its members.

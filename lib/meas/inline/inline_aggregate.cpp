@@ -2,6 +2,7 @@
 
 #include "meas/inline/gfix/inline_gfix_aggregate.h"
 #include "meas/inline/glue/inline_glue_aggregate.h"
+#include "meas/inline/io/inline_io_aggregate.h"
 #include "meas/inline/smear/inline_smear_aggregate.h"
 
 namespace Tamrik::InlineAggregateEnv {
@@ -20,6 +21,7 @@ bool registerAll() {
   success = InlineGlueAggregateEnv::registerAll() && success;
   success = InlineSmearAggregateEnv::registerAll() && success;
   success = InlineGFixAggregateEnv::registerAll() && success;
+  success = InlineIOAggregateEnv::registerAll() && success;
   registered = true;
   return success;
 }

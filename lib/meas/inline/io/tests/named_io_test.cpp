@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,23 @@ protected:
 
   std::vector<std::string> ids;
 };
+
+// Frequency is read only when it occurs exactly once; 1 otherwise.
+TEST_F(NamedIO, Frequency) {
+  const std::string body = "<NamedObject><object_id>x</object_id></NamedObject>";
+  const struct {
+    std::string freq;
+    unsigned long want;
+  } cases[] = {{"", 1}, {"<Frequency>7</Frequency>", 7}, {"<Frequency>7</Frequency><Frequency>9</Frequency>", 1}};
+  for (const auto& c : cases) {
+    std::istringstream is("<elem><Name>ERASE_NAMED_OBJECT</Name>" + c.freq + body + "</elem>");
+    Fenn::XMLReader xml(is);
+    Tamrik::Handle<Tamrik::AbsInlineMeasurement> meas;
+    read(xml, "/elem", meas);
+    EXPECT_EQ(meas->getFrequency(), c.want) << c.freq;
+  }
+  EXPECT_TRUE(Tamrik::InlineAggregateEnv::registerAll());
+}
 
 // Every Harl type name through its writer and reader, in the three volume
 // formats; the single-precision names give each word rounded.

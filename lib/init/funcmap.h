@@ -51,6 +51,19 @@ private:
   Map the_map;
 };
 
+// The parameter list Args as a Typelist chain.
+template <class... Args> struct TypelistOf {
+  using type = NullType;
+};
+template <class H, class... T> struct TypelistOf<H, T...> {
+  using type = Typelist<H, typename TypelistOf<T...>::type>;
+};
+
+// A map from type name to a void function of Args, with the string error.
+template <class Tag, class... Args>
+using TypeNameFunctionMap = FunctionMap<Tag, void, std::string, typename TypelistOf<Args...>::type,
+                                        void (*)(Args...), StringFunctionMapError>;
+
 // The registerAll of a function map: on the first call inserts every
 // (key, function) pair in the order given, sets registered and returns
 // whether every key was new; later calls return true and touch nothing.

@@ -20,11 +20,8 @@ namespace HarlReadObjCallMapEnv {
 struct DumbDisambiguator {};
 using Function = void (*)(const std::string& object_id, const std::string& file_name,
                           Fenn::Fenn_serialparallel_t serpar);
-using Map = FunctionMap<
-    DumbDisambiguator, void, std::string,
-    Typelist<const std::string&,
-             Typelist<const std::string&, Typelist<Fenn::Fenn_serialparallel_t, NullType>>>,
-    Function, StringFunctionMapError>;
+using Map = TypeNameFunctionMap<DumbDisambiguator, const std::string&, const std::string&,
+                                Fenn::Fenn_serialparallel_t>;
 bool registerAll();
 } // namespace HarlReadObjCallMapEnv
 

@@ -20,12 +20,8 @@ namespace HarlWriteObjCallMapEnv {
 struct DumbDisambiguator {};
 using Function = void (*)(const std::string& object_id, const std::string& file_name,
                           Fenn::Fenn_volfmt_t volfmt, Fenn::Fenn_serialparallel_t serpar);
-using Map = FunctionMap<
-    DumbDisambiguator, void, std::string,
-    Typelist<const std::string&,
-             Typelist<const std::string&,
-                      Typelist<Fenn::Fenn_volfmt_t, Typelist<Fenn::Fenn_serialparallel_t, NullType>>>>,
-    Function, StringFunctionMapError>;
+using Map = TypeNameFunctionMap<DumbDisambiguator, const std::string&, const std::string&,
+                                Fenn::Fenn_volfmt_t, Fenn::Fenn_serialparallel_t>;
 // Inserts every type name once; true when every name was new.
 bool registerAll();
 } // namespace HarlWriteObjCallMapEnv

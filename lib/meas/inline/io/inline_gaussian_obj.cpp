@@ -29,8 +29,7 @@ namespace {
 
 struct DumbDisambiguator {};
 using Function = void (*)(const std::string& object_id);
-using Map = FunctionMap<DumbDisambiguator, void, std::string,
-                        Typelist<const std::string&, NullType>, Function, StringFunctionMapError>;
+using Map = TypeNameFunctionMap<DumbDisambiguator, const std::string&>;
 using TheGaussianInitObjFuncMap =
     SingletonHolder<Map, CreateUsingNew, DefaultLifetime, SingleThreaded>;
 

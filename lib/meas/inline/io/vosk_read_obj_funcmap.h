@@ -14,9 +14,7 @@ namespace Tamrik {
 namespace VoskReadObjCallMapEnv {
 struct DumbDisambiguator {};
 using Function = void (*)(const std::string& object_id, const std::string& file_name);
-using Map = FunctionMap<DumbDisambiguator, void, std::string,
-                        Typelist<const std::string&, Typelist<const std::string&, NullType>>,
-                        Function, StringFunctionMapError>;
+using Map = TypeNameFunctionMap<DumbDisambiguator, const std::string&, const std::string&>;
 bool registerAll();
 } // namespace VoskReadObjCallMapEnv
 

@@ -17,11 +17,8 @@ namespace VoskWriteObjCallMapEnv {
 struct DumbDisambiguator {};
 using Function = void (*)(const std::string& object_id, const std::string& file_name, int j_decay,
                           int t_start, int t_end);
-using Map = FunctionMap<
-    DumbDisambiguator, void, std::string,
-    Typelist<const std::string&,
-             Typelist<const std::string&, Typelist<int, Typelist<int, Typelist<int, NullType>>>>>,
-    Function, StringFunctionMapError>;
+using Map = TypeNameFunctionMap<DumbDisambiguator, const std::string&, const std::string&, int,
+                                int, int>;
 bool registerAll();
 } // namespace VoskWriteObjCallMapEnv
 

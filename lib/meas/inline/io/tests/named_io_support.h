@@ -4,14 +4,11 @@
 // XML, and a measurement list run as the driver runs it. Collective like
 // the measurements, except the element builders.
 
-#include <sstream>
 #include <string>
 
 #include "fenn/xml.h"
-#include "init/handle.h"
 #include "init/named_obj.h"
-#include "meas/inline/inline_aggregate.h"
-#include "meas/inline/inline_factory.h"
+#include "run_list.h"
 
 namespace namedio_test {
 
@@ -42,25 +39,11 @@ inline std::string harlRead(const std::string& id, const std::string& type,
   return elem("HARL_READ_NAMED_OBJECT", id, type, fileName(file));
 }
 
-// The measurements of list created through the factory and run one after
-// the other, each inside an elem of out.
-inline void runMeasurements(const std::string& list, Fenn::XMLWriter& out) {
-  Tamrik::InlineAggregateEnv::registerAll();
-  std::istringstream is("<InlineMeasurements>" + list + "</InlineMeasurements>");
-  Fenn::XMLReader xml(is);
-  Fenn::multi1d<Tamrik::Handle<Tamrik::AbsInlineMeasurement>> meas;
-  read(xml, "/InlineMeasurements", meas);
-  for (int i = 0; i < meas.size(); ++i) {
-    push(out, "elem");
-    (*meas[i])(0, out);
-    pop(out);
-  }
-}
-
+// The measurements of list run one after the other inside one element.
 inline void runMeasurements(const std::string& list) {
   Fenn::XMLBufferWriter out;
   push(out, "InlineObservables");
-  runMeasurements(list, out);
+  glue_test::runMeasurements(list, out);
   pop(out);
 }
 

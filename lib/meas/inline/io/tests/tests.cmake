@@ -9,7 +9,8 @@ tamrik_add_gtest(NAME namedio_test
   LIBS tamrik_test_main tamrik_physics_fixture
   RANKS 1 2 4 8
   TIMEOUT 300)
-target_include_directories(namedio_test PRIVATE ${_namedio_tests}/../../../gfix/tests)
+target_include_directories(namedio_test PRIVATE ${_namedio_tests}/../../../gfix/tests
+                                                ${_namedio_tests}/../../glue/tests)
 set_tests_properties(namedio_test.np1 PROPERTIES FIXTURES_SETUP namedio_one_rank_files)
 set_tests_properties(namedio_test.np2 namedio_test.np4 namedio_test.np8 PROPERTIES FIXTURES_REQUIRED namedio_one_rank_files)
 
@@ -17,6 +18,7 @@ set_tests_properties(namedio_test.np2 namedio_test.np4 namedio_test.np8 PROPERTI
 # entry is "<case>|<line>"; a line starting with '~' is a regular expression.
 add_executable(namedio_fatal_driver ${_namedio_tests}/named_io_fatal_driver.cpp)
 target_link_libraries(namedio_fatal_driver PRIVATE tamriklib tamrik_physics_fixture)
+target_include_directories(namedio_fatal_driver PRIVATE ${_namedio_tests}/../../glue/tests)
 foreach(entry
     "unknown_type|~^Couldnt find key LatticeStaggeredFermion in the map: ?$"
     "read_unknown_type|~^Couldnt find key LatticeStaggeredPropagator in the map: ?$"

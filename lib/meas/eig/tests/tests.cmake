@@ -8,3 +8,8 @@ tamrik_add_gtest(NAME eig_basics_test
   SOURCES ${_eig_tests}/gramschm_jacobi_test.cpp
   LIBS eig_test_support fenn_test_main
   RANKS 1 2 4 TIMEOUT 120)
+
+tamrik_add_gtest(NAME eig_solvers_test
+  SOURCES ${_eig_tests}/ritz_test.cpp
+  LIBS eig_test_support fenn_test_main
+  RANKS 1 2 4 8 TIMEOUT 300)

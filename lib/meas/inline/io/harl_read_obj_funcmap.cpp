@@ -4,6 +4,7 @@
 #include "fenn/evaluate.h"
 #include "fenn/lattice.h"
 #include "init/named_obj.h"
+#include "meas/inline/io/eigeninfo_io.h"
 
 namespace Tamrik::HarlReadObjCallMapEnv {
 
@@ -75,6 +76,7 @@ bool registerAll() {
           {"Multi1dLatticeColorMatrix", readArray<Fenn::LatticeColorMatrix>},
           {"Multi1dLatticeColorMatrixF", readArray<Fenn::LatticeColorMatrixF>},
           {"Multi1dLatticeColorMatrixD", readArray<Fenn::LatticeColorMatrix>},
+          {"EigenInfo", HarlReadEigenInfo},
       });
 }
 

@@ -3,6 +3,7 @@
 #include "fenn/evaluate.h"
 #include "fenn/lattice.h"
 #include "init/named_obj.h"
+#include "meas/inline/io/eigeninfo_io.h"
 
 namespace Tamrik::HarlWriteObjCallMapEnv {
 
@@ -66,6 +67,7 @@ bool registerAll() {
           {"LatticePropagatorF", writeField<LatticePropagator, LatticePropagatorF>},
           {"LatticePropagatorD", writeField<LatticePropagator, LatticePropagator>},
           {"LatticeFermion", writeField<Fenn::LatticeFermion, Fenn::LatticeFermion>},
+          {"EigenInfo", HarlWriteEigenInfo},
           {"LatticeStaggeredPropagator",
            writeField<LatticeStaggeredPropagator, LatticeStaggeredPropagator>},
           {"LatticeStaggeredPropagatorF",

@@ -3,6 +3,7 @@
 target_sources(tamriklib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/named_obj_io.cpp
   ${CMAKE_CURRENT_LIST_DIR}/inline_io_aggregate.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/eigeninfo_io.cpp
   ${CMAKE_CURRENT_LIST_DIR}/harl_read_obj_funcmap.cpp
   ${CMAKE_CURRENT_LIST_DIR}/harl_write_obj_funcmap.cpp
   ${CMAKE_CURRENT_LIST_DIR}/vosk_read_obj_funcmap.cpp

@@ -9,7 +9,9 @@
 #include <string>
 
 #include "fenn/layout.h"
+#include "fenn/fennfile.h"
 #include "init/tamrik_init.h"
+#include "meas/inline/eig/eigeninfo.h"
 #include "named_io_support.h"
 #include "physics_fixture.h"
 
@@ -35,6 +37,32 @@ int main(int argc, char** argv) {
   physics_test::randomGauge(u, 3);
   store("u", u, "<rec/>");
 
+  // Eigen information with one vector too few, and files whose first record
+  // gives a count the file cannot hold (or none).
+  Tamrik::EigenInfo eig;
+  eig.evals.resize(2);
+  eig.evals = 0.5;
+  eig.evecs.resize(1);
+  eig.evecs[0] = ferm;
+  store("eig", eig, "<rec/>");
+  const std::string bad_count = argc > 1 ? argv[1] : "";
+  if (bad_count.rfind("eig_n_vec", 0) == 0) {
+    Fenn::XMLBufferWriter file_xml;
+    push(file_xml, "file");
+    pop(file_xml);
+    Fenn::FennFileWriter to(file_xml, "eig_bad.lime", Fenn::SINGLEFILE, Fenn::FENN_SERIAL);
+    Fenn::XMLBufferWriter count_xml;
+    push(count_xml, "NumElem");
+    if (bad_count != "eig_n_vec_missing") {
+      write(count_xml, "n_vec", bad_count == "eig_n_vec_negative" ? -1 : 1000000);
+    }
+    pop(count_xml);
+    Fenn::multi1d<Fenn::Real> one(1);
+    one = 1.0;
+    write(to, count_xml, one);
+    write(to, count_xml, one);
+    close(to);
+  }
   const std::string vosk_u = elem("VOSK_WRITE_NAMED_OBJECT", "u", "Multi1dLatticeColorMatrix",
                                   fileName("u.vosk") + "<trunc>true</trunc><t_start>2</t_start>");
   const std::map<std::string, std::string> cases = {
@@ -66,6 +94,10 @@ int main(int argc, char** argv) {
       {"duplicate_read", harlWrite("p", "LatticePropagator", "p.lime") +
                              harlRead("p", "LatticePropagator", "p.lime")},
       {"missing_volfmt", elem("HARL_WRITE_NAMED_OBJECT", "p", "LatticePropagator", fileName("p.lime"))},
+      {"eig_count_mismatch", harlWrite("eig", "EigenInfo", "eig.lime")},
+      {"eig_n_vec_huge", harlRead("e2", "EigenInfo", "eig_bad.lime")},
+      {"eig_n_vec_negative", harlRead("e2", "EigenInfo", "eig_bad.lime")},
+      {"eig_n_vec_missing", harlRead("e2", "EigenInfo", "eig_bad.lime")},
       {"gaussian_duplicate", elem("GAUSSIAN_INIT_NAMED_OBJECT", "p", "LatticePropagator")},
       {"gaussian_unknown_type", elem("GAUSSIAN_INIT_NAMED_OBJECT", "n", "LatticeFermion")},
   };

@@ -24,6 +24,7 @@
 #include "init/gauge_startup.h"
 #include "io/param_io.h"
 #include "io/vosk_gauge_io.h"
+#include "meas/inline/eig/eigeninfo.h"
 #include "named_io_support.h"
 #include "physics_fixture.h"
 
@@ -196,6 +197,47 @@ TEST_F(NamedIO, HarlRoundTrips) {
   }
 }
 
+Tamrik::EigenInfo eigenInfo(int n, std::uint64_t seed) {
+  Tamrik::EigenInfo e;
+  e.evals.resize(n);
+  e.evecs.resize(n);
+  for (int i = 0; i < n; ++i) {
+    e.evals[i] = 0.25 * (i + 1) - 0.1;
+    physics_test::randomField(e.evecs[i], seed + i);
+  }
+  e.largest = 7.5;
+  return e;
+}
+
+// The eigen-information file gives back every eigenvalue, vector and the
+// largest eigenvalue exactly, with the stored XML texts, in every volume
+// format; the reader prints the eigenvalues it read.
+TEST_F(NamedIO, EigenInfoRoundTrip) {
+  const Tamrik::EigenInfo e = eigenInfo(3, 30);
+  store(id("eig"), e, "<rec><made>eig</made></rec>");
+  for (const char* volfmt : {"SINGLEFILE", "MULTIFILE", "PARTFILE"}) {
+    SCOPED_TRACE(volfmt);
+    const std::string f = file(std::string("rt_eig_") + volfmt);
+    const std::string back = id(std::string("eig_") + volfmt);
+    const std::string console = gfix_test::captureConsole(
+        [&] { runMeasurements(harlWrite("eig", "EigenInfo", f, volfmt) + harlRead(back, "EigenInfo", f)); });
+    const Tamrik::EigenInfo& r = data<Tamrik::EigenInfo>(back);
+    ASSERT_EQ(r.evals.size(), 3);
+    ASSERT_EQ(r.evecs.size(), 3);
+    EXPECT_EQ(r.largest.elem().elem().elem().elem(), 7.5);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(r.evals[i].elem().elem().elem().elem(), 0.25 * (i + 1) - 0.1);
+      EXPECT_EQ(wordDiff(r.evecs[i], e.evecs[i], false), 0.0);
+    }
+    EXPECT_EQ(readText(back, true, "/file_info/id"), "eig");
+    EXPECT_EQ(readText(back, false, "/rec/made"), "eig");
+    if (Fenn::Layout::primaryNode()) {
+      EXPECT_NE(console.find("Read 3Evals \nEval[0] = 0.15\nEval[1] = 0.4\nEval[2] = 0.65\n"), std::string::npos)
+          << console;
+    }
+  }
+}
+
 // The staggered propagator has a writer only: its record is read back by
 // the record reader itself.
 TEST_F(NamedIO, HarlStaggeredWriter) {
@@ -357,6 +399,7 @@ TEST_F(NamedIO, FilesSameOnEveryRankCount) {
   Gauge u;
   physics_test::randomGauge(u, 23);
   store(id("u"), u, "<rec/>");
+  store(id("eig"), eigenInfo(2, 40), "<rec/>");
   std::string list = elem("GAUSSIAN_INIT_NAMED_OBJECT", id("gp"), "LatticePropagator") +
                      elem("GAUSSIAN_INIT_NAMED_OBJECT", id("gu"), "Multi1dLatticeColorMatrix");
   std::vector<std::string> names;
@@ -369,6 +412,7 @@ TEST_F(NamedIO, FilesSameOnEveryRankCount) {
     add(harlWrite("gp", t, file(std::string("same_gp_") + t)), std::string("same_gp_") + t);
   }
   add(harlWrite("f", "LatticeFermion", file("same_f")), "same_f");
+  add(harlWrite("eig", "EigenInfo", file("same_eig")), "same_eig");
   for (const char* t : {"LatticeStaggeredPropagator", "LatticeStaggeredPropagatorF"})
     add(harlWrite("sp", t, file(std::string("same_sp_") + t)), std::string("same_sp_") + t);
   for (const char* t : {"Multi1dLatticeColorMatrix", "Multi1dLatticeColorMatrixF", "Multi1dLatticeColorMatrixD"}) {

@@ -38,6 +38,10 @@ foreach(entry
     "nersc_cast|NERSC_WRITE_NAMED_OBJECT: cast error"
     "duplicate_read|HARL_READ_NAMED_OBJECT: map call failed: NamedObjectMap::create : duplicate id = p"
     "missing_volfmt|~^Caught Exception parsing XML: .*file_volfmt"
+    "eig_count_mismatch|HARL_WRITE_NAMED_OBJECT: error message: EigenInfo eig holds 2 eigenvalues but 1 eigenvectors; its file would not say how many vectors it holds"
+    "eig_n_vec_huge|HARL_READ_NAMED_OBJECT: map call failed: EigenInfo file eig_bad.lime: n_vec = 1000000 in its first record, but the file has room for 0 to 0 eigenvectors"
+    "eig_n_vec_negative|HARL_READ_NAMED_OBJECT: map call failed: EigenInfo file eig_bad.lime: n_vec = -1 in its first record, but the file has room for 0 to 0 eigenvectors"
+    "eig_n_vec_missing|~^Caught Exception while reading XML: .*n_vec"
     "gaussian_duplicate|GAUSSIAN_INIT_NAMED_OBJECT: error message: NamedObjectMap::create : duplicate id = p"
     "gaussian_unknown_type|~^Couldnt find key LatticeFermion in the map: ?$")
   string(FIND "${entry}" "|" bar)

@@ -4,6 +4,7 @@
 #include "fenn/lattice.h"
 #include "init/named_obj.h"
 #include "io/param_io.h"
+#include "io/prop_solve_io.h"
 #include "io/vosk_gauge_io.h"
 #include "io/vosk_qprop_io.h"
 
@@ -17,24 +18,16 @@ Fenn::Real propagatorKappa(const std::string& object_id) {
     Fenn::read(record_xml, "/vosk_prop/Kappa", kappa);
     return kappa;
   }
-  const std::string fermact = "(//ForwardProp/FermionAction)[1]";
-  if (record_xml.count(fermact) == 1) {
-    Fenn::XMLReader top(record_xml, fermact);
-    if (top.count("Kappa") == 1) {
-      Fenn::read(top, "Kappa", kappa);
-      return kappa;
-    }
-    for (const char* key : {"Mass", "m_q"}) {
-      if (top.count(key) == 1) {
-        Fenn::Real mass;
-        Fenn::read(top, key, mass);
-        return massToKappa(mass);
-      }
-    }
+  // The solve record of a propagator, a sink-smeared one and the like.
+  const std::string solve = "(/*/ForwardProp)[1]";
+  if (record_xml.count(solve) == 1) {
+    TamrikProp_t prop_header;
+    read(record_xml, solve, prop_header);
+    return massToKappa(getMass(prop_header.fermact));
   }
   throw std::string("the record XML of ") + object_id +
-      " gives no hopping parameter: neither /vosk_prop/Kappa nor a ForwardProp/FermionAction "
-      "with Kappa, Mass or m_q\n";
+      " gives no hopping parameter: it has neither /vosk_prop/Kappa nor a ForwardProp solve "
+      "record\n";
 }
 
 namespace VoskWriteObjCallMapEnv {

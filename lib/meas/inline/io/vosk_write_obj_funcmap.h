@@ -27,9 +27,9 @@ using TheVoskWriteObjFuncMap =
 
 // The hopping parameter of a stored propagator, from its record XML: the
 // Kappa of a propagator read from an older native file (/vosk_prop/Kappa),
-// else the Kappa, or the Mass (or m_q) converted, of the first
-// ForwardProp/FermionAction group. A record XML without any of them throws
-// a std::string naming object_id. Collective (the XML reader).
+// else the mass of the action in the solve record (ForwardProp under the
+// root) converted. A record XML with neither throws a std::string naming
+// object_id. Collective (the XML reader).
 Fenn::Real propagatorKappa(const std::string& object_id);
 
 } // namespace Tamrik

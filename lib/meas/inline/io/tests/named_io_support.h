@@ -47,6 +47,17 @@ inline void runMeasurements(const std::string& list) {
   pop(out);
 }
 
+// The record XML of a propagator solved with a Wilson action of the given
+// mass element (<Mass>m</Mass> or <Kappa>k</Kappa>).
+inline std::string propagatorRecord(const std::string& mass) {
+  return "<Propagator><ForwardProp><version>9</version><quarkSpinType>FULL</quarkSpinType>"
+         "<obsvP>true</obsvP><FermionAction><FermAct>WILSON</FermAct>" +
+         mass +
+         "<FermionBC><FermBC>SIMPLE_FERMBC</FermBC><boundary>1 1 1 -1</boundary></FermionBC>"
+         "</FermionAction><InvertParam><invType>CG_INVERTER</invType><RsdCG>1e-8</RsdCG>"
+         "<MaxCG>100</MaxCG></InvertParam></ForwardProp></Propagator>";
+}
+
 // Stores data under id with the file XML <file_info><id>id</id></file_info>
 // and the given record XML text.
 template <class T>

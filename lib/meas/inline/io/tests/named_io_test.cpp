@@ -292,9 +292,7 @@ TEST_F(NamedIO, ListAndErase) {
 TEST_F(NamedIO, VoskRoundTrips) {
   Fenn::LatticePropagator prop;
   physics_test::randomField(prop, 16);
-  store(id("p"), prop,
-        "<Propagator><ForwardProp><FermionAction><FermAct>WILSON</FermAct><Mass>0.1</Mass>"
-        "</FermionAction></ForwardProp></Propagator>");
+  store(id("p"), prop, propagatorRecord("<Mass>0.1</Mass>"));
   Gauge u;
   physics_test::randomGauge(u, 17);
   store(id("g"), u, "<rec/>");
@@ -389,7 +387,7 @@ TEST_F(NamedIO, FilesSameOnEveryRankCount) {
   Fenn::RNG::setrn(s);
   Fenn::LatticePropagator prop;
   physics_test::randomField(prop, 20);
-  store(id("p"), prop, "<Propagator><ForwardProp><FermionAction><Kappa>0.12</Kappa></FermionAction></ForwardProp></Propagator>");
+  store(id("p"), prop, propagatorRecord("<Kappa>0.12</Kappa>"));
   Fenn::LatticeFermion ferm;
   physics_test::randomField(ferm, 21);
   store(id("f"), ferm, "<rec/>");

@@ -85,6 +85,12 @@ int main(int argc, char** argv) {
                             elem("NERSC_WRITE_NAMED_OBJECT", "g", "", fileName("g.nersc"))},
       {"vosk_no_kappa", elem("VOSK_WRITE_NAMED_OBJECT", "p", "LatticePropagator", fileName("p.vosk"))},
       {"vosk_missing_trunc_key", vosk_u},
+      {"vosk_trunc_empty", elem("VOSK_WRITE_NAMED_OBJECT", "u", "Multi1dLatticeColorMatrix",
+                                fileName("u.vosk") + "<trunc>true</trunc><t_start>1</t_start>"
+                                                     "<t_end>1</t_end><j_decay>3</j_decay>")},
+      {"vosk_trunc_direction", elem("VOSK_WRITE_NAMED_OBJECT", "u", "Multi1dLatticeColorMatrix",
+                                    fileName("u.vosk") + "<trunc>true</trunc><t_start>0</t_start>"
+                                                         "<t_end>1</t_end><j_decay>4</j_decay>")},
       {"erase_twice", elem("ERASE_NAMED_OBJECT", "p", "") + elem("ERASE_NAMED_OBJECT", "p", "")},
       {"use_after_erase", harlWrite("p", "LatticePropagator", "p.lime", "SINGLEFILE",
                                     "HARL_WRITE_ERASE_NAMED_OBJECT") +

@@ -57,6 +57,17 @@ foreach(entry
       RANKS 2 STATUS 1 FIRST_LINE "${line}" STREAM stderr)
   endif()
 endforeach()
+# Truncation ranges from the input are checked before anything is written.
+foreach(entry "vosk_trunc_empty|writeVoskTrunc: invalid t_start=1 t_end=1"
+              "vosk_trunc_direction|writeVoskTrunc: invalid direction for truncation, j_decay=4")
+  string(FIND "${entry}" "|" bar)
+  string(SUBSTRING "${entry}" 0 ${bar} case)
+  math(EXPR after "${bar} + 1")
+  string(SUBSTRING "${entry}" ${after} -1 line)
+  tamrik_add_fatal_test(NAME namedio_fatal_${case} COMMAND namedio_fatal_driver ${case}
+    RANKS 2 STATUS 1 STREAM stderr EXPECT "1+#~Fenn m0,n2@[^ ]* fatal error: +${line} ?")
+endforeach()
+
 # The unknown type lists the map's keys in byte order; the failed writes
 # erase nothing and print no success.
 tamrik_add_fatal_test(NAME namedio_fatal_unknown_type_keys COMMAND namedio_fatal_driver unknown_type

@@ -52,9 +52,7 @@ private:
 };
 
 // The parameter list Args as a Typelist chain.
-template <class... Args> struct TypelistOf {
-  using type = NullType;
-};
+template <class... Args> struct TypelistOf { using type = NullType; };
 template <class H, class... T> struct TypelistOf<H, T...> {
   using type = Typelist<H, typename TypelistOf<T...>::type>;
 };

@@ -17,7 +17,9 @@ namespace Tamrik {
 
 namespace {
 
-double value(const Fenn::Real& r) { return r.elem().elem().elem().elem(); }
+double value(const Fenn::Real& r) {
+  return r.elem().elem().elem().elem();
+}
 
 // The bytes of the file, or of its per-node volumes (name.vol0000, ...),
 // as the primary node sees them; the same on every node.

@@ -10,7 +10,8 @@ namespace {
 const NamedObjIO::Keys keys{.object_type = false, .file = false};
 }
 
-InlineEraseNamedObjParams::InlineEraseNamedObjParams(Fenn::XMLReader& xml_in, const std::string& path) {
+InlineEraseNamedObjParams::InlineEraseNamedObjParams(Fenn::XMLReader& xml_in,
+                                                     const std::string& path) {
   NamedObjIO::readParams("InlineEraseNamedObjParams", xml_in, path, keys, *this);
 }
 
@@ -37,8 +38,8 @@ bool registered = false;
 const std::string name = "ERASE_NAMED_OBJECT";
 
 bool registerAll() {
-  return NamedObjIO::registerMeasurement(registered, name,
-                                         createInlineMeasurement<InlineEraseNamedObj, InlineEraseNamedObjParams>);
+  return NamedObjIO::registerMeasurement(
+      registered, name, createInlineMeasurement<InlineEraseNamedObj, InlineEraseNamedObjParams>);
 }
 
 } // namespace InlineEraseNamedObjEnv

@@ -15,11 +15,13 @@ namespace {
 const NamedObjIO::Keys keys{.file = false};
 }
 
-InlineGaussianInitNamedObjParams::InlineGaussianInitNamedObjParams(Fenn::XMLReader& xml_in, const std::string& path) {
+InlineGaussianInitNamedObjParams::InlineGaussianInitNamedObjParams(Fenn::XMLReader& xml_in,
+                                                                   const std::string& path) {
   NamedObjIO::readParams("InlineGaussianInitNamedObjParams", xml_in, path, keys, *this);
 }
 
-void InlineGaussianInitNamedObjParams::write(Fenn::XMLWriter& xml_out, const std::string& path) const {
+void InlineGaussianInitNamedObjParams::write(Fenn::XMLWriter& xml_out,
+                                             const std::string& path) const {
   NamedObjIO::writeParams(xml_out, path, keys, *this);
 }
 
@@ -104,8 +106,9 @@ bool registered = false;
 const std::string name = "GAUSSIAN_INIT_NAMED_OBJECT";
 
 bool registerAll() {
-  return NamedObjIO::registerMeasurement(registered, name,
-                                         createInlineMeasurement<InlineGaussianInitNamedObj, InlineGaussianInitNamedObjParams>,
+  return NamedObjIO::registerMeasurement(
+      registered, name,
+      createInlineMeasurement<InlineGaussianInitNamedObj, InlineGaussianInitNamedObjParams>,
       GaussianInitObjCallMapEnv::registerAll);
 }
 

@@ -19,7 +19,8 @@ struct InlineGaussianInitNamedObjParams : NamedObjIO::ObjParams {
   void write(Fenn::XMLWriter& xml_out, const std::string& path) const;
 };
 
-class InlineGaussianInitNamedObj : public NamedObjIO::Measurement<InlineGaussianInitNamedObjParams> {
+class InlineGaussianInitNamedObj
+    : public NamedObjIO::Measurement<InlineGaussianInitNamedObjParams> {
 public:
   using Measurement::Measurement;
   void operator()(unsigned long update_no, Fenn::XMLWriter& xml_out) override;

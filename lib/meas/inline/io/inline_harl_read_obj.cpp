@@ -20,8 +20,8 @@ void InlineHarlReadNamedObjParams::write(Fenn::XMLWriter& xml_out, const std::st
 
 void InlineHarlReadNamedObj::operator()(unsigned long update_no, Fenn::XMLWriter& xml_out) {
   const NamedObjIO::FrameText text{InlineHarlReadNamedObjEnv::name, "harl_read_named_obj",
-                                   ": object reader", ": map call failed: ",
-                                   ": caught dynamic cast error"};
+                                   ": object reader",
+                                   ": map call failed: ", ": caught dynamic cast error"};
   NamedObjIO::runFrame(
       text, update_no, xml_out,
       [&] { NamedObjIO::attempt(xml_out, "Attempt to read object name = ", params.object_id); },

@@ -11,22 +11,23 @@ namespace {
 const NamedObjIO::Keys keys{.file_volfmt = true};
 }
 
-InlineHarlWriteEraseNamedObjParams::InlineHarlWriteEraseNamedObjParams(Fenn::XMLReader& xml_in, const std::string& path) {
+InlineHarlWriteEraseNamedObjParams::InlineHarlWriteEraseNamedObjParams(Fenn::XMLReader& xml_in,
+                                                                       const std::string& path) {
   NamedObjIO::readParams("InlineHarlWriteEraseNamedObjParams", xml_in, path, keys, *this);
 }
 
-void InlineHarlWriteEraseNamedObjParams::write(Fenn::XMLWriter& xml_out, const std::string& path) const {
+void InlineHarlWriteEraseNamedObjParams::write(Fenn::XMLWriter& xml_out,
+                                               const std::string& path) const {
   NamedObjIO::writeParams(xml_out, path, keys, *this);
 }
 
-void InlineHarlWriteEraseNamedObj::operator()(unsigned long update_no,
-                                              Fenn::XMLWriter& xml_out) {
+void InlineHarlWriteEraseNamedObj::operator()(unsigned long update_no, Fenn::XMLWriter& xml_out) {
   NamedObjIO::runFrame(
       {InlineHarlWriteEraseNamedObjEnv::name, "harl_write_erase_named_obj", ": object writer"},
       update_no, xml_out,
       [&] {
-        NamedObjIO::attempt(xml_out, "Attempt to write then delete an object name = ",
-                            params.object_id);
+        NamedObjIO::attempt(xml_out,
+                            "Attempt to write then delete an object name = ", params.object_id);
       },
       [&] {
         NamedObjIO::timed("Object successfully written: time= ", [&] {
@@ -48,8 +49,9 @@ bool registered = false;
 const std::string name = "HARL_WRITE_ERASE_NAMED_OBJECT";
 
 bool registerAll() {
-  return NamedObjIO::registerMeasurement(registered, name,
-                                         createInlineMeasurement<InlineHarlWriteEraseNamedObj, InlineHarlWriteEraseNamedObjParams>,
+  return NamedObjIO::registerMeasurement(
+      registered, name,
+      createInlineMeasurement<InlineHarlWriteEraseNamedObj, InlineHarlWriteEraseNamedObjParams>,
       HarlWriteObjCallMapEnv::registerAll);
 }
 

@@ -18,7 +18,8 @@ struct InlineHarlWriteEraseNamedObjParams : NamedObjIO::ObjParams {
   void write(Fenn::XMLWriter& xml_out, const std::string& path) const;
 };
 
-class InlineHarlWriteEraseNamedObj : public NamedObjIO::Measurement<InlineHarlWriteEraseNamedObjParams> {
+class InlineHarlWriteEraseNamedObj
+    : public NamedObjIO::Measurement<InlineHarlWriteEraseNamedObjParams> {
 public:
   using Measurement::Measurement;
   void operator()(unsigned long update_no, Fenn::XMLWriter& xml_out) override;

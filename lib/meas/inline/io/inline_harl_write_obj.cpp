@@ -9,7 +9,8 @@ namespace {
 const NamedObjIO::Keys keys{.file_volfmt = true};
 }
 
-InlineHarlWriteNamedObjParams::InlineHarlWriteNamedObjParams(Fenn::XMLReader& xml_in, const std::string& path) {
+InlineHarlWriteNamedObjParams::InlineHarlWriteNamedObjParams(Fenn::XMLReader& xml_in,
+                                                             const std::string& path) {
   NamedObjIO::readParams("InlineHarlWriteNamedObjParams", xml_in, path, keys, *this);
 }
 
@@ -40,8 +41,9 @@ bool registered = false;
 const std::string name = "HARL_WRITE_NAMED_OBJECT";
 
 bool registerAll() {
-  return NamedObjIO::registerMeasurement(registered, name,
-                                         createInlineMeasurement<InlineHarlWriteNamedObj, InlineHarlWriteNamedObjParams>,
+  return NamedObjIO::registerMeasurement(
+      registered, name,
+      createInlineMeasurement<InlineHarlWriteNamedObj, InlineHarlWriteNamedObjParams>,
       HarlWriteObjCallMapEnv::registerAll);
 }
 

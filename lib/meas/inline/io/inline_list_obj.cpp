@@ -10,7 +10,8 @@ namespace {
 const NamedObjIO::Keys keys{.object_type = false, .file = false, .named_object = false};
 }
 
-InlineListNamedObjParams::InlineListNamedObjParams(Fenn::XMLReader& xml_in, const std::string& path) {
+InlineListNamedObjParams::InlineListNamedObjParams(Fenn::XMLReader& xml_in,
+                                                   const std::string& path) {
   NamedObjIO::readParams("InlineListNamedObjParams", xml_in, path, keys, *this);
 }
 
@@ -34,8 +35,8 @@ bool registered = false;
 const std::string name = "LIST_NAMED_OBJECT";
 
 bool registerAll() {
-  return NamedObjIO::registerMeasurement(registered, name,
-                                         createInlineMeasurement<InlineListNamedObj, InlineListNamedObjParams>);
+  return NamedObjIO::registerMeasurement(
+      registered, name, createInlineMeasurement<InlineListNamedObj, InlineListNamedObjParams>);
 }
 
 } // namespace InlineListNamedObjEnv

@@ -14,7 +14,8 @@ namespace {
 const NamedObjIO::Keys keys{.object_type = false};
 }
 
-InlineNERSCReadNamedObjParams::InlineNERSCReadNamedObjParams(Fenn::XMLReader& xml_in, const std::string& path) {
+InlineNERSCReadNamedObjParams::InlineNERSCReadNamedObjParams(Fenn::XMLReader& xml_in,
+                                                             const std::string& path) {
   NamedObjIO::readParams("InlineNERSCReadNamedObjParams", xml_in, path, keys, *this);
 }
 
@@ -64,8 +65,9 @@ bool registered = false;
 const std::string name = "NERSC_READ_NAMED_OBJECT";
 
 bool registerAll() {
-  return NamedObjIO::registerMeasurement(registered, name,
-                                         createInlineMeasurement<InlineNERSCReadNamedObj, InlineNERSCReadNamedObjParams>);
+  return NamedObjIO::registerMeasurement(
+      registered, name,
+      createInlineMeasurement<InlineNERSCReadNamedObj, InlineNERSCReadNamedObjParams>);
 }
 
 } // namespace InlineNERSCReadNamedObjEnv

@@ -17,11 +17,13 @@ namespace {
 const NamedObjIO::Keys keys{.object_type = false};
 }
 
-InlineNERSCWriteNamedObjParams::InlineNERSCWriteNamedObjParams(Fenn::XMLReader& xml_in, const std::string& path) {
+InlineNERSCWriteNamedObjParams::InlineNERSCWriteNamedObjParams(Fenn::XMLReader& xml_in,
+                                                               const std::string& path) {
   NamedObjIO::readParams("InlineNERSCWriteNamedObjParams", xml_in, path, keys, *this);
 }
 
-void InlineNERSCWriteNamedObjParams::write(Fenn::XMLWriter& xml_out, const std::string& path) const {
+void InlineNERSCWriteNamedObjParams::write(Fenn::XMLWriter& xml_out,
+                                           const std::string& path) const {
   NamedObjIO::writeParams(xml_out, path, keys, *this);
 }
 
@@ -100,8 +102,9 @@ bool registered = false;
 const std::string name = "NERSC_WRITE_NAMED_OBJECT";
 
 bool registerAll() {
-  return NamedObjIO::registerMeasurement(registered, name,
-                                         createInlineMeasurement<InlineNERSCWriteNamedObj, InlineNERSCWriteNamedObjParams>);
+  return NamedObjIO::registerMeasurement(
+      registered, name,
+      createInlineMeasurement<InlineNERSCWriteNamedObj, InlineNERSCWriteNamedObjParams>);
 }
 
 } // namespace InlineNERSCWriteNamedObjEnv

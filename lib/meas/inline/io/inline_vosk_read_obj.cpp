@@ -10,7 +10,8 @@ namespace {
 const NamedObjIO::Keys keys{};
 }
 
-InlineVoskReadNamedObjParams::InlineVoskReadNamedObjParams(Fenn::XMLReader& xml_in, const std::string& path) {
+InlineVoskReadNamedObjParams::InlineVoskReadNamedObjParams(Fenn::XMLReader& xml_in,
+                                                           const std::string& path) {
   NamedObjIO::readParams("InlineVoskReadNamedObjParams", xml_in, path, keys, *this);
 }
 
@@ -44,8 +45,9 @@ bool registered = false;
 const std::string name = "VOSK_READ_NAMED_OBJECT";
 
 bool registerAll() {
-  return NamedObjIO::registerMeasurement(registered, name,
-                                         createInlineMeasurement<InlineVoskReadNamedObj, InlineVoskReadNamedObjParams>,
+  return NamedObjIO::registerMeasurement(
+      registered, name,
+      createInlineMeasurement<InlineVoskReadNamedObj, InlineVoskReadNamedObjParams>,
       VoskReadObjCallMapEnv::registerAll);
 }
 

@@ -10,7 +10,8 @@ namespace {
 const NamedObjIO::Keys keys{};
 }
 
-InlineVoskWriteNamedObjParams::InlineVoskWriteNamedObjParams(Fenn::XMLReader& xml_in, const std::string& path) {
+InlineVoskWriteNamedObjParams::InlineVoskWriteNamedObjParams(Fenn::XMLReader& xml_in,
+                                                             const std::string& path) {
   NamedObjIO::readParams("InlineVoskWriteNamedObjParams", xml_in, path, keys, *this,
                          [&](Fenn::XMLReader& filetop) {
                            trunc = false;
@@ -55,8 +56,9 @@ bool registered = false;
 const std::string name = "VOSK_WRITE_NAMED_OBJECT";
 
 bool registerAll() {
-  return NamedObjIO::registerMeasurement(registered, name,
-                                         createInlineMeasurement<InlineVoskWriteNamedObj, InlineVoskWriteNamedObjParams>,
+  return NamedObjIO::registerMeasurement(
+      registered, name,
+      createInlineMeasurement<InlineVoskWriteNamedObj, InlineVoskWriteNamedObjParams>,
       VoskWriteObjCallMapEnv::registerAll);
 }
 

@@ -9,7 +9,8 @@ namespace {
 const NamedObjIO::Keys keys{};
 }
 
-InlineXMLWriteNamedObjParams::InlineXMLWriteNamedObjParams(Fenn::XMLReader& xml_in, const std::string& path) {
+InlineXMLWriteNamedObjParams::InlineXMLWriteNamedObjParams(Fenn::XMLReader& xml_in,
+                                                           const std::string& path) {
   NamedObjIO::readParams("InlineXMLWriteNamedObjParams", xml_in, path, keys, *this);
 }
 
@@ -39,8 +40,9 @@ bool registered = false;
 const std::string name = "XML_WRITE_NAMED_OBJECT";
 
 bool registerAll() {
-  return NamedObjIO::registerMeasurement(registered, name,
-                                         createInlineMeasurement<InlineXMLWriteNamedObj, InlineXMLWriteNamedObjParams>,
+  return NamedObjIO::registerMeasurement(
+      registered, name,
+      createInlineMeasurement<InlineXMLWriteNamedObj, InlineXMLWriteNamedObjParams>,
       XMLWriteObjCallMapEnv::registerAll);
 }
 

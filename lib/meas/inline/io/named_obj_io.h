@@ -21,7 +21,7 @@ namespace Tamrik::NamedObjIO {
 // Which keys a record has beyond the frequency and NamedObject/object_id.
 struct Keys {
   bool object_type = true;
-  bool file = true;        // a File group with file_name
+  bool file = true;         // a File group with file_name
   bool file_volfmt = false; // file_volfmt in File
   bool named_object = true; // LIST has no NamedObject group at all
 };

@@ -17,8 +17,8 @@ namespace VoskWriteObjCallMapEnv {
 struct DumbDisambiguator {};
 using Function = void (*)(const std::string& object_id, const std::string& file_name, int j_decay,
                           int t_start, int t_end);
-using Map = TypeNameFunctionMap<DumbDisambiguator, const std::string&, const std::string&, int,
-                                int, int>;
+using Map =
+    TypeNameFunctionMap<DumbDisambiguator, const std::string&, const std::string&, int, int, int>;
 bool registerAll();
 } // namespace VoskWriteObjCallMapEnv
 

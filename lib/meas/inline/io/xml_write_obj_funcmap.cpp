@@ -21,9 +21,13 @@ void writeData(Fenn::XMLWriter& xml, const Gauge& u) {
   }
 }
 
-template <class T> void writeData(Fenn::XMLWriter& xml, const T& field) { xml << field; }
+template <class T> void writeData(Fenn::XMLWriter& xml, const T& field) {
+  xml << field;
+}
 
-template <class T> void copyOf(T& local, const T& stored) { local = stored; }
+template <class T> void copyOf(T& local, const T& stored) {
+  local = stored;
+}
 
 void copyOf(Gauge& local, const Gauge& stored) {
   local.resize(stored.size());

@@ -4,12 +4,11 @@
 // success line).
 
 #include <iostream>
-#include <string>
 #include <map>
 #include <string>
 
-#include "fenn/layout.h"
 #include "fenn/fennfile.h"
+#include "fenn/layout.h"
 #include "init/tamrik_init.h"
 #include "meas/inline/eig/eigeninfo.h"
 #include "named_io_support.h"
@@ -23,7 +22,8 @@ int main(int argc, char** argv) {
   // full device is first seen when the file is closed.
   const bool small = argc > 1 && std::string(argv[1]) == "full_device_at_close";
   Fenn::multi1d<int> nrow(4);
-  for (int mu = 0; mu < 4; ++mu) nrow[mu] = small ? 2 : 4;
+  for (int mu = 0; mu < 4; ++mu)
+    nrow[mu] = small ? 2 : 4;
   Fenn::Layout::setLattSize(nrow);
   Fenn::Layout::create();
 
@@ -76,14 +76,17 @@ int main(int argc, char** argv) {
                                          "HARL_WRITE_ERASE_NAMED_OBJECT")},
       {"missing_dir_multifile", harlWrite("f", "LatticeFermion", "no_such_dir/f.lime", "MULTIFILE",
                                           "HARL_WRITE_ERASE_NAMED_OBJECT")},
-      {"vosk_full_device", elem("VOSK_WRITE_NAMED_OBJECT", "u", "Multi1dLatticeColorMatrix",
-                                fileName("/dev/full"))},
+      {"vosk_full_device",
+       elem("VOSK_WRITE_NAMED_OBJECT", "u", "Multi1dLatticeColorMatrix", fileName("/dev/full"))},
       {"nersc_full_device", elem("NERSC_WRITE_NAMED_OBJECT", "u", "", fileName("/dev/full"))},
-      {"xml_full_device", elem("XML_WRITE_NAMED_OBJECT", "f", "LatticeFermion", fileName("/dev/full"))},
-      {"xml_missing_dir", elem("XML_WRITE_NAMED_OBJECT", "f", "LatticeFermion", fileName("no_such_dir/f.xml"))},
+      {"xml_full_device",
+       elem("XML_WRITE_NAMED_OBJECT", "f", "LatticeFermion", fileName("/dev/full"))},
+      {"xml_missing_dir",
+       elem("XML_WRITE_NAMED_OBJECT", "f", "LatticeFermion", fileName("no_such_dir/f.xml"))},
       {"nersc_not_su3", elem("GAUSSIAN_INIT_NAMED_OBJECT", "g", "Multi1dLatticeColorMatrix") +
                             elem("NERSC_WRITE_NAMED_OBJECT", "g", "", fileName("g.nersc"))},
-      {"vosk_no_kappa", elem("VOSK_WRITE_NAMED_OBJECT", "p", "LatticePropagator", fileName("p.vosk"))},
+      {"vosk_no_kappa",
+       elem("VOSK_WRITE_NAMED_OBJECT", "p", "LatticePropagator", fileName("p.vosk"))},
       {"vosk_missing_trunc_key", vosk_u},
       {"vosk_trunc_empty", elem("VOSK_WRITE_NAMED_OBJECT", "u", "Multi1dLatticeColorMatrix",
                                 fileName("u.vosk") + "<trunc>true</trunc><t_start>1</t_start>"
@@ -99,7 +102,8 @@ int main(int argc, char** argv) {
       {"nersc_cast", elem("NERSC_WRITE_NAMED_OBJECT", "p", "", fileName("p.nersc"))},
       {"duplicate_read", harlWrite("p", "LatticePropagator", "p.lime") +
                              harlRead("p", "LatticePropagator", "p.lime")},
-      {"missing_volfmt", elem("HARL_WRITE_NAMED_OBJECT", "p", "LatticePropagator", fileName("p.lime"))},
+      {"missing_volfmt",
+       elem("HARL_WRITE_NAMED_OBJECT", "p", "LatticePropagator", fileName("p.lime"))},
       {"eig_count_mismatch", harlWrite("eig", "EigenInfo", "eig.lime")},
       {"eig_n_vec_huge", harlRead("e2", "EigenInfo", "eig_bad.lime")},
       {"eig_n_vec_negative", harlRead("e2", "EigenInfo", "eig_bad.lime")},

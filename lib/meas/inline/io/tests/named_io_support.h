@@ -60,8 +60,7 @@ inline std::string propagatorRecord(const std::string& mass) {
 
 // Stores data under id with the file XML <file_info><id>id</id></file_info>
 // and the given record XML text.
-template <class T>
-void store(const std::string& id, const T& data, const std::string& record_xml) {
+template <class T> void store(const std::string& id, const T& data, const std::string& record_xml) {
   Tamrik::NamedObjectMap& map = Tamrik::TheNamedObjectMap::Instance();
   map.create<T>(id);
   map.getData<T>(id) = data;

@@ -37,7 +37,9 @@ namespace fs = std::filesystem;
 
 // Each rank count writes into a directory of its own; N > 1 compares with
 // the files of the one-rank run (a CTest fixture runs that first).
-fs::path rankDir() { return fs::path("namedio_files") / ("np" + std::to_string(Fenn::Layout::numNodes())); }
+fs::path rankDir() {
+  return fs::path("namedio_files") / ("np" + std::to_string(Fenn::Layout::numNodes()));
+}
 
 // Words of a and b: the largest |a - round(b)| over all nodes, where round
 // takes each word to single precision when single is set.
@@ -51,16 +53,19 @@ double wordDiff(const Fenn::OLattice<Site>& a, const Fenn::OLattice<Site>& b, bo
     for (int k = 0; k < words; ++k) {
       const double want = single ? double(float(y[k])) : y[k];
       d = std::fmax(d, std::fabs(x[k] - want));
-      if (std::isnan(x[k])) d = INFINITY;
+      if (std::isnan(x[k]))
+        d = INFINITY;
     }
   }
   return physics_test::maxOverNodes(d);
 }
 
 double wordDiff(const Gauge& a, const Gauge& b, bool single) {
-  if (a.size() != b.size()) return INFINITY;
+  if (a.size() != b.size())
+    return INFINITY;
   double d = 0;
-  for (int mu = 0; mu < a.size(); ++mu) d = std::fmax(d, wordDiff(a[mu], b[mu], single));
+  for (int mu = 0; mu < a.size(); ++mu)
+    d = std::fmax(d, wordDiff(a[mu], b[mu], single));
   return d;
 }
 
@@ -86,13 +91,16 @@ std::string readText(const std::string& id, bool file, const std::string& path) 
 std::string undatedBytes(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::string s((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  for (const std::string open : {"<date>", "CREATION_DATE = ", "ARCHIVE_DATE = ", "ENSEMBLE_ID = "}) {
+  for (const std::string open :
+       {"<date>", "CREATION_DATE = ", "ARCHIVE_DATE = ", "ENSEMBLE_ID = "}) {
     const std::string close = open == "<date>" ? "</date>" : "\n";
     for (std::size_t at = s.find(open); at != std::string::npos; at = s.find(open, at + 1)) {
       const std::size_t from = at + open.size();
       const std::size_t to = s.find(close, from);
-      if (to == std::string::npos) break;
-      for (std::size_t k = from; k < to; ++k) s[k] = '#';
+      if (to == std::string::npos)
+        break;
+      for (std::size_t k = from; k < to; ++k)
+        s[k] = '#';
     }
   }
   return s;
@@ -105,9 +113,11 @@ void maskVoskDate(std::string& bytes, const fs::path& p) {
   Gauge g;
   Tamrik::readVosk(header, g, p.string());
   std::string encoded;
-  for (char c : header.date) encoded += std::string(3, '\0') + c;
+  for (char c : header.date)
+    encoded += std::string(3, '\0') + c;
   const std::size_t at = bytes.find(encoded);
-  if (at != std::string::npos) bytes.replace(at, encoded.size(), encoded.size(), '#');
+  if (at != std::string::npos)
+    bytes.replace(at, encoded.size(), encoded.size(), '#');
 }
 
 class NamedIO : public ::testing::Test {
@@ -115,12 +125,14 @@ protected:
   static void SetUpTestSuite() {
     physics_test::useLattice({4, 4, 4, 4});
     Tamrik::InlineAggregateEnv::registerAll();
-    if (Fenn::Layout::primaryNode()) fs::create_directories(rankDir());
+    if (Fenn::Layout::primaryNode())
+      fs::create_directories(rankDir());
   }
   void TearDown() override {
     Tamrik::NamedObjectMap& map = Tamrik::TheNamedObjectMap::Instance();
     for (const std::string& id : ids)
-      if (map.contains(id)) map.erase(id);
+      if (map.contains(id))
+        map.erase(id);
   }
   // The ids a test stores, erased after it.
   std::string id(const std::string& name) {
@@ -138,7 +150,9 @@ TEST_F(NamedIO, Frequency) {
   const struct {
     std::string freq;
     unsigned long want;
-  } cases[] = {{"", 1}, {"<Frequency>7</Frequency>", 7}, {"<Frequency>7</Frequency><Frequency>9</Frequency>", 1}};
+  } cases[] = {{"", 1},
+               {"<Frequency>7</Frequency>", 7},
+               {"<Frequency>7</Frequency><Frequency>9</Frequency>", 1}};
   for (const auto& c : cases) {
     std::istringstream is("<elem><Name>ERASE_NAMED_OBJECT</Name>" + c.freq + body + "</elem>");
     Fenn::XMLReader xml(is);
@@ -184,12 +198,16 @@ TEST_F(NamedIO, HarlRoundTrips) {
       SCOPED_TRACE(std::string(c.write_type) + " -> " + c.read_type + " " + volfmt);
       const std::string f = file(std::string("rt_") + c.write_type + "_" + volfmt);
       const std::string back = id(std::string("back_") + c.write_type + c.read_type + volfmt);
-      runMeasurements(harlWrite(c.stored, c.write_type, f, volfmt) + harlRead(back, c.read_type, f));
+      runMeasurements(harlWrite(c.stored, c.write_type, f, volfmt) +
+                      harlRead(back, c.read_type, f));
       const std::string stored = c.stored;
       double d = 0;
-      if (stored == "prop") d = wordDiff(data<Fenn::LatticePropagator>(back), prop, c.single);
-      if (stored == "ferm") d = wordDiff(data<Fenn::LatticeFermion>(back), ferm, c.single);
-      if (stored == "gauge") d = wordDiff(data<Gauge>(back), u, c.single);
+      if (stored == "prop")
+        d = wordDiff(data<Fenn::LatticePropagator>(back), prop, c.single);
+      if (stored == "ferm")
+        d = wordDiff(data<Fenn::LatticeFermion>(back), ferm, c.single);
+      if (stored == "gauge")
+        d = wordDiff(data<Gauge>(back), u, c.single);
       EXPECT_EQ(d, 0.0);
       EXPECT_EQ(readText(back, true, "/file_info/id"), stored);
       EXPECT_EQ(readText(back, false, "/rec/made"), stored);
@@ -219,8 +237,9 @@ TEST_F(NamedIO, EigenInfoRoundTrip) {
     SCOPED_TRACE(volfmt);
     const std::string f = file(std::string("rt_eig_") + volfmt);
     const std::string back = id(std::string("eig_") + volfmt);
-    const std::string console = gfix_test::captureConsole(
-        [&] { runMeasurements(harlWrite("eig", "EigenInfo", f, volfmt) + harlRead(back, "EigenInfo", f)); });
+    const std::string console = gfix_test::captureConsole([&] {
+      runMeasurements(harlWrite("eig", "EigenInfo", f, volfmt) + harlRead(back, "EigenInfo", f));
+    });
     const Tamrik::EigenInfo& r = data<Tamrik::EigenInfo>(back);
     ASSERT_EQ(r.evals.size(), 3);
     ASSERT_EQ(r.evecs.size(), 3);
@@ -232,7 +251,8 @@ TEST_F(NamedIO, EigenInfoRoundTrip) {
     EXPECT_EQ(readText(back, true, "/file_info/id"), "eig");
     EXPECT_EQ(readText(back, false, "/rec/made"), "eig");
     if (Fenn::Layout::primaryNode()) {
-      EXPECT_NE(console.find("Read 3Evals \nEval[0] = 0.15\nEval[1] = 0.4\nEval[2] = 0.65\n"), std::string::npos)
+      EXPECT_NE(console.find("Read 3Evals \nEval[0] = 0.15\nEval[1] = 0.4\nEval[2] = 0.65\n"),
+                std::string::npos)
           << console;
     }
   }
@@ -262,7 +282,8 @@ TEST_F(NamedIO, WriteEraseFreesTheId) {
   physics_test::randomField(ferm, 15);
   store(id("f"), ferm, "<rec/>");
   const std::string f = file("erase_f");
-  runMeasurements(harlWrite("f", "LatticeFermion", f, "SINGLEFILE", "HARL_WRITE_ERASE_NAMED_OBJECT"));
+  runMeasurements(
+      harlWrite("f", "LatticeFermion", f, "SINGLEFILE", "HARL_WRITE_ERASE_NAMED_OBJECT"));
   EXPECT_FALSE(Tamrik::TheNamedObjectMap::Instance().contains("f"));
   runMeasurements(harlRead("f", "LatticeFermion", f));
   EXPECT_EQ(wordDiff(data<Fenn::LatticeFermion>("f"), ferm, false), 0.0);
@@ -271,17 +292,22 @@ TEST_F(NamedIO, WriteEraseFreesTheId) {
 // The ids in byte order; an erased id is gone from the next list.
 TEST_F(NamedIO, ListAndErase) {
   Fenn::LatticeFermion ferm = Fenn::zero;
-  for (const char* name : {"b", "Z", "ab", "a"}) store(id(name), ferm, "<rec/>");
+  for (const char* name : {"b", "Z", "ab", "a"})
+    store(id(name), ferm, "<rec/>");
   const std::string console = gfix_test::captureConsole([] {
-    runMeasurements(elem("LIST_NAMED_OBJECT", "", "") + elem("ERASE_NAMED_OBJECT", "ab", "Ignored") +
+    runMeasurements(elem("LIST_NAMED_OBJECT", "", "") +
+                    elem("ERASE_NAMED_OBJECT", "ab", "Ignored") +
                     elem("LIST_NAMED_OBJECT", "", ""));
   });
   if (Fenn::Layout::primaryNode()) {
-    const std::string first = "Available Keys are : \nZ\na\nab\nb\nLIST_NAMED_OBJECT: ran successfully\n";
-    const std::string second = "Available Keys are : \nZ\na\nb\nLIST_NAMED_OBJECT: ran successfully\n";
+    const std::string first =
+        "Available Keys are : \nZ\na\nab\nb\nLIST_NAMED_OBJECT: ran successfully\n";
+    const std::string second =
+        "Available Keys are : \nZ\na\nb\nLIST_NAMED_OBJECT: ran successfully\n";
     const std::size_t at = console.find(first);
     ASSERT_NE(at, std::string::npos) << console;
-    EXPECT_NE(console.find("Object erased\nERASE_NAMED_OBJECT: ran successfully\n"), std::string::npos);
+    EXPECT_NE(console.find("Object erased\nERASE_NAMED_OBJECT: ran successfully\n"),
+              std::string::npos);
     EXPECT_NE(console.find(second, at + first.size()), std::string::npos) << console;
   }
   EXPECT_FALSE(Tamrik::TheNamedObjectMap::Instance().contains("ab"));
@@ -296,10 +322,12 @@ TEST_F(NamedIO, VoskRoundTrips) {
   Gauge u;
   physics_test::randomGauge(u, 17);
   store(id("g"), u, "<rec/>");
-  runMeasurements(elem("VOSK_WRITE_NAMED_OBJECT", "p", "LatticePropagator", fileName(file("p.vosk"))) +
-                  elem("VOSK_WRITE_NAMED_OBJECT", "g", "Multi1dLatticeColorMatrix", fileName(file("g.vosk"))) +
-                  elem("VOSK_READ_NAMED_OBJECT", id("p2"), "LatticePropagator", fileName(file("p.vosk"))) +
-                  elem("VOSK_READ_NAMED_OBJECT", id("g2"), "Multi1dLatticeColorMatrix", fileName(file("g.vosk"))));
+  runMeasurements(
+      elem("VOSK_WRITE_NAMED_OBJECT", "p", "LatticePropagator", fileName(file("p.vosk"))) +
+      elem("VOSK_WRITE_NAMED_OBJECT", "g", "Multi1dLatticeColorMatrix", fileName(file("g.vosk"))) +
+      elem("VOSK_READ_NAMED_OBJECT", id("p2"), "LatticePropagator", fileName(file("p.vosk"))) +
+      elem("VOSK_READ_NAMED_OBJECT", id("g2"), "Multi1dLatticeColorMatrix",
+           fileName(file("g.vosk"))));
   EXPECT_EQ(wordDiff(data<Fenn::LatticePropagator>("p2"), prop, false), 0.0);
   EXPECT_EQ(wordDiff(data<Gauge>("g2"), u, true), 0.0);
   const double kappa = std::stod(readText("p2", false, "/vosk_prop/Kappa"));
@@ -307,8 +335,9 @@ TEST_F(NamedIO, VoskRoundTrips) {
   EXPECT_EQ(Tamrik::TheNamedObjectMap::Instance().contains("p"), true);
 
   // A propagator read from such a file is written with the kappa it came with.
-  runMeasurements(elem("VOSK_WRITE_NAMED_OBJECT", "p2", "LatticePropagator", fileName(file("p2.vosk"))) +
-                  elem("VOSK_READ_NAMED_OBJECT", id("p3"), "LatticePropagator", fileName(file("p2.vosk"))));
+  runMeasurements(
+      elem("VOSK_WRITE_NAMED_OBJECT", "p2", "LatticePropagator", fileName(file("p2.vosk"))) +
+      elem("VOSK_READ_NAMED_OBJECT", id("p3"), "LatticePropagator", fileName(file("p2.vosk"))));
   EXPECT_NEAR(std::stod(readText("p3", false, "/vosk_prop/Kappa")), kappa, 1e-15);
 }
 
@@ -342,8 +371,9 @@ TEST_F(NamedIO, NerscRoundTrip) {
 // The dump holds the type as root, the stored XML texts and one element
 // per site; a Gaussian object's texts are the empty FileXML and RecordXML.
 TEST_F(NamedIO, XmlDump) {
-  runMeasurements(elem("GAUSSIAN_INIT_NAMED_OBJECT", id("gp"), "LatticePropagator") +
-                  elem("XML_WRITE_NAMED_OBJECT", "gp", "LatticePropagator", fileName(file("gp.xml"))));
+  runMeasurements(
+      elem("GAUSSIAN_INIT_NAMED_OBJECT", id("gp"), "LatticePropagator") +
+      elem("XML_WRITE_NAMED_OBJECT", "gp", "LatticePropagator", fileName(file("gp.xml"))));
   Fenn::XMLReader dump(file("gp.xml"));
   EXPECT_EQ(dump.count("/LatticePropagator/Object/OLattice/elem"), Fenn::Layout::vol());
   EXPECT_EQ(dump.count("/LatticePropagator/FileXML/FileXML"), 1);
@@ -368,13 +398,17 @@ TEST_F(NamedIO, GaussianInit) {
   for (int mu = 0; mu < 4; ++mu)
     for (int i = 0; i < Fenn::Layout::sitesOnNode(); ++i) {
       const double* w = reinterpret_cast<const double*>(&g1[mu].elem(i));
-      for (int k = 0; k < 18; ++k) sq += w[k] * w[k];
+      for (int k = 0; k < 18; ++k)
+        sq += w[k] * w[k];
     }
   sq = physics_test::sumOverNodes(sq) / (4.0 * 18 * Fenn::Layout::vol());
   EXPECT_NEAR(sq, 1.0, 0.1);
   if (Fenn::Layout::primaryNode()) {
-    EXPECT_EQ(console, "GAUSSIAN_INIT_NAMED_OBJECT: gaussian init\nGAUSSIAN_INIT_NAMED_OBJECT: ran successfully\n"
-                       "GAUSSIAN_INIT_NAMED_OBJECT: gaussian init\nGAUSSIAN_INIT_NAMED_OBJECT: ran successfully\n");
+    EXPECT_EQ(
+        console,
+        "GAUSSIAN_INIT_NAMED_OBJECT: gaussian init\nGAUSSIAN_INIT_NAMED_OBJECT: ran successfully\n"
+        "GAUSSIAN_INIT_NAMED_OBJECT: gaussian init\nGAUSSIAN_INIT_NAMED_OBJECT: ran "
+        "successfully\n");
   }
 }
 
@@ -413,31 +447,37 @@ TEST_F(NamedIO, FilesSameOnEveryRankCount) {
   add(harlWrite("eig", "EigenInfo", file("same_eig")), "same_eig");
   for (const char* t : {"LatticeStaggeredPropagator", "LatticeStaggeredPropagatorF"})
     add(harlWrite("sp", t, file(std::string("same_sp_") + t)), std::string("same_sp_") + t);
-  for (const char* t : {"Multi1dLatticeColorMatrix", "Multi1dLatticeColorMatrixF", "Multi1dLatticeColorMatrixD"}) {
+  for (const char* t :
+       {"Multi1dLatticeColorMatrix", "Multi1dLatticeColorMatrixF", "Multi1dLatticeColorMatrixD"}) {
     add(harlWrite("u", t, file(std::string("same_u_") + t)), std::string("same_u_") + t);
     add(harlWrite("gu", t, file(std::string("same_gu_") + t)), std::string("same_gu_") + t);
   }
-  add(elem("VOSK_WRITE_NAMED_OBJECT", "p", "LatticePropagator", fileName(file("same_p.vosk"))), "same_p.vosk");
-  add(elem("VOSK_WRITE_NAMED_OBJECT", "u", "Multi1dLatticeColorMatrix", fileName(file("same_u.vosk"))),
+  add(elem("VOSK_WRITE_NAMED_OBJECT", "p", "LatticePropagator", fileName(file("same_p.vosk"))),
+      "same_p.vosk");
+  add(elem("VOSK_WRITE_NAMED_OBJECT", "u", "Multi1dLatticeColorMatrix",
+           fileName(file("same_u.vosk"))),
       "same_u.vosk");
   add(elem("NERSC_WRITE_NAMED_OBJECT", "u", "", fileName(file("same_u.nersc"))), "same_u.nersc");
   for (const char* i : {"p", "f", "sp", "u", "gp", "gu"}) {
-    const std::string type = std::string(i) == "f" ? "LatticeFermion"
+    const std::string type = std::string(i) == "f"    ? "LatticeFermion"
                              : std::string(i) == "sp" ? "LatticeStaggeredPropagator"
-                             : (std::string(i) == "u" || std::string(i) == "gu") ? "Multi1dLatticeColorMatrix"
-                                                                                  : "LatticePropagator";
+                             : (std::string(i) == "u" || std::string(i) == "gu")
+                                 ? "Multi1dLatticeColorMatrix"
+                                 : "LatticePropagator";
     add(elem("XML_WRITE_NAMED_OBJECT", i, type, fileName(file(std::string("same_") + i + ".xml"))),
         std::string("same_") + i + ".xml");
   }
   runMeasurements(list);
-  if (Fenn::Layout::numNodes() == 1) return;
+  if (Fenn::Layout::numNodes() == 1)
+    return;
   const fs::path one_dir = fs::path("namedio_files") / "np1";
   // Collective: every node reads the two headers.
   std::string vosk_mine = undatedBytes(rankDir() / "same_u.vosk");
   std::string vosk_one = undatedBytes(one_dir / "same_u.vosk");
   maskVoskDate(vosk_mine, rankDir() / "same_u.vosk");
   maskVoskDate(vosk_one, one_dir / "same_u.vosk");
-  if (!Fenn::Layout::primaryNode()) return;
+  if (!Fenn::Layout::primaryNode())
+    return;
   EXPECT_TRUE(vosk_mine == vosk_one);
   for (const std::string& name : names) {
     SCOPED_TRACE(name);

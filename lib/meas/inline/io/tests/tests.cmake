@@ -83,3 +83,10 @@ endforeach()
 tamrik_add_fatal_test(NAME namedio_fatal_full_device COMMAND namedio_fatal_driver full_device
   RANKS 2 STATUS 1 STREAM stdout
   EXPECT "1#~LRL_write_bytes: some error has occurred.*" "0#Object erased" "0#~Object successfully written.*")
+
+# The program runs the I/O measurements from its input on 2 ranks.
+tamrik_add_output_test(NAME namedio_program_run COMMAND $<TARGET_FILE:tamrik> -i ${_namedio_tests}/named_io_run.xml -o namedio_run_out.xml
+  RANKS 2 STATUS 0 STREAM stdout TIMEOUT 120
+  EXPECT "1#TAMRIK: ran successfully" "2#HARL_READ_NAMED_OBJECT: ran successfully"
+         "1#NERSC_READ_NAMED_OBJECT: ran successfully" "1#VOSK_READ_NAMED_OBJECT: ran successfully"
+         "1#u_harl" "1#u_nersc" "1#u_vosk" "1#default_gauge_field" "2#Object erased")

@@ -18,6 +18,7 @@
 #include <string>
 #include <typeinfo>
 
+#include "fenn/console.h"
 #include "fenn/xml.h"
 #include "init/singleton.h"
 

@@ -152,8 +152,15 @@ void FennFileWriter::open(XMLBufferWriter& file_xml, const std::string& path, Fe
 
 void FennFileWriter::close() {
   if (iop) {
-    Harl_close_write(handle);
+    // Buffered data reach the file only here: a failed close is a lost
+    // file, and the status is the same on every node.
+    const int status = Harl_close_write(handle);
     handle = nullptr;
+    iop = false;
+    iostate = FENN_BADBIT;
+    if (status != 0) {
+      Internal::ioFatal("FennFileWriter: error in close");
+    }
   }
   iostate = FENN_BADBIT;
   iop = false;

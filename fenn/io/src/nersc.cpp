@@ -394,6 +394,10 @@ void writeArchiv(ArchivGauge_t& header, const multi1d<LatticeColorMatrix>& u, co
 
   writeArchiv(cfg_out, u, mat_size);
   cfg_out.close();
+  // The last buffered bytes are written by the close.
+  if (cfg_out.fail()) {
+    fatal("writeArchiv", "error writing configuration");
+  }
 }
 
 void writeArchiv(const multi1d<LatticeColorMatrix>& u, const std::string& file) {

@@ -5,6 +5,7 @@
 #include "meas/inline/hadron/inline_hadron_aggregate.h"
 #include "meas/inline/hadron/inline_make_source_ferm_w.h"
 #include "meas/inline/hadron/inline_make_source_w.h"
+#include "meas/inline/io/inline_io_aggregate.h"
 #include "meas/inline/smear/inline_smear_aggregate.h"
 
 namespace Tamrik::InlineAggregateEnv {
@@ -26,6 +27,7 @@ bool registerAll() {
   success = InlineGFixAggregateEnv::registerAll() && success;
   success = InlineMakeSourceEnv::registerAll() && success;
   success = InlineMakeSourceFermEnv::registerAll() && success;
+  success = InlineIOAggregateEnv::registerAll() && success;
   registered = true;
   return success;
 }

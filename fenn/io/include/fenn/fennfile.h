@@ -13,8 +13,9 @@
 // colours, spins, type size and count must be those of the destination in
 // double or single precision; a single-precision record read into a
 // double-precision object (or the reverse) is converted word by word. A
-// record that does not fit, a failed open, a failed read and a failed write
-// end the whole job with status 1.
+// record that does not fit, a failed open, a failed read, a failed write
+// and a failed close (the writer's buffered data reach the file there) end
+// the whole job with status 1.
 
 #include "fenn/evaluate.h"
 #include "fenn/field.h"

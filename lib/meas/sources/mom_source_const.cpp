@@ -41,7 +41,8 @@ class SourceConst : public QuarkSourceConstruction<Fenn::LatticePropagator> {
 public:
   explicit SourceConst(const Params& p) : params(p) {}
 
-  Fenn::LatticePropagator operator()(const Fenn::multi1d<Fenn::LatticeColorMatrix>&) const override {
+  Fenn::LatticePropagator
+  operator()(const Fenn::multi1d<Fenn::LatticeColorMatrix>&) const override {
     FennIO::cout << "MomWall source" << std::endl;
     const int t_dir = params.t_dir;
     if (t_dir < 0 || t_dir >= Nd) {
@@ -60,8 +61,8 @@ public:
     q = phases.canonicalOrder(q);
 
     Fenn::LatticePropagator result;
-    const double p0 =
-        (twopi * static_cast<double>(params.mom[t_dir])) / static_cast<double>(Fenn::Layout::lattSize()[t_dir]);
+    const double p0 = (twopi * static_cast<double>(params.mom[t_dir])) /
+                      static_cast<double>(Fenn::Layout::lattSize()[t_dir]);
     Fenn::LatticeReal x_t = Fenn::Layout::latticeCoordinate(t_dir);
     Fenn::LatticeReal ph = Fenn::cos(x_t * p0);
     for (int c = 0; c < Nc; ++c) {
@@ -84,30 +85,22 @@ private:
   Params params;
 };
 
-QuarkSourceConstruction<Fenn::LatticePropagator>* createProp(Fenn::XMLReader& xml, const std::string& path) {
+QuarkSourceConstruction<Fenn::LatticePropagator>* createProp(Fenn::XMLReader& xml,
+                                                             const std::string& path) {
   return new SourceConst(Params(xml, path));
 }
 
 } // namespace
 
 bool registerAll() {
-  if (registered) {
-    return true;
-  }
-  const bool success = ThePropSourceConstructionFactory::Instance().registerObject(name, createProp);
-  registered = true;
-  return success;
+  return registerOnce(registered, ThePropSourceConstructionFactory::Instance(), name, createProp);
 }
 
 Params::Params() : t_dir(-1) {}
 
 Params::Params(Fenn::XMLReader& xml, const std::string& path) {
   Fenn::XMLReader paramtop(xml, path);
-  int version = 0;
-  Fenn::read(paramtop, "version", version);
-  if (version != 1) {
-    SourceParams::unsupportedVersion(version);
-  }
+  SourceParams::readVersion(paramtop, 1, 1);
   Fenn::read(paramtop, "t_dir", t_dir);
   Fenn::read(paramtop, "mom", mom);
   if (mom.size() != Nd) {
@@ -126,10 +119,12 @@ void Params::writeXML(Fenn::XMLWriter& xml, const std::string& path) const {
 
 } // namespace MomWallQuarkSourceConstEnv
 
-void read(Fenn::XMLReader& xml, const std::string& path, MomWallQuarkSourceConstEnv::Params& param) {
+void read(Fenn::XMLReader& xml, const std::string& path,
+          MomWallQuarkSourceConstEnv::Params& param) {
   param = MomWallQuarkSourceConstEnv::Params(xml, path);
 }
-void write(Fenn::XMLWriter& xml, const std::string& path, const MomWallQuarkSourceConstEnv::Params& param) {
+void write(Fenn::XMLWriter& xml, const std::string& path,
+           const MomWallQuarkSourceConstEnv::Params& param) {
   param.writeXML(xml, path);
 }
 

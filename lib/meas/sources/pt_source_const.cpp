@@ -30,7 +30,8 @@ public:
       Fenn::multi1d<Fenn::LatticeColorMatrix> u_smr = u;
       FennIO::cout << "Link smearing type = " << params.link_smearing.id << std::endl;
       SourceParams::smearLinks(u_smr, params.link_smearing);
-      Handle<QuarkDisplacement<T>> displacement = SourceParams::makeDisplacement<T>(params.quark_displacement);
+      Handle<QuarkDisplacement<T>> displacement =
+          SourceParams::makeDisplacement<T>(params.quark_displacement);
       SourceParams::pointFill(src, params.t_srce);
       (*displacement)(src, u_smr, MINUS);
     } catch (const std::string& e) {
@@ -58,7 +59,8 @@ bool registerAll() {
   bool success = true;
   success = LinkSmearingEnv::registerAll() && success;
   success = QuarkDisplacementEnv::registerAll() && success;
-  success = ThePropSourceConstructionFactory::Instance().registerObject(name, create<Fenn::LatticePropagator>) &&
+  success = ThePropSourceConstructionFactory::Instance().registerObject(
+                name, create<Fenn::LatticePropagator>) &&
             success;
   success = TheStagPropSourceConstructionFactory::Instance().registerObject(
                 name, create<Fenn::LatticeStaggeredPropagator>) &&
@@ -67,15 +69,13 @@ bool registerAll() {
   return success;
 }
 
-Params::Params() : j_decay(-1), t_srce(4) { t_srce = 0; }
+Params::Params() : j_decay(-1), t_srce(4) {
+  t_srce = 0;
+}
 
 Params::Params(Fenn::XMLReader& xml, const std::string& path) {
   Fenn::XMLReader paramtop(xml, path);
-  int version = 0;
-  Fenn::read(paramtop, "version", version);
-  if (version != 1 && version != 2) {
-    SourceParams::unsupportedVersion(version);
-  }
+  const int version = SourceParams::readVersion(paramtop, 1, 2);
   quark_displacement = SourceParams::readDisplacement(paramtop, version);
   Fenn::read(paramtop, "j_decay", j_decay);
   Fenn::read(paramtop, "t_srce", t_srce);
@@ -99,7 +99,8 @@ void read(Fenn::XMLReader& xml, const std::string& path, PointQuarkSourceConstEn
   param = PointQuarkSourceConstEnv::Params(xml, path);
 }
 
-void write(Fenn::XMLWriter& xml, const std::string& path, const PointQuarkSourceConstEnv::Params& param) {
+void write(Fenn::XMLWriter& xml, const std::string& path,
+           const PointQuarkSourceConstEnv::Params& param) {
   param.writeXML(xml, path);
 }
 

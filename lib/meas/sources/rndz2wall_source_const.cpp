@@ -38,7 +38,8 @@ class SourceConst : public QuarkSourceConstruction<Fenn::LatticePropagator> {
 public:
   explicit SourceConst(const Params& p) : params(p) {}
 
-  Fenn::LatticePropagator operator()(const Fenn::multi1d<Fenn::LatticeColorMatrix>&) const override {
+  Fenn::LatticePropagator
+  operator()(const Fenn::multi1d<Fenn::LatticeColorMatrix>&) const override {
     FennIO::cout << "Rand Z2 Wall source" << std::endl;
     SourceParams::checkTimeSlice(name, params.j_decay, params.t_source);
     Fenn::LatticePropagator result;
@@ -53,8 +54,8 @@ public:
     Fenn::LatticeColorVector nothing = Fenn::zero;
     for (int j = 0; j < Nc; ++j) {
       FennIO::cout << "color = " << j << std::endl;
-      Fenn::LatticeColorVector tmp =
-          Fenn::where(Fenn::Layout::latticeCoordinate(params.j_decay) == params.t_source, cv[j], nothing);
+      Fenn::LatticeColorVector tmp = Fenn::where(
+          Fenn::Layout::latticeCoordinate(params.j_decay) == params.t_source, cv[j], nothing);
       for (int k = 0; k < Ns; ++k) {
         FennIO::cout << "spin = " << k << std::endl;
         Fenn::LatticeFermion chi = Fenn::zero;
@@ -69,30 +70,22 @@ private:
   Params params;
 };
 
-QuarkSourceConstruction<Fenn::LatticePropagator>* createProp(Fenn::XMLReader& xml, const std::string& path) {
+QuarkSourceConstruction<Fenn::LatticePropagator>* createProp(Fenn::XMLReader& xml,
+                                                             const std::string& path) {
   return new SourceConst(Params(xml, path));
 }
 
 } // namespace
 
 bool registerAll() {
-  if (registered) {
-    return true;
-  }
-  const bool success = ThePropSourceConstructionFactory::Instance().registerObject(name, createProp);
-  registered = true;
-  return success;
+  return registerOnce(registered, ThePropSourceConstructionFactory::Instance(), name, createProp);
 }
 
 Params::Params() : j_decay(-1), t_source(-1) {}
 
 Params::Params(Fenn::XMLReader& xml, const std::string& path) {
   Fenn::XMLReader paramtop(xml, path);
-  int version = 0;
-  Fenn::read(paramtop, "version", version);
-  if (version != 1) {
-    SourceParams::unsupportedVersion(version);
-  }
+  SourceParams::readVersion(paramtop, 1, 1);
   Fenn::RNG::savern(ran_seed);
   Fenn::read(paramtop, "j_decay", j_decay);
   Fenn::read(paramtop, "t_source", t_source);
@@ -109,10 +102,12 @@ void Params::writeXML(Fenn::XMLWriter& xml, const std::string& path) const {
 
 } // namespace RandZ2WallQuarkSourceConstEnv
 
-void read(Fenn::XMLReader& xml, const std::string& path, RandZ2WallQuarkSourceConstEnv::Params& param) {
+void read(Fenn::XMLReader& xml, const std::string& path,
+          RandZ2WallQuarkSourceConstEnv::Params& param) {
   param = RandZ2WallQuarkSourceConstEnv::Params(xml, path);
 }
-void write(Fenn::XMLWriter& xml, const std::string& path, const RandZ2WallQuarkSourceConstEnv::Params& param) {
+void write(Fenn::XMLWriter& xml, const std::string& path,
+           const RandZ2WallQuarkSourceConstEnv::Params& param) {
   param.writeXML(xml, path);
 }
 

@@ -34,7 +34,8 @@ public:
       FennIO::cout << "Quark smearing type = " << params.quark_smearing.id << std::endl;
       Handle<QuarkSmearing<T>> smearing = SourceParams::makeQuarkSmearing<T>(params.quark_smearing);
       FennIO::cout << "Displacement type = " << params.quark_displacement.id << std::endl;
-      Handle<QuarkDisplacement<T>> displacement = SourceParams::makeDisplacement<T>(params.quark_displacement);
+      Handle<QuarkDisplacement<T>> displacement =
+          SourceParams::makeDisplacement<T>(params.quark_displacement);
       SourceParams::pointFill(src, params.t_srce);
       if (params.quark_smear_lastP) {
         (*displacement)(src, u_smr, MINUS);
@@ -69,7 +70,8 @@ bool registerAll() {
   success = LinkSmearingEnv::registerAll() && success;
   success = QuarkSmearingEnv::registerAll() && success;
   success = QuarkDisplacementEnv::registerAll() && success;
-  success = ThePropSourceConstructionFactory::Instance().registerObject(name, create<Fenn::LatticePropagator>) &&
+  success = ThePropSourceConstructionFactory::Instance().registerObject(
+                name, create<Fenn::LatticePropagator>) &&
             success;
   success = TheStagPropSourceConstructionFactory::Instance().registerObject(
                 name, create<Fenn::LatticeStaggeredPropagator>) &&
@@ -78,15 +80,13 @@ bool registerAll() {
   return success;
 }
 
-Params::Params() : quark_smear_lastP(true), j_decay(-1), t_srce(4) { t_srce = 0; }
+Params::Params() : quark_smear_lastP(true), j_decay(-1), t_srce(4) {
+  t_srce = 0;
+}
 
 Params::Params(Fenn::XMLReader& xml, const std::string& path) : quark_smear_lastP(true) {
   Fenn::XMLReader paramtop(xml, path);
-  int version = 0;
-  Fenn::read(paramtop, "version", version);
-  if (version < 1 || version > 3) {
-    SourceParams::unsupportedVersion(version);
-  }
+  const int version = SourceParams::readVersion(paramtop, 1, 3);
   if (version == 3) {
     Fenn::read(paramtop, "quark_smear_lastP", quark_smear_lastP);
   }
@@ -116,7 +116,8 @@ void read(Fenn::XMLReader& xml, const std::string& path, ShellQuarkSourceConstEn
   param = ShellQuarkSourceConstEnv::Params(xml, path);
 }
 
-void write(Fenn::XMLWriter& xml, const std::string& path, const ShellQuarkSourceConstEnv::Params& param) {
+void write(Fenn::XMLWriter& xml, const std::string& path,
+           const ShellQuarkSourceConstEnv::Params& param) {
   param.writeXML(xml, path);
 }
 

@@ -26,15 +26,16 @@ public:
 };
 
 template <class T>
-using QuarkSourceConstructionFactory =
-    SingletonHolder<ObjectFactory<QuarkSourceConstruction<T>, std::string,
-                                  Typelist<Fenn::XMLReader&, Typelist<const std::string&, NullType>>,
-                                  QuarkSourceConstruction<T>* (*)(Fenn::XMLReader&, const std::string&),
-                                  StringFactoryError>,
-                    CreateUsingNew, DefaultLifetime, SingleThreaded>;
+using QuarkSourceConstructionFactory = SingletonHolder<
+    ObjectFactory<QuarkSourceConstruction<T>, std::string,
+                  Typelist<Fenn::XMLReader&, Typelist<const std::string&, NullType>>,
+                  QuarkSourceConstruction<T>* (*)(Fenn::XMLReader&, const std::string&),
+                  StringFactoryError>,
+    CreateUsingNew, DefaultLifetime, SingleThreaded>;
 
 using ThePropSourceConstructionFactory = QuarkSourceConstructionFactory<Fenn::LatticePropagator>;
-using TheStagPropSourceConstructionFactory = QuarkSourceConstructionFactory<Fenn::LatticeStaggeredPropagator>;
+using TheStagPropSourceConstructionFactory =
+    QuarkSourceConstructionFactory<Fenn::LatticeStaggeredPropagator>;
 using TheFermSourceConstructionFactory = QuarkSourceConstructionFactory<Fenn::LatticeFermion>;
 
 } // namespace Tamrik

@@ -29,7 +29,8 @@ class SourceConst : public QuarkSourceConstruction<Fenn::LatticePropagator> {
 public:
   explicit SourceConst(const Params& p) : params(p) {}
 
-  Fenn::LatticePropagator operator()(const Fenn::multi1d<Fenn::LatticeColorMatrix>&) const override {
+  Fenn::LatticePropagator
+  operator()(const Fenn::multi1d<Fenn::LatticeColorMatrix>&) const override {
     FennIO::cout << "Wall source" << std::endl;
     // A slice outside the lattice would give an all-zero source.
     SourceParams::checkTimeSlice(name, params.j_decay, params.t_source);
@@ -48,30 +49,22 @@ private:
   Params params;
 };
 
-QuarkSourceConstruction<Fenn::LatticePropagator>* createProp(Fenn::XMLReader& xml, const std::string& path) {
+QuarkSourceConstruction<Fenn::LatticePropagator>* createProp(Fenn::XMLReader& xml,
+                                                             const std::string& path) {
   return new SourceConst(Params(xml, path));
 }
 
 } // namespace
 
 bool registerAll() {
-  if (registered) {
-    return true;
-  }
-  const bool success = ThePropSourceConstructionFactory::Instance().registerObject(name, createProp);
-  registered = true;
-  return success;
+  return registerOnce(registered, ThePropSourceConstructionFactory::Instance(), name, createProp);
 }
 
 Params::Params() : j_decay(-1), t_source(-1) {}
 
 Params::Params(Fenn::XMLReader& xml, const std::string& path) {
   Fenn::XMLReader paramtop(xml, path);
-  int version = 0;
-  Fenn::read(paramtop, "version", version);
-  if (version != 1) {
-    SourceParams::unsupportedVersion(version);
-  }
+  SourceParams::readVersion(paramtop, 1, 1);
   Fenn::read(paramtop, "j_decay", j_decay);
   Fenn::read(paramtop, "t_source", t_source);
 }
@@ -111,7 +104,8 @@ class SourceConst : public QuarkSourceConstruction<Fenn::LatticePropagator> {
 public:
   explicit SourceConst(const Params& p) : params(p) {}
 
-  Fenn::LatticePropagator operator()(const Fenn::multi1d<Fenn::LatticeColorMatrix>&) const override {
+  Fenn::LatticePropagator
+  operator()(const Fenn::multi1d<Fenn::LatticeColorMatrix>&) const override {
     FennIO::cout << "Partial Wall source" << std::endl;
     Fenn::LatticeBoolean mask = true;
     for (int i = 0; i < params.fixed_dirs.size(); ++i) {
@@ -144,28 +138,20 @@ private:
   Params params;
 };
 
-QuarkSourceConstruction<Fenn::LatticePropagator>* createProp(Fenn::XMLReader& xml, const std::string& path) {
+QuarkSourceConstruction<Fenn::LatticePropagator>* createProp(Fenn::XMLReader& xml,
+                                                             const std::string& path) {
   return new SourceConst(Params(xml, path));
 }
 
 } // namespace
 
 bool registerAll() {
-  if (registered) {
-    return true;
-  }
-  const bool success = ThePropSourceConstructionFactory::Instance().registerObject(name, createProp);
-  registered = true;
-  return success;
+  return registerOnce(registered, ThePropSourceConstructionFactory::Instance(), name, createProp);
 }
 
 Params::Params(Fenn::XMLReader& xml, const std::string& path) {
   Fenn::XMLReader paramtop(xml, path);
-  int version = 0;
-  Fenn::read(paramtop, "version", version);
-  if (version != 1) {
-    SourceParams::unsupportedVersion(version);
-  }
+  SourceParams::readVersion(paramtop, 1, 1);
   Fenn::read(paramtop, "FixedDirs", fixed_dirs);
 }
 
@@ -185,13 +171,16 @@ void Params::writeXML(Fenn::XMLWriter& xml, const std::string& path) const {
 void read(Fenn::XMLReader& xml, const std::string& path, WallQuarkSourceConstEnv::Params& param) {
   param = WallQuarkSourceConstEnv::Params(xml, path);
 }
-void write(Fenn::XMLWriter& xml, const std::string& path, const WallQuarkSourceConstEnv::Params& param) {
+void write(Fenn::XMLWriter& xml, const std::string& path,
+           const WallQuarkSourceConstEnv::Params& param) {
   param.writeXML(xml, path);
 }
-void read(Fenn::XMLReader& xml, const std::string& path, PartialWallQuarkSourceConstEnv::Params& param) {
+void read(Fenn::XMLReader& xml, const std::string& path,
+          PartialWallQuarkSourceConstEnv::Params& param) {
   param = PartialWallQuarkSourceConstEnv::Params(xml, path);
 }
-void write(Fenn::XMLWriter& xml, const std::string& path, const PartialWallQuarkSourceConstEnv::Params& param) {
+void write(Fenn::XMLWriter& xml, const std::string& path,
+           const PartialWallQuarkSourceConstEnv::Params& param) {
   param.writeXML(xml, path);
 }
 

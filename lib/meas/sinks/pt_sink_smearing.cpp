@@ -33,23 +33,10 @@ QuarkSourceSink<T>* create(Fenn::XMLReader& xml, const std::string& path,
 } // namespace
 
 bool registerAll() {
-  if (registered) {
-    return true;
-  }
-  bool success = true;
-  success = LinkSmearingEnv::registerAll() && success;
-  success = QuarkDisplacementEnv::registerAll() && success;
-  success = ThePropSinkSmearingFactory::Instance().registerObject(
-                name, create<Fenn::LatticePropagator>) &&
-            success;
-  success = TheStagPropSinkSmearingFactory::Instance().registerObject(
-                name, create<Fenn::LatticeStaggeredPropagator>) &&
-            success;
-  success =
-      TheFermSinkSmearingFactory::Instance().registerObject(name, create<Fenn::LatticeFermion>) &&
-      success;
-  registered = true;
-  return success;
+  return SourceParams::registerSmearing(
+      registered, name, {LinkSmearingEnv::registerAll, QuarkDisplacementEnv::registerAll},
+      create<Fenn::LatticePropagator>, create<Fenn::LatticeStaggeredPropagator>,
+      create<Fenn::LatticeFermion>);
 }
 
 Params::Params(Fenn::XMLReader& xml, const std::string& path) {

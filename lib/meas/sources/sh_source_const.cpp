@@ -63,21 +63,11 @@ QuarkSourceConstruction<T>* create(Fenn::XMLReader& xml, const std::string& path
 } // namespace
 
 bool registerAll() {
-  if (registered) {
-    return true;
-  }
-  bool success = true;
-  success = LinkSmearingEnv::registerAll() && success;
-  success = QuarkSmearingEnv::registerAll() && success;
-  success = QuarkDisplacementEnv::registerAll() && success;
-  success = ThePropSourceConstructionFactory::Instance().registerObject(
-                name, create<Fenn::LatticePropagator>) &&
-            success;
-  success = TheStagPropSourceConstructionFactory::Instance().registerObject(
-                name, create<Fenn::LatticeStaggeredPropagator>) &&
-            success;
-  registered = true;
-  return success;
+  return registerConstruction(registered, name,
+                              {LinkSmearingEnv::registerAll, QuarkSmearingEnv::registerAll,
+                               QuarkDisplacementEnv::registerAll},
+                              create<Fenn::LatticePropagator>,
+                              create<Fenn::LatticeStaggeredPropagator>);
 }
 
 Params::Params() : quark_smear_lastP(true), j_decay(-1), t_srce(4) {

@@ -31,24 +31,12 @@ QuarkSourceSink<T>* create(Fenn::XMLReader& xml, const std::string& path,
 } // namespace
 
 bool registerAll() {
-  if (registered) {
-    return true;
-  }
-  bool success = true;
-  success = LinkSmearingEnv::registerAll() && success;
-  success = QuarkSmearingEnv::registerAll() && success;
-  success = QuarkDisplacementEnv::registerAll() && success;
-  success = ThePropSourceSmearingFactory::Instance().registerObject(
-                name, create<Fenn::LatticePropagator>) &&
-            success;
-  success = TheStagPropSourceSmearingFactory::Instance().registerObject(
-                name, create<Fenn::LatticeStaggeredPropagator>) &&
-            success;
-  success =
-      TheFermSourceSmearingFactory::Instance().registerObject(name, create<Fenn::LatticeFermion>) &&
-      success;
-  registered = true;
-  return success;
+  return SourceParams::registerSmearing(
+      registered, name,
+      {LinkSmearingEnv::registerAll, QuarkSmearingEnv::registerAll,
+       QuarkDisplacementEnv::registerAll},
+      create<Fenn::LatticePropagator>, create<Fenn::LatticeStaggeredPropagator>,
+      create<Fenn::LatticeFermion>);
 }
 
 Params::Params() : quark_smear_lastP(true), j_decay(-1) {}

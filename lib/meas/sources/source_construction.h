@@ -7,6 +7,7 @@
 // Building a source is collective: every node calls it with the same
 // parameters in the same order. Registration and look-up are local.
 
+#include <initializer_list>
 #include <string>
 
 #include "fenn/lattice.h"
@@ -37,5 +38,26 @@ using ThePropSourceConstructionFactory = QuarkSourceConstructionFactory<Fenn::La
 using TheStagPropSourceConstructionFactory =
     QuarkSourceConstructionFactory<Fenn::LatticeStaggeredPropagator>;
 using TheFermSourceConstructionFactory = QuarkSourceConstructionFactory<Fenn::LatticeFermion>;
+
+// The registerAll of a construction for the propagator and the staggered
+// propagator: once, its dependencies (all of them, in order), then both
+// creators; the AND of every result.
+inline bool registerConstruction(
+    bool& registered, const std::string& name, std::initializer_list<bool (*)()> dependencies,
+    QuarkSourceConstruction<Fenn::LatticePropagator>* (*prop)(Fenn::XMLReader&, const std::string&),
+    QuarkSourceConstruction<Fenn::LatticeStaggeredPropagator>* (*stag)(Fenn::XMLReader&,
+                                                                       const std::string&)) {
+  if (registered) {
+    return true;
+  }
+  bool success = true;
+  for (bool (*dependency)() : dependencies) {
+    success = dependency() && success;
+  }
+  success = ThePropSourceConstructionFactory::Instance().registerObject(name, prop) && success;
+  success = TheStagPropSourceConstructionFactory::Instance().registerObject(name, stag) && success;
+  registered = true;
+  return success;
+}
 
 } // namespace Tamrik

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <complex>
 #include <fstream>
@@ -20,12 +22,22 @@
 #include "fenn/random.h"
 #include "fenn/reduce.h"
 #include "init/handle.h"
+#include "meas/sinks/pt_sink_smearing.h"
+#include "meas/sinks/sh_sink_smearing.h"
 #include "meas/sinks/sink_smearing_aggregate.h"
+#include "meas/sources/dilutezn_source_const.h"
+#include "meas/sources/mom_source_const.h"
+#include "meas/sources/pt_source_const.h"
+#include "meas/sources/pt_source_smearing.h"
 #include "meas/sources/quark_source_sink.h"
+#include "meas/sources/rndz2wall_source_const.h"
+#include "meas/sources/sh_source_const.h"
+#include "meas/sources/sh_source_smearing.h"
 #include "meas/sources/source_const_aggregate.h"
 #include "meas/sources/source_construction.h"
 #include "meas/sources/source_fillers.h"
 #include "meas/sources/source_smearing_aggregate.h"
+#include "meas/sources/wall_source_const.h"
 #include "physics_fixture.h"
 #include "util/ferm/transf.h"
 
@@ -492,6 +504,77 @@ TEST_F(Sources, FactoriesHoldTheirKinds) {
   // The staggered point source: the unit colour matrix at its point.
   const auto st = build<Fenn::LatticeStaggeredPropagator>(point_at_1237, unitGauge());
   EXPECT_NEAR(Fenn::norm2(st).elem().elem().elem().elem(), 3.0, 1e-15);
+}
+
+// What a kind's parameters write, read again, writes the same; the old
+// versions come back as the current one with the displacement as a group.
+template <class P> std::string rewritten(const std::string& group, int* version = nullptr) {
+  std::istringstream is("<G>" + group + "</G>");
+  Fenn::XMLReader xml(is);
+  P p(xml, "/G");
+  Fenn::XMLBufferWriter once;
+  p.writeXML(once, "G");
+  Fenn::XMLReader again(once);
+  P q(again, "/G");
+  Fenn::XMLBufferWriter twice;
+  q.writeXML(twice, "G");
+  // Groups are printed again with their own indentation: compare without
+  // white space.
+  auto bare = [](std::string t) {
+    t.erase(std::remove_if(t.begin(), t.end(), [](unsigned char c) { return std::isspace(c); }), t.end());
+    return t;
+  };
+  EXPECT_EQ(bare(once.str()), bare(twice.str())) << group;
+  if (version != nullptr) {
+    Fenn::XMLReader v(twice);
+    Fenn::read(v, "/G/version", *version);
+  }
+  std::string text = twice.str();
+  return text;
+}
+
+TEST_F(Sources, ParametersWriteWhatTheyRead) {
+  namespace T = Tamrik;
+  const std::string disp1 = "<disp_length>2</disp_length><disp_dir>1</disp_dir>";
+  const std::string smear = "<SmearingParam><wvf_kind>NONE</wvf_kind></SmearingParam>";
+  int v = 0;
+  const std::string pt = rewritten<T::PointQuarkSourceConstEnv::Params>(
+      "<version>1</version>" + disp1 + "<j_decay>3</j_decay><t_srce>0 1 2 3</t_srce>", &v);
+  EXPECT_EQ(v, 2);
+  std::istringstream is(pt);
+  Fenn::XMLReader back(is);
+  std::string key;
+  int length = 0;
+  Fenn::read(back, "/G/Displacement/DisplacementType", key);
+  Fenn::read(back, "/G/Displacement/disp_length", length);
+  EXPECT_EQ(key, "SIMPLE_DISPLACEMENT");
+  EXPECT_EQ(length, 2);
+  rewritten<T::ShellQuarkSourceConstEnv::Params>(
+      "<version>1</version>" + smear + "<t_srce>0 1 2 3</t_srce><j_decay>3</j_decay>", &v);
+  EXPECT_EQ(v, 3);
+  rewritten<T::WallQuarkSourceConstEnv::Params>(
+      "<version>1</version><j_decay>3</j_decay><t_source>1</t_source>");
+  rewritten<T::PartialWallQuarkSourceConstEnv::Params>(
+      "<version>1</version><FixedDirs><elem><dir>0</dir><coord>1</coord></elem></FixedDirs>");
+  rewritten<T::MomWallQuarkSourceConstEnv::Params>(
+      "<version>1</version><t_dir>3</t_dir><mom>1 0 0 2</mom>");
+  rewritten<T::RandZ2WallQuarkSourceConstEnv::Params>(
+      "<version>1</version><j_decay>3</j_decay><t_source>1</t_source>");
+  rewritten<T::DiluteZNQuarkSourceConstEnv::Params>(
+      dilute(masks("1 2 1", "<elem>0 1 0</elem>", "0 2", "1"))
+          .substr(std::string("<version>1</version><SourceType>RAND_DILUTE_ZN_SOURCE</SourceType>")
+                      .size())
+          .insert(0, "<version>1</version>"));
+  rewritten<T::PointQuarkSourceSmearingEnv::Params>(
+      "<version>1</version><j_decay>3</j_decay>" + disp1, &v);
+  EXPECT_EQ(v, 2);
+  rewritten<T::ShellQuarkSourceSmearingEnv::Params>(
+      "<version>2</version>" + smear + "<j_decay>3</j_decay>", &v);
+  EXPECT_EQ(v, 3);
+  rewritten<T::PointQuarkSinkSmearingEnv::Params>("<version>1</version>" + disp1, &v);
+  EXPECT_EQ(v, 2);
+  rewritten<T::ShellQuarkSinkSmearingEnv::Params>("<version>1</version>" + smear, &v);
+  EXPECT_EQ(v, 3);
 }
 
 } // namespace

@@ -65,23 +65,6 @@ void check(const Params& p) {
   SourceParams::checkTimeSlice(name, p.j_decay, p.t_source);
 }
 
-class SourceConst : public QuarkSourceConstruction<Fenn::LatticeFermion> {
-public:
-  explicit SourceConst(const Params& p) : params(p) {}
-
-  Fenn::LatticeFermion operator()(const Fenn::multi1d<Fenn::LatticeColorMatrix>&) const override {
-    return dilutedSource(params);
-  }
-
-private:
-  Params params;
-};
-
-QuarkSourceConstruction<Fenn::LatticeFermion>* createFerm(Fenn::XMLReader& xml,
-                                                          const std::string& path) {
-  return new SourceConst(Params(xml, path));
-}
-
 } // namespace
 
 Fenn::LatticeFermion dilutedSource(const Params& params) {
@@ -137,8 +120,15 @@ Fenn::LatticeFermion dilutedSource(const Params& params) {
   return result;
 }
 
+// The gauge field plays no part.
+Fenn::LatticeFermion fromGauge(const Params& params,
+                               const Fenn::multi1d<Fenn::LatticeColorMatrix>&) {
+  return dilutedSource(params);
+}
+
 bool registerAll() {
-  return registerOnce(registered, TheFermSourceConstructionFactory::Instance(), name, createFerm);
+  return registerOnce(registered, TheFermSourceConstructionFactory::Instance(), name,
+                      createSourceConst<Fenn::LatticeFermion, Params, fromGauge>);
 }
 
 Params::Params() : N(0), j_decay(-1), t_source(-1) {}

@@ -18,36 +18,24 @@ namespace {
 
 bool registered = false;
 
-template <class T> class SourceConst : public QuarkSourceConstruction<T> {
-public:
-  explicit SourceConst(const Params& p) : params(p) {}
-
-  T operator()(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u) const override {
-    FennIO::cout << "Point source" << std::endl;
-    SourceParams::checkSourcePoint(name, params.t_srce);
-    T src;
-    try {
-      Fenn::multi1d<Fenn::LatticeColorMatrix> u_smr = u;
-      FennIO::cout << "Link smearing type = " << params.link_smearing.id << std::endl;
-      SourceParams::smearLinks(u_smr, params.link_smearing);
-      Handle<QuarkDisplacement<T>> displacement =
-          SourceParams::makeDisplacement<T>(params.quark_displacement);
-      SourceParams::pointFill(src, params.t_srce);
-      (*displacement)(src, u_smr, MINUS);
-    } catch (const std::string& e) {
-      FennIO::cerr << name << ": Caught Exception in source construction: " << e << std::endl;
-      Fenn::Fenn_abort(1);
-    }
-    return src;
-  }
-
-private:
-  Params params;
-};
-
 template <class T>
-QuarkSourceConstruction<T>* create(Fenn::XMLReader& xml, const std::string& path) {
-  return new SourceConst<T>(Params(xml, path));
+T pointSource(const Params& params, const Fenn::multi1d<Fenn::LatticeColorMatrix>& u) {
+  FennIO::cout << "Point source" << std::endl;
+  SourceParams::checkSourcePoint(name, params.t_srce);
+  T src;
+  try {
+    Fenn::multi1d<Fenn::LatticeColorMatrix> u_smr = u;
+    FennIO::cout << "Link smearing type = " << params.link_smearing.id << std::endl;
+    SourceParams::smearLinks(u_smr, params.link_smearing);
+    Handle<QuarkDisplacement<T>> displacement =
+        SourceParams::makeDisplacement<T>(params.quark_displacement);
+    SourceParams::pointFill(src, params.t_srce);
+    (*displacement)(src, u_smr, MINUS);
+  } catch (const std::string& e) {
+    FennIO::cerr << name << ": Caught Exception in source construction: " << e << std::endl;
+    Fenn::Fenn_abort(1);
+  }
+  return src;
 }
 
 } // namespace
@@ -55,7 +43,9 @@ QuarkSourceConstruction<T>* create(Fenn::XMLReader& xml, const std::string& path
 bool registerAll() {
   return registerConstruction(
       registered, name, {LinkSmearingEnv::registerAll, QuarkDisplacementEnv::registerAll},
-      create<Fenn::LatticePropagator>, create<Fenn::LatticeStaggeredPropagator>);
+      createSourceConst<Fenn::LatticePropagator, Params, pointSource<Fenn::LatticePropagator>>,
+      createSourceConst<Fenn::LatticeStaggeredPropagator, Params,
+                        pointSource<Fenn::LatticeStaggeredPropagator>>);
 }
 
 Params::Params() : j_decay(-1), t_srce(4) {

@@ -26,6 +26,26 @@ public:
   virtual T operator()(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u) const = 0;
 };
 
+// The construction of a kind whose work is Build(params, u), with its own
+// copy of the parameters, and its creator from (XML reader, path).
+template <class T, class P, T (*Build)(const P&, const Fenn::multi1d<Fenn::LatticeColorMatrix>&)>
+class ParamsSourceConst : public QuarkSourceConstruction<T> {
+public:
+  explicit ParamsSourceConst(const P& p) : params(p) {}
+
+  T operator()(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u) const override {
+    return Build(params, u);
+  }
+
+private:
+  P params;
+};
+
+template <class T, class P, T (*Build)(const P&, const Fenn::multi1d<Fenn::LatticeColorMatrix>&)>
+QuarkSourceConstruction<T>* createSourceConst(Fenn::XMLReader& xml, const std::string& path) {
+  return new ParamsSourceConst<T, P, Build>(P(xml, path));
+}
+
 template <class T>
 using QuarkSourceConstructionFactory = SingletonHolder<
     ObjectFactory<QuarkSourceConstruction<T>, std::string,

@@ -22,7 +22,6 @@ void unsupportedVersion(int version) {
   FennIO::cerr << "Params"
                << ": parameter version " << version << " unsupported." << std::endl;
   Fenn::Fenn_abort(1);
-  __builtin_unreachable();
 }
 
 int readVersion(Fenn::XMLReader& paramtop, int lo, int hi) {

@@ -1,5 +1,6 @@
 #include "meas/inline/inline_aggregate.h"
 
+#include "meas/inline/eig/inline_eig_aggregate.h"
 #include "meas/inline/gfix/inline_gfix_aggregate.h"
 #include "meas/inline/glue/inline_glue_aggregate.h"
 #include "meas/inline/smear/inline_smear_aggregate.h"
@@ -20,6 +21,7 @@ bool registerAll() {
   success = InlineGlueAggregateEnv::registerAll() && success;
   success = InlineSmearAggregateEnv::registerAll() && success;
   success = InlineGFixAggregateEnv::registerAll() && success;
+  success = InlineEigAggregateEnv::registerAll() && success;
   registered = true;
   return success;
 }

@@ -14,6 +14,7 @@
 #include "init/named_obj.h"
 #include "meas/eig/eig_spec.h"
 #include "meas/eig/eig_spec_array.h"
+#include "meas/inline/eig/eig_xml_file.h"
 #include "meas/inline/inline_factory.h"
 
 namespace Tamrik {
@@ -131,14 +132,8 @@ void InlineEigBndsMdagM::operator()(unsigned long update, Fenn::XMLWriter& xml_o
     func(update, xml_out);
     return;
   }
-  const std::string file = makeXMLFileName(params.xml_file, update);
-  push(xml_out, "EigBndsMdagM");
-  Fenn::write(xml_out, "update_no", update);
-  Fenn::write(xml_out, "xml_file", file);
-  pop(xml_out);
-  Fenn::XMLFileWriter xml(file);
-  func(update, xml);
-  xml.close();
+  EigXMLFile::runInto(InlineEigBndsMdagMEnv::name, "EigBndsMdagM", params.xml_file, update, xml_out,
+                      [&](Fenn::XMLWriter& xml) { func(update, xml); });
 }
 
 void InlineEigBndsMdagM::func(unsigned long update, Fenn::XMLWriter& xml_out) {

@@ -13,6 +13,7 @@
 #include "init/named_obj.h"
 #include "meas/eig/eig_spec.h"
 #include "meas/glue/mesplq.h"
+#include "meas/inline/eig/eig_xml_file.h"
 #include "meas/inline/inline_factory.h"
 #include "util/info/proginfo.h"
 
@@ -140,14 +141,8 @@ void InlineRitz::operator()(unsigned long update, Fenn::XMLWriter& xml_out) {
     func(update, xml_out);
     return;
   }
-  const std::string file = makeXMLFileName(params.xml_file, update);
-  push(xml_out, "RitzEigenHw");
-  Fenn::write(xml_out, "update_no", update);
-  Fenn::write(xml_out, "xml_file", file);
-  pop(xml_out);
-  Fenn::XMLFileWriter xml(file);
-  func(update, xml);
-  xml.close();
+  EigXMLFile::runInto(InlineRitzEnv::name, "RitzEigenHw", params.xml_file, update, xml_out,
+                      [&](Fenn::XMLWriter& xml) { func(update, xml); });
 }
 
 void InlineRitz::func(unsigned long update, Fenn::XMLWriter& xml_out) {

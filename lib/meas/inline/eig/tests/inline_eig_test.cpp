@@ -349,4 +349,42 @@ TEST_F(EigMeasurements, TwoWantedWithTwoExtraStoresTwoAndAnIdTakenIsRefusedFirst
   EXPECT_EQ(dbl(map.getData<Tamrik::EigenInfo>("eig_two").evals[0]), first);
 }
 
+TEST_F(EigMeasurements, WithAnXmlFileTheMainOutputNamesItAndOneVectorIsThePlainSolve) {
+  Gauge u;
+  randomGauge(u, gauge_seed, near_unit);
+  store("weak", u);
+  auto& map = TheNamedObjectMap::Instance();
+  if (map.contains("eig_file")) map.erase("eig_file");
+  const std::string file = "eig_meas_test_ritz_" + std::to_string(Fenn::Layout::numNodes()) + ".xml";
+  // No Frequency and no StateInfo: the defaults.
+  Doc doc("<elem><Name>RITZ_KS_HERM_WILSON</Name><Param><version>1</version>" + action_xml + ritzParams(1, 0) +
+          "</Param><NamedObject><gauge_id>weak</gauge_id><eigen_id>eig_file</eigen_id></NamedObject><xml_file>" +
+          file + "</xml_file></elem>");
+  Tamrik::Handle<Tamrik::AbsInlineMeasurement> m;
+  Tamrik::read(doc.xml, "/elem", m);
+  EXPECT_EQ(m->getFrequency(), 1u);
+  Fenn::XMLBufferWriter out;
+  (*m)(5, out);
+  Doc main(textOf(out));
+  std::string named;
+  unsigned long update = 0;
+  Fenn::read(main.xml, "/RitzEigenHw/xml_file", named);
+  Fenn::read(main.xml, "/RitzEigenHw/update_no", update);
+  EXPECT_EQ(named, file);
+  EXPECT_EQ(update, 5u);
+  EXPECT_EQ(main.xml.count("/RitzEigenHw/Input"), 0);
+
+  Fenn::XMLReader in;
+  in.open(file);
+  EXPECT_EQ(in.count("/RitzEigenHw/EigSpecRitzCG/eval1/n_count"), 1);
+  EXPECT_EQ(in.count("/RitzEigenHw/EigSpecRitzKS"), 0);
+  EXPECT_EQ(in.count("/RitzEigenHw/Input/StateInfo"), 1);
+  EXPECT_EQ(in.count("/RitzEigenHw/Input/StateInfo/*"), 0);
+  Fenn::multi1d<double> lambda;
+  Fenn::read(in, "/RitzEigenHw/eigFix/lambda_Hw", lambda);
+  ASSERT_EQ(lambda.size(), 1);
+  EXPECT_NEAR(lambda[0], denseSpectrum().lowest[0], 1e-10);
+  EXPECT_EQ(map.getData<Tamrik::EigenInfo>("eig_file").evals.size(), 1);
+}
+
 } // namespace

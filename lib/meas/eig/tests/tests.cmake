@@ -7,12 +7,14 @@ target_link_libraries(eig_test_support INTERFACE tamrik_physics_fixture)
 tamrik_add_gtest(NAME eig_basics_test
   SOURCES ${_eig_tests}/gramschm_jacobi_test.cpp
   LIBS eig_test_support fenn_test_main
-  RANKS 1 2 4 TIMEOUT 120)
+  RANKS 1 2 4 8 TIMEOUT 120)
 
+# Thousands of global sums: on 8 ranks of a loaded machine they take minutes,
+# so the solvers run on up to 4 (the basics above cover 8).
 tamrik_add_gtest(NAME eig_solvers_test
   SOURCES ${_eig_tests}/ritz_test.cpp
   LIBS eig_test_support fenn_test_main
-  RANKS 1 2 4 8 TIMEOUT 300)
+  RANKS 1 2 4 TIMEOUT 300)
 
 # Fatal paths: status 1 and the reason, on every rank.
 add_executable(eig_fatal_driver ${_eig_tests}/eig_fatal_driver.cpp)

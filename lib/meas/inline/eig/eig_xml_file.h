@@ -14,8 +14,8 @@
 namespace Tamrik::EigXMLFile {
 
 template <class Func>
-void runInto(const std::string& name, const std::string& tag, const std::string& xml_file, unsigned long update,
-             Fenn::XMLWriter& xml_out, Func func) {
+void runInto(const std::string& name, const std::string& tag, const std::string& xml_file,
+             unsigned long update, Fenn::XMLWriter& xml_out, Func func) {
   const std::string file = makeXMLFileName(xml_file, update);
   push(xml_out, tag);
   Fenn::write(xml_out, "update_no", update);

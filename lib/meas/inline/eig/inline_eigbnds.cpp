@@ -14,6 +14,7 @@
 #include "init/named_obj.h"
 #include "meas/eig/eig_spec.h"
 #include "meas/eig/eig_spec_array.h"
+#include "meas/inline/eig/eig_param_check.h"
 #include "meas/inline/eig/eig_xml_file.h"
 #include "meas/inline/inline_factory.h"
 
@@ -35,7 +36,9 @@ AbsInlineMeasurement* createMeasurement(Fenn::XMLReader& xml_in, const std::stri
   return new InlineEigBndsMdagM(InlineEigBndsMdagMParams(xml_in, path));
 }
 
-bool registerAll() { return registerInlineMeasurement(registered, name, createMeasurement); }
+bool registerAll() {
+  return registerInlineMeasurement(registered, name, createMeasurement);
+}
 
 } // namespace InlineEigBndsMdagMEnv
 
@@ -43,13 +46,16 @@ namespace {
 
 using Action = FermionAction<LatticeFermion, GaugeLinks, GaugeLinks>;
 
-template <class T>
-void require(bool ok, const std::string& key, const T& value, const char* rule) {
-  if (!ok) {
-    std::ostringstream os;
-    os << "Ritz: " << key << " = " << value << " " << rule;
-    throw os.str();
-  }
+// One bound: the one-vector Ritz solve of op under the element tag.
+template <class Op, class Set>
+void bound(Fenn::XMLWriter& xml_out, const std::string& tag, const Op& op, Set& psi,
+           const InlineEigBndsMdagMParams::RitzParams_t& r) {
+  multi1d<Real> lambda(1);
+  int n_cg_tot = 0;
+  push(xml_out, tag);
+  EigSpecRitzCG(op, lambda, psi, 1, r.Nrenorm, r.Nmin, r.MaxCG, Real(r.RsdR), Real(r.RsdA),
+                Real(r.RsdZero), r.ProjApsiP, n_cg_tot, xml_out);
+  pop(xml_out);
 }
 
 } // namespace
@@ -70,12 +76,12 @@ InlineEigBndsMdagMParams::InlineEigBndsMdagMParams(Fenn::XMLReader& xml_in, cons
     Fenn::read(r, "MaxCG", ritz.MaxCG);
     Fenn::read(r, "Nrenorm", ritz.Nrenorm);
     // Values a solve cannot run with are refused before any work.
-    require(ritz.Nrenorm >= 1, "Nrenorm", ritz.Nrenorm, "must be at least 1");
-    require(ritz.MaxCG >= 0, "MaxCG", ritz.MaxCG, "must not be negative");
-    require(ritz.RsdR >= 0 && std::isfinite(ritz.RsdR), "RsdR", ritz.RsdR, "must be a finite non-negative number");
-    require(ritz.RsdA >= 0 && std::isfinite(ritz.RsdA), "RsdA", ritz.RsdA, "must be a finite non-negative number");
-    require(ritz.RsdZero >= 0 && std::isfinite(ritz.RsdZero), "RsdZero", ritz.RsdZero,
-            "must be a finite non-negative number");
+    EigParamCheck::require(ritz.Nrenorm >= 1, "Ritz", "Nrenorm", ritz.Nrenorm,
+                           "must be at least 1");
+    EigParamCheck::require(ritz.MaxCG >= 0, "Ritz", "MaxCG", ritz.MaxCG, "must not be negative");
+    EigParamCheck::requireTolerance("Ritz", "RsdR", ritz.RsdR);
+    EigParamCheck::requireTolerance("Ritz", "RsdA", ritz.RsdA);
+    EigParamCheck::requireTolerance("Ritz", "RsdZero", ritz.RsdZero);
     if (top.count("usePV") == 1) {
       Fenn::read(top, "usePV", usePV);
     }
@@ -118,7 +124,8 @@ Action* makeAction(const GroupXML_t& fermact) {
     Fenn::XMLReader fermacttop(is);
     return TheFermionActionFactory::Instance().createObject(fermact.id, fermacttop, fermact.path);
   } catch (const std::string& e) {
-    FennIO::cerr << "InlineEigBndsMdagM" << ": caught exception constructing fermact: " << e << std::endl;
+    FennIO::cerr << "InlineEigBndsMdagM"
+                 << ": caught exception constructing fermact: " << e << std::endl;
     Fenn::Fenn_abort(1);
   }
 }
@@ -150,10 +157,12 @@ void InlineEigBndsMdagM::func(unsigned long update, Fenn::XMLWriter& xml_out) {
   }
 
   Handle<FermState<LatticeFermion, GaugeLinks, GaugeLinks>> state(action->createState(u));
-  if (const auto* a4 = dynamic_cast<const FermAct4D<LatticeFermion, GaugeLinks, GaugeLinks>*>(&*action)) {
+  if (const auto* a4 =
+          dynamic_cast<const FermAct4D<LatticeFermion, GaugeLinks, GaugeLinks>*>(&*action)) {
     Handle<const LinearOperator<LatticeFermion>> A(a4->lMdagM(state));
     do4d(A, update, xml_out);
-  } else if (const auto* a5 = dynamic_cast<const FermAct5D<LatticeFermion, GaugeLinks, GaugeLinks>*>(&*action)) {
+  } else if (const auto* a5 =
+                 dynamic_cast<const FermAct5D<LatticeFermion, GaugeLinks, GaugeLinks>*>(&*action)) {
     Handle<const LinearOperatorArray<LatticeFermion>> A(
         params.usePV ? static_cast<const LinearOperatorArray<LatticeFermion>*>(
                            new MdagMLinOpArray<LatticeFermion>(a5->linOpPV(state)))
@@ -165,36 +174,28 @@ void InlineEigBndsMdagM::func(unsigned long update, Fenn::XMLWriter& xml_out) {
   }
 }
 
-void InlineEigBndsMdagM::do4d(const Handle<const LinearOperator<LatticeFermion>>& A, unsigned long update,
-                              Fenn::XMLWriter& xml_out) {
+void InlineEigBndsMdagM::do4d(const Handle<const LinearOperator<LatticeFermion>>& A,
+                              unsigned long update, Fenn::XMLWriter& xml_out) {
   const auto& r = params.ritz;
   FennIO::cout << "4D eig bnds" << std::endl;
   push(xml_out, "EigBndsMdagM");
   Fenn::write(xml_out, "update_no", update);
   params.write(xml_out, "Input");
 
-  multi1d<Real> lambda(1);
   multi1d<LatticeFermion> psi(1);
   Fenn::gaussian(psi[0]);
-  int n_cg_tot = 0;
   FennIO::cout << "Look for lowest ev" << std::endl;
-  push(xml_out, "LowestEv");
-  EigSpecRitzCG(*A, lambda, psi, 1, r.Nrenorm, r.Nmin, r.MaxCG, Real(r.RsdR), Real(r.RsdA), Real(r.RsdZero),
-                r.ProjApsiP, n_cg_tot, xml_out);
-  pop(xml_out);
+  bound(xml_out, "LowestEv", *A, psi, r);
 
   FennIO::cout << "Look for highest ev" << std::endl;
   const lopscl<LatticeFermion, Real> B(A, Real(-1.0));
   Fenn::gaussian(psi[0]);
-  push(xml_out, "HighestEv");
-  EigSpecRitzCG(B, lambda, psi, 1, r.Nrenorm, r.Nmin, r.MaxCG, Real(r.RsdR), Real(r.RsdA), Real(r.RsdZero),
-                r.ProjApsiP, n_cg_tot, xml_out);
-  pop(xml_out);
+  bound(xml_out, "HighestEv", B, psi, r);
   pop(xml_out);
 }
 
-void InlineEigBndsMdagM::do5d(const Handle<const LinearOperatorArray<LatticeFermion>>& A, unsigned long update,
-                              Fenn::XMLWriter& xml_out) {
+void InlineEigBndsMdagM::do5d(const Handle<const LinearOperatorArray<LatticeFermion>>& A,
+                              unsigned long update, Fenn::XMLWriter& xml_out) {
   const auto& r = params.ritz;
   const int N5 = A->size();
   const Fenn::OrderedSubset& s = A->subset();
@@ -203,17 +204,12 @@ void InlineEigBndsMdagM::do5d(const Handle<const LinearOperatorArray<LatticeFerm
   Fenn::write(xml_out, "update_no", update);
   params.write(xml_out, "Input");
 
-  multi1d<Real> lambda(1);
   Fenn::multi2d<LatticeFermion> psi(1, N5);
   for (int k = 0; k < N5; ++k) {
     Fenn::gaussian(psi(0, k));
   }
-  int n_cg_tot = 0;
   FennIO::cout << "Look for lowest ev" << std::endl;
-  push(xml_out, "LowestEv");
-  EigSpecRitzCG(*A, lambda, psi, 1, r.Nrenorm, r.Nmin, r.MaxCG, Real(r.RsdR), Real(r.RsdA), Real(r.RsdZero),
-                r.ProjApsiP, n_cg_tot, xml_out);
-  pop(xml_out);
+  bound(xml_out, "LowestEv", *A, psi, r);
 
   multi1d<Real> profile(N5), plus(N5), minus(N5);
   for (int k = 0; k < N5; ++k) {
@@ -236,10 +232,7 @@ void InlineEigBndsMdagM::do5d(const Handle<const LinearOperatorArray<LatticeFerm
   for (int k = 0; k < N5; ++k) {
     Fenn::gaussian(psi(0, k));
   }
-  push(xml_out, "HighestEv");
-  EigSpecRitzCG(B, lambda, psi, 1, r.Nrenorm, r.Nmin, r.MaxCG, Real(r.RsdR), Real(r.RsdA), Real(r.RsdZero),
-                r.ProjApsiP, n_cg_tot, xml_out);
-  pop(xml_out);
+  bound(xml_out, "HighestEv", B, psi, r);
   pop(xml_out);
 }
 

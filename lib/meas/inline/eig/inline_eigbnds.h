@@ -59,7 +59,8 @@ public:
 
 private:
   void func(unsigned long update, Fenn::XMLWriter& xml_out);
-  void do4d(const Handle<const LinearOperator<Fenn::LatticeFermion>>& A, unsigned long update, Fenn::XMLWriter& xml_out);
+  void do4d(const Handle<const LinearOperator<Fenn::LatticeFermion>>& A, unsigned long update,
+            Fenn::XMLWriter& xml_out);
   void do5d(const Handle<const LinearOperatorArray<Fenn::LatticeFermion>>& A, unsigned long update,
             Fenn::XMLWriter& xml_out);
 

@@ -13,6 +13,7 @@
 #include "init/named_obj.h"
 #include "meas/eig/eig_spec.h"
 #include "meas/glue/mesplq.h"
+#include "meas/inline/eig/eig_param_check.h"
 #include "meas/inline/eig/eig_xml_file.h"
 #include "meas/inline/inline_factory.h"
 #include "util/info/proginfo.h"
@@ -49,7 +50,9 @@ bool registerAll() {
 
 namespace {
 
-double dbl(const Real& r) { return r.elem().elem().elem().elem(); }
+double dbl(const Real& r) {
+  return r.elem().elem().elem().elem();
+}
 
 // The element at path of a reader, as text.
 std::string elementText(Fenn::XMLReader& top, const std::string& path) {
@@ -66,27 +69,20 @@ void copyElement(Fenn::XMLWriter& xml, const std::string& text) {
   xml << r;
 }
 
-template <class T>
-void require(bool ok, const std::string& key, const T& value, const char* rule) {
-  if (!ok) {
-    std::ostringstream os;
-    os << "RitzParams: " << key << " = " << value << " " << rule;
-    throw os.str();
-  }
-}
-
 } // namespace
 
 void checkRitzParams(const RitzParams_t& p) {
-  require(p.Neig >= 1, "Neig", p.Neig, "must be at least 1");
-  require(p.Ndummy >= 0, "Ndummy", p.Ndummy, "must not be negative");
-  require(p.Nrenorm >= 1, "Nrenorm", p.Nrenorm, "must be at least 1");
-  require(p.MaxCG >= 0, "MaxCG", p.MaxCG, "must not be negative");
-  require(p.MaxKS >= 1 || p.Neig == 1, "MaxKS", p.MaxKS, "must be at least 1");
-  require(p.RsdR >= 0 && std::isfinite(p.RsdR), "RsdR", p.RsdR, "must be a finite non-negative number");
-  require(p.RsdA >= 0 && std::isfinite(p.RsdA), "RsdA", p.RsdA, "must be a finite non-negative number");
-  require(p.RsdZero >= 0 && std::isfinite(p.RsdZero), "RsdZero", p.RsdZero, "must be a finite non-negative number");
-  require(std::isfinite(p.GammaFactor), "GammaFactor", p.GammaFactor, "must be finite");
+  EigParamCheck::require(p.Neig >= 1, "RitzParams", "Neig", p.Neig, "must be at least 1");
+  EigParamCheck::require(p.Ndummy >= 0, "RitzParams", "Ndummy", p.Ndummy, "must not be negative");
+  EigParamCheck::require(p.Nrenorm >= 1, "RitzParams", "Nrenorm", p.Nrenorm, "must be at least 1");
+  EigParamCheck::require(p.MaxCG >= 0, "RitzParams", "MaxCG", p.MaxCG, "must not be negative");
+  EigParamCheck::require(p.MaxKS >= 1 || p.Neig == 1, "RitzParams", "MaxKS", p.MaxKS,
+                         "must be at least 1");
+  EigParamCheck::requireTolerance("RitzParams", "RsdR", p.RsdR);
+  EigParamCheck::requireTolerance("RitzParams", "RsdA", p.RsdA);
+  EigParamCheck::requireTolerance("RitzParams", "RsdZero", p.RsdZero);
+  EigParamCheck::require(std::isfinite(p.GammaFactor), "RitzParams", "GammaFactor", p.GammaFactor,
+                         "must be finite");
 }
 
 InlineRitzParams::InlineRitzParams() : frequency(0), version(0), ritz_params{} {}
@@ -115,7 +111,8 @@ InlineRitzParams::InlineRitzParams(Fenn::XMLReader& xml_in, const std::string& p
       Fenn::read(top, "xml_file", xml_file);
     }
   } catch (const std::string& e) {
-    FennIO::cerr << "InlineRitzParams" << ": Caught Exception reading XML: " << e << std::endl;
+    FennIO::cerr << "InlineRitzParams"
+                 << ": Caught Exception reading XML: " << e << std::endl;
     Fenn::Fenn_abort(1);
   }
 }
@@ -157,7 +154,8 @@ void InlineRitz::func(unsigned long update, Fenn::XMLWriter& xml_out) {
   map.get(params.named_obj.gauge_id).getRecordXML(gauge_xml);
   // Refused before any output or solve; the driver reports it on every node.
   if (map.contains(params.named_obj.eigen_id)) {
-    throw std::string("NamedObjectMap::create : duplicate id = ") + params.named_obj.eigen_id + "\n";
+    throw std::string("NamedObjectMap::create : duplicate id = ") + params.named_obj.eigen_id +
+        "\n";
   }
 
   push(xml_out, "RitzEigenHw");
@@ -200,16 +198,20 @@ void InlineRitz::func(unsigned long update, Fenn::XMLWriter& xml_out) {
     std::istringstream is(params.fermact);
     Fenn::XMLReader fermacttop(is);
     Handle<WilsonTypeFermAct<LatticeFermion, GaugeLinks, GaugeLinks>> action(
-        TheWilsonTypeFermActFactory::Instance().createObject(fermact_name, fermacttop, "/FermionAction"));
+        TheWilsonTypeFermActFactory::Instance().createObject(fermact_name, fermacttop,
+                                                             "/FermionAction"));
     std::istringstream ss(params.stateInfo);
     Fenn::XMLReader state_top(ss);
-    Handle<FermState<LatticeFermion, GaugeLinks, GaugeLinks>> state(action->createState(u, state_top, "/StateInfo"));
+    Handle<FermState<LatticeFermion, GaugeLinks, GaugeLinks>> state(
+        action->createState(u, state_top, "/StateInfo"));
     Handle<const LinearOperator<LatticeFermion>> MM(action->lMdagM(state));
     Handle<const LinearOperator<LatticeFermion>> H(action->hermitianLinOp(state));
     t1.start();
-    RitzCode4DHw(MM, H, params.ritz_params, xml_out, map.getData<EigenInfo>(params.named_obj.eigen_id));
+    RitzCode4DHw(MM, H, params.ritz_params, xml_out,
+                 map.getData<EigenInfo>(params.named_obj.eigen_id));
     t1.stop();
-    FennIO::cout << "Eigenvalues/-vectors computed: time= " << t1.getTimeInSeconds() << " secs" << std::endl;
+    FennIO::cout << "Eigenvalues/-vectors computed: time= " << t1.getTimeInSeconds() << " secs"
+                 << std::endl;
     success = true;
   } catch (const std::string& e) {
     FennIO::cout << name << ": caught exception around quarkprop: " << e << std::endl;
@@ -226,8 +228,8 @@ void InlineRitz::func(unsigned long update, Fenn::XMLWriter& xml_out) {
 }
 
 void RitzCode4DHw(const Handle<const LinearOperator<LatticeFermion>>& MM,
-                  const Handle<const LinearOperator<LatticeFermion>>& H,
-                  const RitzParams_t& p, Fenn::XMLWriter& xml_out, EigenInfo& eigen) {
+                  const Handle<const LinearOperator<LatticeFermion>>& H, const RitzParams_t& p,
+                  Fenn::XMLWriter& xml_out, EigenInfo& eigen) {
   const int N = p.Neig;
   const int D = p.Ndummy;
   const Fenn::OrderedSubset& s = MM->subset();
@@ -243,8 +245,9 @@ void RitzCode4DHw(const Handle<const LinearOperator<LatticeFermion>>& MM,
 
   int n_cg_tot = 0, n_KS = 0, n_jacob_tot = 0;
   Fenn::XMLBufferWriter eig_spec_xml;
-  EigSpecRitzKS(*MM, lambda, psi, N, D, p.Nrenorm, p.MinKSIter, p.MaxKSIter, p.MaxKS, Real(p.GammaFactor), p.MaxCG,
-                Real(p.RsdR), Real(p.RsdA), Real(p.RsdZero), p.ProjApsiP, n_cg_tot, n_KS, n_jacob_tot, eig_spec_xml);
+  EigSpecRitzKS(*MM, lambda, psi, N, D, p.Nrenorm, p.MinKSIter, p.MaxKSIter, p.MaxKS,
+                Real(p.GammaFactor), p.MaxCG, Real(p.RsdR), Real(p.RsdA), Real(p.RsdZero),
+                p.ProjApsiP, n_cg_tot, n_KS, n_jacob_tot, eig_spec_xml);
   xml_out << eig_spec_xml;
   Fenn::write(xml_out, "lambda_Msq", lambda);
 
@@ -262,7 +265,8 @@ void RitzCode4DHw(const Handle<const LinearOperator<LatticeFermion>>& MM,
 
   multi1d<bool> valid_eig(N);
   int n_valid = 0, n_jacob = 0;
-  fixMMev2Mev(*H, lambda, psi, N, Real(p.RsdR), Real(p.RsdA), Real(p.RsdZero), valid_eig, n_valid, n_jacob);
+  fixMMev2Mev(*H, lambda, psi, N, Real(p.RsdR), Real(p.RsdA), Real(p.RsdZero), valid_eig, n_valid,
+              n_jacob);
 
   // The residuals of H decide with the square match: a pair that fails
   // either is marked invalid and is not stored.
@@ -287,8 +291,8 @@ void RitzCode4DHw(const Handle<const LinearOperator<LatticeFermion>>& MM,
   Fenn::write(xml_out, "n_valid", n_valid);
   Fenn::write(xml_out, "valid_eig", valid_eig);
   for (int i = 0; i < N; ++i) {
-    FennIO::cout << "lambda_lo[" << i << "] = " << dbl(lambda[i]) << "  " << "check_norm[" << i
-                 << "] = " << dbl(check_norm[i]) << std::endl;
+    FennIO::cout << "lambda_lo[" << i << "] = " << dbl(lambda[i]) << "  "
+                 << "check_norm[" << i << "] = " << dbl(check_norm[i]) << std::endl;
   }
   Fenn::write(xml_out, "check_norm", check_norm);
   for (int i = 0; i < N; ++i) {
@@ -309,8 +313,8 @@ void RitzCode4DHw(const Handle<const LinearOperator<LatticeFermion>>& MM,
   int n_cg_hi = 0;
   Fenn::XMLBufferWriter hi_xml;
   push(hi_xml, "LambdaHighRitz");
-  EigSpecRitzCG(minus_MM, lambda_hi, psi_hi, 1, p.Nrenorm, p.MinKSIter, p.MaxCG, hi_rsd, hi_rsd, Real(p.RsdZero),
-                p.ProjApsiP, n_cg_hi, hi_xml);
+  EigSpecRitzCG(minus_MM, lambda_hi, psi_hi, 1, p.Nrenorm, p.MinKSIter, p.MaxCG, hi_rsd, hi_rsd,
+                Real(p.RsdZero), p.ProjApsiP, n_cg_hi, hi_xml);
   FennIO::cout << "Got Here" << std::endl << std::flush;
   const double largest = std::sqrt(std::fabs(dbl(lambda_hi[0])));
   FennIO::cout << "|| lambda_hi || = " << largest << " hi_Rsd_r = " << dbl(hi_rsd) << std::endl;
@@ -321,7 +325,8 @@ void RitzCode4DHw(const Handle<const LinearOperator<LatticeFermion>>& MM,
   pop(xml_out);
 
   int stored = 0;
-  for (int i = 0; i < N; ++i) stored += valid_eig[i] ? 1 : 0;
+  for (int i = 0; i < N; ++i)
+    stored += valid_eig[i] ? 1 : 0;
   eigen.evals.resize(stored);
   eigen.evecs.resize(stored);
   eigen.largest = largest;

@@ -43,7 +43,7 @@ struct InlineRitzParams {
 
   unsigned long frequency;
   int version;
-  std::string fermact;   // the FermionAction element
+  std::string fermact; // the FermionAction element
   RitzParams_t ritz_params;
   std::string stateInfo; // the StateInfo element
   struct NamedObject_t {
@@ -68,7 +68,7 @@ private:
 // The computation on MM = M^dag M and its Hermitian square root H: writes the
 // diagnostics into xml_out and fills eigen.
 void RitzCode4DHw(const Handle<const LinearOperator<Fenn::LatticeFermion>>& MM,
-                  const Handle<const LinearOperator<Fenn::LatticeFermion>>& H, const RitzParams_t& params,
-                  Fenn::XMLWriter& xml_out, EigenInfo& eigen);
+                  const Handle<const LinearOperator<Fenn::LatticeFermion>>& H,
+                  const RitzParams_t& params, Fenn::XMLWriter& xml_out, EigenInfo& eigen);
 
 } // namespace Tamrik

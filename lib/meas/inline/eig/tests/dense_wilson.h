@@ -45,8 +45,7 @@ inline Coord coordOfIndex(long long g) {
 
 // H = gamma_5 M of the Wilson operator of cfg (links from link(x, mu)), on
 // all sites; index (global site, spin, colour) = g * 12 + s * 3 + c.
-template <class Link>
-DenseHermitian wilsonH(const wilson_oracle::Config& cfg, const Link& link) {
+template <class Link> DenseHermitian wilsonH(const wilson_oracle::Config& cfg, const Link& link) {
   const Fenn::multi1d<int>& L = Fenn::Layout::lattSize();
   const long long vol = static_cast<long long>(L[0]) * L[1] * L[2] * L[3];
   DenseHermitian H;
@@ -55,7 +54,9 @@ DenseHermitian wilsonH(const wilson_oracle::Config& cfg, const Link& link) {
   for (long long g = 0; g < vol; ++g) {
     const Coord x = coordOfIndex(g);
     for (int s = 0; s < 4; ++s)
-      for (int c = 0; c < 3; ++c) H.add(static_cast<int>(g * 12 + s * 3 + c), static_cast<int>(g * 12 + s * 3 + c), g5[s] * cfg.fact());
+      for (int c = 0; c < 3; ++c)
+        H.add(static_cast<int>(g * 12 + s * 3 + c), static_cast<int>(g * 12 + s * 3 + c),
+              g5[s] * cfg.fact());
     for (int mu = 0; mu < 4; ++mu) {
       const wilson_oracle::Gam gm = wilson_oracle::gammaMatrix(mu);
       const Coord yf = physics_test::step(x, mu, +1), yb = physics_test::step(x, mu, -1);
@@ -69,7 +70,8 @@ DenseHermitian wilsonH(const wilson_oracle::Config& cfg, const Link& link) {
           // -1/2 (1 - g_mu) U(x) forward, -1/2 (1 + g_mu) U(x - mu)^dag backward.
           const C pf = -0.5 * ((a == b ? 1.0 : 0.0) - gm[a][b]) * bf * g5[a];
           const C pb = -0.5 * ((a == b ? 1.0 : 0.0) + gm[a][b]) * bb * g5[a];
-          if (pf == C(0) && pb == C(0)) continue;
+          if (pf == C(0) && pb == C(0))
+            continue;
           for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j) {
               const int row = static_cast<int>(g * 12 + a * 3 + i);
@@ -100,10 +102,12 @@ inline Tridiagonal tridiagonalise(DenseHermitian& A) {
     T.d[k] = R(k, k);
     const int o = k + 1, m = n - o;
     double xn2 = 0;
-    for (int i = 0; i < m; ++i) xn2 += R(o + i, k) * R(o + i, k) + I(o + i, k) * I(o + i, k);
+    for (int i = 0; i < m; ++i)
+      xn2 += R(o + i, k) * R(o + i, k) + I(o + i, k) * I(o + i, k);
     const double xn = std::sqrt(xn2);
     T.e[k] = xn;
-    if (xn == 0) continue;
+    if (xn == 0)
+      continue;
     const double x0r = R(o, k), x0i = I(o, k);
     const double a0 = std::hypot(x0r, x0i);
     const double phr = a0 > 0 ? x0r / a0 : 1.0, phi = a0 > 0 ? x0i / a0 : 0.0;
@@ -114,7 +118,8 @@ inline Tridiagonal tridiagonalise(DenseHermitian& A) {
     vr[0] += phr * xn;
     vi[0] += phi * xn;
     double vn2 = 0;
-    for (int i = 0; i < m; ++i) vn2 += vr[i] * vr[i] + vi[i] * vi[i];
+    for (int i = 0; i < m; ++i)
+      vn2 += vr[i] * vr[i] + vi[i] * vi[i];
     const double inv = 1.0 / std::sqrt(vn2);
     for (int i = 0; i < m; ++i) {
       vr[i] *= inv;
@@ -165,8 +170,10 @@ inline int countBelow(const Tridiagonal& T, double x) {
   for (std::size_t i = 0; i < T.d.size(); ++i) {
     const double off = i == 0 ? 0.0 : T.e[i - 1] * T.e[i - 1];
     q = T.d[i] - x - (i == 0 ? 0.0 : off / q);
-    if (q == 0) q = -1e-300;
-    if (q < 0) ++count;
+    if (q == 0)
+      q = -1e-300;
+    if (q < 0)
+      ++count;
   }
   return count;
 }
@@ -179,7 +186,8 @@ inline double eigenvalue(const Tridiagonal& T, int k) {
     lo = std::min(lo, T.d[i] - r);
     hi = std::max(hi, T.d[i] + r);
   }
-  for (int it = 0; it < 200 && hi - lo > 1e-15 * std::max(1.0, std::fabs(hi) + std::fabs(lo)); ++it) {
+  for (int it = 0; it < 200 && hi - lo > 1e-15 * std::max(1.0, std::fabs(hi) + std::fabs(lo));
+       ++it) {
     const double mid = 0.5 * (lo + hi);
     if (countBelow(T, mid) > k) {
       hi = mid;
@@ -201,8 +209,10 @@ inline Spectrum spectrumOf(DenseHermitian A, int nlow) {
   const int n = static_cast<int>(T.d.size());
   const int negatives = countBelow(T, 0.0);
   std::vector<double> near;
-  for (int k = std::max(0, negatives - nlow); k < std::min(n, negatives + nlow); ++k) near.push_back(eigenvalue(T, k));
-  std::stable_sort(near.begin(), near.end(), [](double a, double b) { return std::fabs(a) < std::fabs(b); });
+  for (int k = std::max(0, negatives - nlow); k < std::min(n, negatives + nlow); ++k)
+    near.push_back(eigenvalue(T, k));
+  std::stable_sort(near.begin(), near.end(),
+                   [](double a, double b) { return std::fabs(a) < std::fabs(b); });
   near.resize(std::min<std::size_t>(near.size(), nlow));
   Spectrum s;
   s.lowest = near;

@@ -37,7 +37,9 @@ constexpr int n_eig = 4;
 constexpr double rsd_r = 1e-7;
 constexpr double rsd_a = 1e-10;
 
-double dbl(const Fenn::Real& r) { return r.elem().elem().elem().elem(); }
+double dbl(const Fenn::Real& r) {
+  return r.elem().elem().elem().elem();
+}
 
 std::string textOf(const Fenn::XMLBufferWriter& w) {
   std::string s = w.str();
@@ -67,7 +69,8 @@ const dense_test::Spectrum& denseSpectrum() {
     if (Fenn::Layout::primaryNode()) {
       auto link = [](const Coord& x, int mu) { return linkAt(gauge_seed, x, mu, near_unit); };
       r = dense_test::spectrumOf(dense_test::wilsonH(wilsonConfig(), link), n_eig);
-      for (int i = 0; i < n_eig; ++i) buf[i] = r.lowest[i];
+      for (int i = 0; i < n_eig; ++i)
+        buf[i] = r.lowest[i];
       buf[n_eig] = r.min;
       buf[n_eig + 1] = r.max;
     }
@@ -90,7 +93,8 @@ protected:
 
 void store(const std::string& id, const Gauge& u) {
   auto& map = TheNamedObjectMap::Instance();
-  if (map.contains(id)) map.erase(id);
+  if (map.contains(id))
+    map.erase(id);
   map.create<Gauge>(id);
   map.getData<Gauge>(id) = u;
   Fenn::XMLBufferWriter file, record;
@@ -106,24 +110,29 @@ void store(const std::string& id, const Gauge& u) {
 
 const std::string action_xml =
     "<FermionAction><FermAct>UNPRECONDITIONED_WILSON</FermAct><Mass>0.1</Mass>"
-    "<FermionBC><FermBC>SIMPLE_FERMBC</FermBC><boundary>1 1 1 -1</boundary></FermionBC></FermionAction>";
+    "<FermionBC><FermBC>SIMPLE_FERMBC</FermBC><boundary>1 1 1 "
+    "-1</boundary></FermionBC></FermionAction>";
 
 std::string ritzParams(int neig, int ndummy) {
   std::ostringstream os;
   os << "<RitzParams><Neig>" << neig << "</Neig><RsdR>" << rsd_r << "</RsdR><RsdA>" << rsd_a
      << "</RsdA><RsdZero>1e-12</RsdZero><ProjApsiP>false</ProjApsiP><Ndummy>" << ndummy
-     << "</Ndummy><GammaFactor>0.1</GammaFactor><MaxKS>200</MaxKS><MaxCG>5000</MaxCG><MinKSIter>1</MinKSIter>"
+     << "</Ndummy><GammaFactor>0.1</GammaFactor><MaxKS>200</MaxKS><MaxCG>5000</MaxCG><MinKSIter>1</"
+        "MinKSIter>"
         "<MaxKSIter>40</MaxKSIter><Nrenorm>10</Nrenorm></RitzParams>";
   return os.str();
 }
 
 // Runs RITZ_KS_HERM_WILSON on gauge_id into eigen_id; the output text.
-std::string runRitz(const std::string& gauge_id, const std::string& eigen_id, int neig = n_eig, int ndummy = 2) {
+std::string runRitz(const std::string& gauge_id, const std::string& eigen_id, int neig = n_eig,
+                    int ndummy = 2) {
   auto& map = TheNamedObjectMap::Instance();
-  if (map.contains(eigen_id)) map.erase(eigen_id);
-  Doc doc("<elem><Name>RITZ_KS_HERM_WILSON</Name><Frequency>1</Frequency><Param><version>1</version>" +
-          action_xml + ritzParams(neig, ndummy) + "</Param><NamedObject><gauge_id>" + gauge_id +
-          "</gauge_id><eigen_id>" + eigen_id + "</eigen_id></NamedObject></elem>");
+  if (map.contains(eigen_id))
+    map.erase(eigen_id);
+  Doc doc(
+      "<elem><Name>RITZ_KS_HERM_WILSON</Name><Frequency>1</Frequency><Param><version>1</version>" +
+      action_xml + ritzParams(neig, ndummy) + "</Param><NamedObject><gauge_id>" + gauge_id +
+      "</gauge_id><eigen_id>" + eigen_id + "</eigen_id></NamedObject></elem>");
   Tamrik::Handle<Tamrik::AbsInlineMeasurement> m;
   Tamrik::read(doc.xml, "/elem", m);
   Fenn::XMLBufferWriter out;
@@ -151,7 +160,8 @@ double oracleResidual(const Fenn::LatticeFermion& psi, double lambda) {
     wilson_oracle::Spinor sp{};
     const long long g = indexOf(x);
     for (int s = 0; s < 4; ++s)
-      for (int c = 0; c < 3; ++c) sp[s][c] = C(words[g * 24 + s * 6 + c * 2], words[g * 24 + s * 6 + c * 2 + 1]);
+      for (int c = 0; c < 3; ++c)
+        sp[s][c] = C(words[g * 24 + s * 6 + c * 2], words[g * 24 + s * 6 + c * 2 + 1]);
     return sp;
   };
   double r2 = 0;
@@ -162,8 +172,10 @@ double oracleResidual(const Fenn::LatticeFermion& psi, double lambda) {
       const wilson_oracle::Gam gm = wilson_oracle::gammaMatrix(mu);
       const Coord yf = step(x, mu, +1), yb = step(x, mu, -1);
       const double bf = x[mu] == 3 ? cfg.boundary[mu] : 1, bb = yb[mu] == 3 ? cfg.boundary[mu] : 1;
-      const wilson_oracle::Spinor f = wilson_oracle::colourMul(linkAt(gauge_seed, x, mu, near_unit), field(yf));
-      const wilson_oracle::Spinor b = wilson_oracle::colourMul(linkAt(gauge_seed, yb, mu, near_unit).dag(), field(yb));
+      const wilson_oracle::Spinor f =
+          wilson_oracle::colourMul(linkAt(gauge_seed, x, mu, near_unit), field(yf));
+      const wilson_oracle::Spinor b =
+          wilson_oracle::colourMul(linkAt(gauge_seed, yb, mu, near_unit).dag(), field(yb));
       // (1 - g_mu) U psi(x + mu) + (1 + g_mu) U^dag psi(x - mu), boundary factors on the links.
       const wilson_oracle::Spinor fw = wilson_oracle::add(f, wilson_oracle::spinMul(gm, f), -1.0);
       const wilson_oracle::Spinor bw = wilson_oracle::add(b, wilson_oracle::spinMul(gm, b), 1.0);
@@ -173,7 +185,8 @@ double oracleResidual(const Fenn::LatticeFermion& psi, double lambda) {
     const wilson_oracle::Spinor h = wilson_oracle::spinMul(wilson_oracle::gammaMatrix(4), r);
     const wilson_oracle::Spinor p = field(x);
     for (int s = 0; s < 4; ++s)
-      for (int c = 0; c < 3; ++c) r2 += std::norm(h[s][c] - lambda * p[s][c]);
+      for (int c = 0; c < 3; ++c)
+        r2 += std::norm(h[s][c] - lambda * p[s][c]);
   }
   return std::sqrt(sumOverNodes(r2));
 }
@@ -195,7 +208,9 @@ TEST_F(EigMeasurements, RitzAgreesWithTheDenseSpectrumOfGamma5Dw) {
     EXPECT_LE(oracleResidual(e.evecs[i], l), std::sqrt(rsd_r) * std::fabs(l) + rsd_a) << i;
     for (int j = 0; j < n_eig; ++j) {
       const Fenn::Complex z = Fenn::innerProduct(e.evecs[i], e.evecs[j]);
-      EXPECT_LT(std::abs(C(z.elem().elem().elem().real(), z.elem().elem().elem().imag()) - C(i == j)), 1e-12);
+      EXPECT_LT(
+          std::abs(C(z.elem().elem().elem().real(), z.elem().elem().elem().imag()) - C(i == j)),
+          1e-12);
     }
   }
   const double largest = std::max(std::fabs(dense.min), std::fabs(dense.max));
@@ -239,7 +254,8 @@ TEST_F(EigMeasurements, EigenvaluesAreGaugeInvariant) {
   const auto& b = TheNamedObjectMap::Instance().getData<Tamrik::EigenInfo>("eig_b");
   ASSERT_EQ(a.evals.size(), 3);
   ASSERT_EQ(b.evals.size(), 3);
-  for (int i = 0; i < 3; ++i) EXPECT_NEAR(dbl(a.evals[i]), dbl(b.evals[i]), 1e-10) << i;
+  for (int i = 0; i < 3; ++i)
+    EXPECT_NEAR(dbl(a.evals[i]), dbl(b.evals[i]), 1e-10) << i;
 }
 
 TEST_F(EigMeasurements, BoundsOfMdagMAgreeWithTheDenseBounds) {
@@ -247,7 +263,8 @@ TEST_F(EigMeasurements, BoundsOfMdagMAgreeWithTheDenseBounds) {
   randomGauge(u, gauge_seed, near_unit);
   store("weak", u);
   Doc doc("<elem><Name>EIGBNDSMDAGM</Name><Frequency>1</Frequency>" + action_xml +
-          "<Ritz><RsdR>1e-8</RsdR><RsdA>1e-12</RsdA><RsdZero>1e-12</RsdZero><ProjApsiP>false</ProjApsiP>"
+          "<Ritz><RsdR>1e-8</RsdR><RsdA>1e-12</RsdA><RsdZero>1e-12</RsdZero><ProjApsiP>false</"
+          "ProjApsiP>"
           "<Nmin>1</Nmin><MaxCG>5000</MaxCG><Nrenorm>10</Nrenorm></Ritz>"
           "<NamedObject><gauge_id>weak</gauge_id></NamedObject></elem>");
   Tamrik::Handle<Tamrik::AbsInlineMeasurement> m;
@@ -275,7 +292,8 @@ public:
   using Tamrik::LinearOperatorArray<Fenn::LatticeFermion>::operator();
   explicit OneSlice(const Tamrik::LinearOperator<Fenn::LatticeFermion>& A_) : A(A_) {}
   int size() const override { return 1; }
-  void operator()(Fenn::multi1d<Fenn::LatticeFermion>& chi, const Fenn::multi1d<Fenn::LatticeFermion>& psi,
+  void operator()(Fenn::multi1d<Fenn::LatticeFermion>& chi,
+                  const Fenn::multi1d<Fenn::LatticeFermion>& psi,
                   Tamrik::PlusMinus isign) const override {
     A(chi[0], psi[0], isign);
   }
@@ -290,10 +308,12 @@ TEST_F(EigMeasurements, TheFiveDimensionalFormOnOneSliceAgreesWithTheFourDimensi
   randomGauge(u, gauge_seed, near_unit);
   std::istringstream is(action_xml);
   Fenn::XMLReader top(is);
-  Tamrik::Handle<Tamrik::WilsonTypeFermAct<Fenn::LatticeFermion, Tamrik::GaugeLinks, Tamrik::GaugeLinks>> act(
-      Tamrik::TheWilsonTypeFermActFactory::Instance().createObject("UNPRECONDITIONED_WILSON", top, "/FermionAction"));
-  Tamrik::Handle<Tamrik::FermState<Fenn::LatticeFermion, Tamrik::GaugeLinks, Tamrik::GaugeLinks>> state(
-      act->createState(u));
+  Tamrik::Handle<
+      Tamrik::WilsonTypeFermAct<Fenn::LatticeFermion, Tamrik::GaugeLinks, Tamrik::GaugeLinks>>
+      act(Tamrik::TheWilsonTypeFermActFactory::Instance().createObject("UNPRECONDITIONED_WILSON",
+                                                                       top, "/FermionAction"));
+  Tamrik::Handle<Tamrik::FermState<Fenn::LatticeFermion, Tamrik::GaugeLinks, Tamrik::GaugeLinks>>
+      state(act->createState(u));
   Tamrik::Handle<const Tamrik::LinearOperator<Fenn::LatticeFermion>> MM(act->lMdagM(state));
   const OneSlice MM5(*MM);
 
@@ -306,10 +326,10 @@ TEST_F(EigMeasurements, TheFiveDimensionalFormOnOneSliceAgreesWithTheFourDimensi
   Fenn::multi1d<Fenn::Real> l4(2), l5(2);
   int c4 = 0, c5 = 0;
   Fenn::XMLBufferWriter x4, x5;
-  Tamrik::EigSpecRitzCG(*MM, l4, psi4, 2, 10, 1, 5000, Fenn::Real(1e-8), Fenn::Real(1e-12), Fenn::Real(1e-12), false,
-                        c4, x4);
-  Tamrik::EigSpecRitzCG(MM5, l5, psi5, 2, 10, 1, 5000, Fenn::Real(1e-8), Fenn::Real(1e-12), Fenn::Real(1e-12), false,
-                        c5, x5);
+  Tamrik::EigSpecRitzCG(*MM, l4, psi4, 2, 10, 1, 5000, Fenn::Real(1e-8), Fenn::Real(1e-12),
+                        Fenn::Real(1e-12), false, c4, x4);
+  Tamrik::EigSpecRitzCG(MM5, l5, psi5, 2, 10, 1, 5000, Fenn::Real(1e-8), Fenn::Real(1e-12),
+                        Fenn::Real(1e-12), false, c5, x5);
   EXPECT_EQ(c4, c5);
   const dense_test::Spectrum& dense = denseSpectrum();
   for (int i = 0; i < 2; ++i) {
@@ -332,8 +352,10 @@ TEST_F(EigMeasurements, TwoWantedWithTwoExtraStoresTwoAndAnIdTakenIsRefusedFirst
   const double first = dbl(e.evals[0]);
 
   // Same id again: refused before any output or solve, the entry kept.
-  Doc doc("<elem><Name>RITZ_KS_HERM_WILSON</Name><Param><version>1</version>" + action_xml + ritzParams(2, 2) +
-          "</Param><NamedObject><gauge_id>weak</gauge_id><eigen_id>eig_two</eigen_id></NamedObject></elem>");
+  Doc doc("<elem><Name>RITZ_KS_HERM_WILSON</Name><Param><version>1</version>" + action_xml +
+          ritzParams(2, 2) +
+          "</Param><NamedObject><gauge_id>weak</gauge_id><eigen_id>eig_two</eigen_id></"
+          "NamedObject></elem>");
   Tamrik::Handle<Tamrik::AbsInlineMeasurement> m;
   Tamrik::read(doc.xml, "/elem", m);
   EXPECT_EQ(m->getFrequency(), 1u);
@@ -354,11 +376,15 @@ TEST_F(EigMeasurements, WithAnXmlFileTheMainOutputNamesItAndOneVectorIsThePlainS
   randomGauge(u, gauge_seed, near_unit);
   store("weak", u);
   auto& map = TheNamedObjectMap::Instance();
-  if (map.contains("eig_file")) map.erase("eig_file");
-  const std::string file = "eig_meas_test_ritz_" + std::to_string(Fenn::Layout::numNodes()) + ".xml";
+  if (map.contains("eig_file"))
+    map.erase("eig_file");
+  const std::string file =
+      "eig_meas_test_ritz_" + std::to_string(Fenn::Layout::numNodes()) + ".xml";
   // No Frequency and no StateInfo: the defaults.
-  Doc doc("<elem><Name>RITZ_KS_HERM_WILSON</Name><Param><version>1</version>" + action_xml + ritzParams(1, 0) +
-          "</Param><NamedObject><gauge_id>weak</gauge_id><eigen_id>eig_file</eigen_id></NamedObject><xml_file>" +
+  Doc doc("<elem><Name>RITZ_KS_HERM_WILSON</Name><Param><version>1</version>" + action_xml +
+          ritzParams(1, 0) +
+          "</Param><NamedObject><gauge_id>weak</gauge_id><eigen_id>eig_file</eigen_id></"
+          "NamedObject><xml_file>" +
           file + "</xml_file></elem>");
   Tamrik::Handle<Tamrik::AbsInlineMeasurement> m;
   Tamrik::read(doc.xml, "/elem", m);

@@ -40,3 +40,6 @@ foreach(entry
   list(GET parts 2 line)
   _eig_program_test(eig_program_${case} ${input} RANKS 2 STATUS 1 STREAM stderr FIRST_LINE "${line}")
 endforeach()
+# An action the factory does not know: the key listing, then the refusal.
+_eig_program_test(eig_program_unknown_action eig_unknown_action.xml RANKS 2 STATUS 1 STREAM stderr
+  FIRST_LINE_REGEX "^Couldnt find key NO_SUCH_ACTION in the map: $" EXPECT "1#Error: no fermact found")

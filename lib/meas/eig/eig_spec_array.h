@@ -11,20 +11,23 @@
 
 namespace Tamrik {
 
-void EigSpecRitzCG(const LinearOperatorArray<Fenn::LatticeFermion>& M, Fenn::multi1d<Fenn::Real>& lambda_H,
-                   Fenn::multi2d<Fenn::LatticeFermion>& psi, int n_eig, int n_renorm, int n_min, int n_iter_max,
-                   const Fenn::Real& rsd_r, const Fenn::Real& rsd_a, const Fenn::Real& zero_cutoff, bool proj_apsi_p,
+void EigSpecRitzCG(const LinearOperatorArray<Fenn::LatticeFermion>& M,
+                   Fenn::multi1d<Fenn::Real>& lambda_H, Fenn::multi2d<Fenn::LatticeFermion>& psi,
+                   int n_eig, int n_renorm, int n_min, int n_iter_max, const Fenn::Real& rsd_r,
+                   const Fenn::Real& rsd_a, const Fenn::Real& zero_cutoff, bool proj_apsi_p,
                    int& n_cg_tot, Fenn::XMLWriter& xml_out);
 
-void EigSpecRitzKS(const LinearOperatorArray<Fenn::LatticeFermion>& M, Fenn::multi1d<Fenn::Real>& lambda_H,
-                   Fenn::multi2d<Fenn::LatticeFermion>& psi, int n_eig, int n_dummy, int n_renorm, int n_min,
-                   int n_cycle_max, int n_max_KS, const Fenn::Real& gamma_factor, int n_iter_max,
-                   const Fenn::Real& rsd_r, const Fenn::Real& rsd_a, const Fenn::Real& zero_cutoff, bool proj_apsi_p,
+void EigSpecRitzKS(const LinearOperatorArray<Fenn::LatticeFermion>& M,
+                   Fenn::multi1d<Fenn::Real>& lambda_H, Fenn::multi2d<Fenn::LatticeFermion>& psi,
+                   int n_eig, int n_dummy, int n_renorm, int n_min, int n_cycle_max, int n_max_KS,
+                   const Fenn::Real& gamma_factor, int n_iter_max, const Fenn::Real& rsd_r,
+                   const Fenn::Real& rsd_a, const Fenn::Real& zero_cutoff, bool proj_apsi_p,
                    int& n_cg_tot, int& n_KS, int& n_jacob_tot, Fenn::XMLWriter& xml_out);
 
-void fixMMev2Mev(const LinearOperatorArray<Fenn::LatticeFermion>& M, Fenn::multi1d<Fenn::Real>& lambda,
-                 Fenn::multi2d<Fenn::LatticeFermion>& ev_psi, int n_eig, const Fenn::Real& rsd_r,
-                 const Fenn::Real& rsd_a, const Fenn::Real& zero_cutoff, Fenn::multi1d<bool>& valid_eig, int& n_valid,
+void fixMMev2Mev(const LinearOperatorArray<Fenn::LatticeFermion>& M,
+                 Fenn::multi1d<Fenn::Real>& lambda, Fenn::multi2d<Fenn::LatticeFermion>& ev_psi,
+                 int n_eig, const Fenn::Real& rsd_r, const Fenn::Real& rsd_a,
+                 const Fenn::Real& zero_cutoff, Fenn::multi1d<bool>& valid_eig, int& n_valid,
                  int& n_jacob);
 
 } // namespace Tamrik

@@ -35,22 +35,26 @@ void fillOffDiag(const Op& M, Set& psi, int N, Fenn::multi1d<Fenn::Complex>& off
 }
 
 template <class Op, class Set>
-void eigSpecRitzCG(const Op& M, Fenn::multi1d<Fenn::Real>& lambda_H, Set& psi, int n_eig, int n_renorm, int n_min,
-                   int n_iter_max, double rsd_r, double rsd_a, double zero_cutoff, bool proj_apsi_p, int& n_cg_tot,
-                   Fenn::XMLWriter& xml_out, bool talk) {
+void eigSpecRitzCG(const Op& M, Fenn::multi1d<Fenn::Real>& lambda_H, Set& psi, int n_eig,
+                   int n_renorm, int n_min, int n_iter_max, double rsd_r, double rsd_a,
+                   double zero_cutoff, bool proj_apsi_p, int& n_cg_tot, Fenn::XMLWriter& xml_out,
+                   bool talk) {
   const Fenn::OrderedSubset& s = M.subset();
-  if (talk) FennIO::cout << "EigSpecArray" << std::endl;
+  if (talk)
+    FennIO::cout << "EigSpecArray" << std::endl;
   push(xml_out, "EigSpecRitzCG");
   n_cg_tot = 0;
   // The soft limit lies past the hard one: an unconverged vector ends the job.
-  const RitzArgs a{rsd_r, rsd_a, zero_cutoff, n_renorm, n_min, n_iter_max + 1, n_iter_max, proj_apsi_p, false, 1.0};
+  const RitzArgs a{rsd_r,          rsd_a,      zero_cutoff, n_renorm, n_min,
+                   n_iter_max + 1, n_iter_max, proj_apsi_p, false,    1.0};
   auto r = LinOpFields::like(M);
   for (int n = 1; n <= n_eig; ++n) {
     const int i = n - 1;
     lambda_H[i] = 1.0;
     int n_count = 0;
     Fenn::Real final_grad;
-    if (talk) FennIO::cout << "Call ritz n=" << n << std::endl;
+    if (talk)
+      FennIO::cout << "Call ritz n=" << n << std::endl;
     ritz(M, lambda_H[i], psi, n, a, n_count, final_grad, talk);
     n_cg_tot += n_count;
     push(xml_out, "eval" + std::to_string(n));
@@ -63,8 +67,8 @@ void eigSpecRitzCG(const Op& M, Fenn::multi1d<Fenn::Real>& lambda_H, Set& psi, i
       M(r, psi[i], PLUS);
       EigVec::axpy(r, -l, psi[i], s);
       const double eigen_norm = std::sqrt(EigVec::norm2(r, s));
-      FennIO::cout << "Evalue[" << n << "]: eigen_norm = " << eigen_norm << " resid_rel = " << eigen_norm / l
-                   << std::endl
+      FennIO::cout << "Evalue[" << n << "]: eigen_norm = " << eigen_norm
+                   << " resid_rel = " << eigen_norm / l << std::endl
                    << std::endl;
     }
   }
@@ -76,9 +80,10 @@ void eigSpecRitzCG(const Op& M, Fenn::multi1d<Fenn::Real>& lambda_H, Set& psi, i
 }
 
 template <class Op, class Set>
-void eigSpecRitzKS(const Op& M, Fenn::multi1d<Fenn::Real>& lambda_H, Set& psi, int n_eig, int n_dummy, int n_renorm,
-                   int n_min, int n_cycle_max, int n_max_KS, double gamma_factor, int n_iter_max, double rsd_r,
-                   double rsd_a, double zero_cutoff, bool proj_apsi_p, int& n_cg_tot, int& n_KS, int& n_jacob_tot,
+void eigSpecRitzKS(const Op& M, Fenn::multi1d<Fenn::Real>& lambda_H, Set& psi, int n_eig,
+                   int n_dummy, int n_renorm, int n_min, int n_cycle_max, int n_max_KS,
+                   double gamma_factor, int n_iter_max, double rsd_r, double rsd_a,
+                   double zero_cutoff, bool proj_apsi_p, int& n_cg_tot, int& n_KS, int& n_jacob_tot,
                    Fenn::XMLWriter& xml_out, bool talk) {
   const Fenn::OrderedSubset& s = M.subset();
   const int N = n_eig + n_dummy;
@@ -95,8 +100,8 @@ void eigSpecRitzKS(const Op& M, Fenn::multi1d<Fenn::Real>& lambda_H, Set& psi, i
     Fenn::Fenn_error_exit("n_dummy must be >= 0. it is %d\n", n_dummy);
   }
   if (n_eig == 1) {
-    eigSpecRitzCG(M, lambda_H, psi, 1, n_renorm, n_min, n_iter_max, rsd_r, rsd_a, zero_cutoff, proj_apsi_p, n_cg_tot,
-                  xml_out, talk);
+    eigSpecRitzCG(M, lambda_H, psi, 1, n_renorm, n_min, n_iter_max, rsd_r, rsd_a, zero_cutoff,
+                  proj_apsi_p, n_cg_tot, xml_out, talk);
     return;
   }
 
@@ -110,8 +115,8 @@ void eigSpecRitzKS(const Op& M, Fenn::multi1d<Fenn::Real>& lambda_H, Set& psi, i
   n_KS = 0;
   n_jacob_tot = 0;
   push(xml_out, "EigSpecRitzKS");
-  const RitzArgs a{rsd_r, rsd_a, zero_cutoff, n_renorm, n_min, n_cycle_max, n_iter_max, proj_apsi_p, true,
-                   gamma_factor};
+  const RitzArgs a{rsd_r,       rsd_a,      zero_cutoff, n_renorm, n_min,
+                   n_cycle_max, n_iter_max, proj_apsi_p, true,     gamma_factor};
 
   for (int iter = 0; iter < n_max_KS; ++iter) {
     ++n_KS;
@@ -172,8 +177,9 @@ inline bool squareMatches(double q, double l, double rsd_r, double rsd_a, double
 }
 
 template <class Op, class Set>
-void fixMMev2Mev(const Op& M, Fenn::multi1d<Fenn::Real>& lambda, Set& ev_psi, int n_eig, double rsd_r, double rsd_a,
-                 double zero_cutoff, Fenn::multi1d<bool>& valid_eig, int& n_valid, int& n_jacob) {
+void fixMMev2Mev(const Op& M, Fenn::multi1d<Fenn::Real>& lambda, Set& ev_psi, int n_eig,
+                 double rsd_r, double rsd_a, double zero_cutoff, Fenn::multi1d<bool>& valid_eig,
+                 int& n_valid, int& n_jacob) {
   const Fenn::OrderedSubset& s = M.subset();
   if (lambda.size() < n_eig) {
     Fenn::Fenn_error_exit("n_eig greater than size of lambda array\n");

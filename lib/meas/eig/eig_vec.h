@@ -19,10 +19,18 @@ using Fenn::OrderedSubset;
 using Fenn::Real;
 using Slices = Fenn::multi1d<LatticeFermion>;
 
-inline double toDouble(const Real& r) { return r.elem().elem().elem().elem(); }
-inline double re(const Complex& z) { return z.elem().elem().elem().real(); }
-inline double im(const Complex& z) { return z.elem().elem().elem().imag(); }
-inline Complex cplx(double r, double i) { return Fenn::cmplx(Real(r), Real(i)); }
+inline double toDouble(const Real& r) {
+  return r.elem().elem().elem().elem();
+}
+inline double re(const Complex& z) {
+  return z.elem().elem().elem().real();
+}
+inline double im(const Complex& z) {
+  return z.elem().elem().elem().imag();
+}
+inline Complex cplx(double r, double i) {
+  return Fenn::cmplx(Real(r), Real(i));
+}
 
 // ---- four-dimensional ----------------------------------------------------
 
@@ -32,19 +40,26 @@ inline Complex inner(const LatticeFermion& a, const LatticeFermion& b, const Ord
 inline double innerReal(const LatticeFermion& a, const LatticeFermion& b, const OrderedSubset& s) {
   return toDouble(Fenn::innerProductReal(a, b, s));
 }
-inline double norm2(const LatticeFermion& a, const OrderedSubset& s) { return toDouble(Fenn::norm2(a, s)); }
-inline void copy(LatticeFermion& d, const LatticeFermion& x, const OrderedSubset& s) { d[s] = x; }
-inline void scale(LatticeFermion& x, double r, const OrderedSubset& s) { x[s] = Real(r) * x; }
+inline double norm2(const LatticeFermion& a, const OrderedSubset& s) {
+  return toDouble(Fenn::norm2(a, s));
+}
+inline void copy(LatticeFermion& d, const LatticeFermion& x, const OrderedSubset& s) {
+  d[s] = x;
+}
+inline void scale(LatticeFermion& x, double r, const OrderedSubset& s) {
+  x[s] = Real(r) * x;
+}
 // y += a x
-inline void axpy(LatticeFermion& y, const Complex& a, const LatticeFermion& x, const OrderedSubset& s) {
+inline void axpy(LatticeFermion& y, const Complex& a, const LatticeFermion& x,
+                 const OrderedSubset& s) {
   y[s] += a * x;
 }
 inline void axpy(LatticeFermion& y, double a, const LatticeFermion& x, const OrderedSubset& s) {
   y[s] += Real(a) * x;
 }
 // d = a x + b y
-inline void combine(LatticeFermion& d, double a, const LatticeFermion& x, double b, const LatticeFermion& y,
-                    const OrderedSubset& s) {
+inline void combine(LatticeFermion& d, double a, const LatticeFermion& x, double b,
+                    const LatticeFermion& y, const OrderedSubset& s) {
   d[s] = Real(a) * x + Real(b) * y;
 }
 // d = a x + b y with a complex b
@@ -58,54 +73,68 @@ inline void swap(LatticeFermion& a, LatticeFermion& b, const OrderedSubset& s) {
   a[s] = b;
   b[s] = t;
 }
-inline LatticeFermion like(const LatticeFermion&) { return LatticeFermion(); }
+inline LatticeFermion like(const LatticeFermion&) {
+  return LatticeFermion();
+}
 
 // ---- five-dimensional: slice by slice ------------------------------------
 
+// One global sum for all slices.
 inline Complex inner(const Slices& a, const Slices& b, const OrderedSubset& s) {
-  double r = 0, i = 0;
+  Fenn::LatticeComplex t;
+  t[s] = Fenn::zero;
   for (int k = 0; k < a.size(); ++k) {
-    const Complex z = Fenn::innerProduct(a[k], b[k], s);
-    r += re(z);
-    i += im(z);
+    t[s] += Fenn::localInnerProduct(a[k], b[k]);
   }
-  return cplx(r, i);
+  return Fenn::sum(t, s);
 }
 inline double innerReal(const Slices& a, const Slices& b, const OrderedSubset& s) {
-  double r = 0;
-  for (int k = 0; k < a.size(); ++k) {
-    r += innerReal(a[k], b[k], s);
-  }
-  return r;
+  return toDouble(Fenn::innerProductReal(a, b, s));
 }
-inline double norm2(const Slices& a, const OrderedSubset& s) { return toDouble(Fenn::norm2(a, s)); }
+inline double norm2(const Slices& a, const OrderedSubset& s) {
+  return toDouble(Fenn::norm2(a, s));
+}
 inline void copy(Slices& d, const Slices& x, const OrderedSubset& s) {
-  for (int k = 0; k < x.size(); ++k) copy(d[k], x[k], s);
+  for (int k = 0; k < x.size(); ++k)
+    copy(d[k], x[k], s);
 }
 inline void scale(Slices& x, double r, const OrderedSubset& s) {
-  for (int k = 0; k < x.size(); ++k) scale(x[k], r, s);
+  for (int k = 0; k < x.size(); ++k)
+    scale(x[k], r, s);
 }
 inline void axpy(Slices& y, const Complex& a, const Slices& x, const OrderedSubset& s) {
-  for (int k = 0; k < x.size(); ++k) axpy(y[k], a, x[k], s);
+  for (int k = 0; k < x.size(); ++k)
+    axpy(y[k], a, x[k], s);
 }
 inline void axpy(Slices& y, double a, const Slices& x, const OrderedSubset& s) {
-  for (int k = 0; k < x.size(); ++k) axpy(y[k], a, x[k], s);
+  for (int k = 0; k < x.size(); ++k)
+    axpy(y[k], a, x[k], s);
 }
-inline void combine(Slices& d, double a, const Slices& x, double b, const Slices& y, const OrderedSubset& s) {
-  for (int k = 0; k < x.size(); ++k) combine(d[k], a, x[k], b, y[k], s);
+inline void combine(Slices& d, double a, const Slices& x, double b, const Slices& y,
+                    const OrderedSubset& s) {
+  for (int k = 0; k < x.size(); ++k)
+    combine(d[k], a, x[k], b, y[k], s);
 }
 inline void combine(Slices& d, double a, const Slices& x, const Complex& b, const Slices& y,
                     const OrderedSubset& s) {
-  for (int k = 0; k < x.size(); ++k) combine(d[k], a, x[k], b, y[k], s);
+  for (int k = 0; k < x.size(); ++k)
+    combine(d[k], a, x[k], b, y[k], s);
 }
 inline void swap(Slices& a, Slices& b, const OrderedSubset& s) {
-  for (int k = 0; k < a.size(); ++k) swap(a[k], b[k], s);
+  for (int k = 0; k < a.size(); ++k)
+    swap(a[k], b[k], s);
 }
-inline Slices like(const Slices& v) { return Slices(v.size()); }
+inline Slices like(const Slices& v) {
+  return Slices(v.size());
+}
 
 // ---- sets of vectors ------------------------------------------------------
 
-inline int count(const Fenn::multi1d<LatticeFermion>& psi) { return psi.size(); }
-inline int count(const Fenn::multi2d<LatticeFermion>& psi) { return psi.size2(); }
+inline int count(const Fenn::multi1d<LatticeFermion>& psi) {
+  return psi.size();
+}
+inline int count(const Fenn::multi2d<LatticeFermion>& psi) {
+  return psi.size2();
+}
 
 } // namespace Tamrik::EigVec

@@ -13,25 +13,30 @@
 namespace Tamrik {
 
 template <class T>
-void GramSchm_T(Fenn::multi1d<T>& psi, int Npsi, const Fenn::multi1d<T>& vec, int Nvec, const Fenn::OrderedSubset& s);
+void GramSchm_T(Fenn::multi1d<T>& psi, int Npsi, const Fenn::multi1d<T>& vec, int Nvec,
+                const Fenn::OrderedSubset& s);
 template <class T>
 void GramSchm_T(T& psi, const Fenn::multi1d<T>& vec, int Nvec, const Fenn::OrderedSubset& s);
 
-void GramSchm(Fenn::LatticeFermion& psi, const Fenn::LatticeFermion& vec, const Fenn::OrderedSubset& s);
+void GramSchm(Fenn::LatticeFermion& psi, const Fenn::LatticeFermion& vec,
+              const Fenn::OrderedSubset& s);
 void GramSchm(Fenn::LatticeFermion& psi, const Fenn::multi1d<Fenn::LatticeFermion>& vec,
               const Fenn::OrderedSubset& s);
 void GramSchm(Fenn::LatticeFermion& psi, const Fenn::multi1d<Fenn::LatticeFermion>& vec, int Nvec,
               const Fenn::OrderedSubset& s);
-void GramSchm(Fenn::multi1d<Fenn::LatticeFermion>& psi, const Fenn::multi1d<Fenn::LatticeFermion>& vec,
+void GramSchm(Fenn::multi1d<Fenn::LatticeFermion>& psi,
+              const Fenn::multi1d<Fenn::LatticeFermion>& vec, const Fenn::OrderedSubset& s);
+void GramSchm(Fenn::multi1d<Fenn::LatticeFermion>& psi,
+              const Fenn::multi1d<Fenn::LatticeFermion>& vec, int Nvec,
               const Fenn::OrderedSubset& s);
-void GramSchm(Fenn::multi1d<Fenn::LatticeFermion>& psi, const Fenn::multi1d<Fenn::LatticeFermion>& vec, int Nvec,
+void GramSchm(Fenn::multi1d<Fenn::LatticeFermion>& psi, int Npsi,
+              const Fenn::multi1d<Fenn::LatticeFermion>& vec, int Nvec,
               const Fenn::OrderedSubset& s);
-void GramSchm(Fenn::multi1d<Fenn::LatticeFermion>& psi, int Npsi, const Fenn::multi1d<Fenn::LatticeFermion>& vec,
-              int Nvec, const Fenn::OrderedSubset& s);
 
-extern template void GramSchm_T(Fenn::multi1d<Fenn::LatticeFermion>&, int, const Fenn::multi1d<Fenn::LatticeFermion>&,
-                                int, const Fenn::OrderedSubset&);
-extern template void GramSchm_T(Fenn::LatticeFermion&, const Fenn::multi1d<Fenn::LatticeFermion>&, int,
+extern template void GramSchm_T(Fenn::multi1d<Fenn::LatticeFermion>&, int,
+                                const Fenn::multi1d<Fenn::LatticeFermion>&, int,
                                 const Fenn::OrderedSubset&);
+extern template void GramSchm_T(Fenn::LatticeFermion&, const Fenn::multi1d<Fenn::LatticeFermion>&,
+                                int, const Fenn::OrderedSubset&);
 
 } // namespace Tamrik

@@ -12,8 +12,7 @@ using Fenn::OrderedSubset;
 namespace {
 // One projection with one coefficient summed over the slices; psi's length
 // is the slice count.
-template <class T>
-void project(multi1d<T>& psi, const multi1d<T>& v, const OrderedSubset& s) {
+template <class T> void project(multi1d<T>& psi, const multi1d<T>& v, const OrderedSubset& s) {
   const Fenn::Complex xp = EigVec::inner(v, psi, s);
   EigVec::axpy(psi, Fenn::Complex(-xp), v, s);
 }
@@ -27,22 +26,26 @@ void GramSchmArray_T(multi1d<T>& psi, const multi2d<T>& vec, int Nvec, const Ord
 }
 
 template <class T>
-void GramSchmArray_T(multi2d<T>& psi, int Npsi, const multi2d<T>& vec, int Nvec, const OrderedSubset& s) {
+void GramSchmArray_T(multi2d<T>& psi, int Npsi, const multi2d<T>& vec, int Nvec,
+                     const OrderedSubset& s) {
   for (int m = 0; m < Npsi; ++m) {
     multi1d<T> row = psi[m];
     GramSchmArray_T(row, vec, Nvec, s);
   }
 }
 
-template void GramSchmArray_T(multi1d<LatticeFermion>&, const multi2d<LatticeFermion>&, int, const OrderedSubset&);
+template void GramSchmArray_T(multi1d<LatticeFermion>&, const multi2d<LatticeFermion>&, int,
+                              const OrderedSubset&);
 template void GramSchmArray_T(multi2d<LatticeFermion>&, int, const multi2d<LatticeFermion>&, int,
                               const OrderedSubset&);
 
-void GramSchmArray(multi1d<LatticeFermion>& psi, const multi1d<LatticeFermion>& vec, const OrderedSubset& s) {
+void GramSchmArray(multi1d<LatticeFermion>& psi, const multi1d<LatticeFermion>& vec,
+                   const OrderedSubset& s) {
   project(psi, vec, s);
 }
 
-void GramSchmArray(multi1d<LatticeFermion>& psi, const multi2d<LatticeFermion>& vec, const OrderedSubset& s) {
+void GramSchmArray(multi1d<LatticeFermion>& psi, const multi2d<LatticeFermion>& vec,
+                   const OrderedSubset& s) {
   GramSchmArray_T(psi, vec, vec.size2(), s);
 }
 
@@ -51,7 +54,8 @@ void GramSchmArray(multi1d<LatticeFermion>& psi, const multi2d<LatticeFermion>& 
   GramSchmArray_T(psi, vec, Nvec, s);
 }
 
-void GramSchmArray(multi2d<LatticeFermion>& psi, const multi2d<LatticeFermion>& vec, const OrderedSubset& s) {
+void GramSchmArray(multi2d<LatticeFermion>& psi, const multi2d<LatticeFermion>& vec,
+                   const OrderedSubset& s) {
   GramSchmArray_T(psi, psi.size2(), vec, vec.size2(), s);
 }
 
@@ -60,8 +64,8 @@ void GramSchmArray(multi2d<LatticeFermion>& psi, const multi2d<LatticeFermion>& 
   GramSchmArray_T(psi, psi.size2(), vec, Nvec, s);
 }
 
-void GramSchmArray(multi2d<LatticeFermion>& psi, int Npsi, const multi2d<LatticeFermion>& vec, int Nvec,
-                   const OrderedSubset& s) {
+void GramSchmArray(multi2d<LatticeFermion>& psi, int Npsi, const multi2d<LatticeFermion>& vec,
+                   int Nvec, const OrderedSubset& s) {
   GramSchmArray_T(psi, Npsi, vec, Nvec, s);
 }
 

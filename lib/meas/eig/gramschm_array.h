@@ -14,27 +14,33 @@
 namespace Tamrik {
 
 template <class T>
-void GramSchmArray_T(Fenn::multi1d<T>& psi, const Fenn::multi2d<T>& vec, int Nvec, const Fenn::OrderedSubset& s);
+void GramSchmArray_T(Fenn::multi1d<T>& psi, const Fenn::multi2d<T>& vec, int Nvec,
+                     const Fenn::OrderedSubset& s);
 template <class T>
 void GramSchmArray_T(Fenn::multi2d<T>& psi, int Npsi, const Fenn::multi2d<T>& vec, int Nvec,
                      const Fenn::OrderedSubset& s);
 
-void GramSchmArray(Fenn::multi1d<Fenn::LatticeFermion>& psi, const Fenn::multi1d<Fenn::LatticeFermion>& vec,
+void GramSchmArray(Fenn::multi1d<Fenn::LatticeFermion>& psi,
+                   const Fenn::multi1d<Fenn::LatticeFermion>& vec, const Fenn::OrderedSubset& s);
+void GramSchmArray(Fenn::multi1d<Fenn::LatticeFermion>& psi,
+                   const Fenn::multi2d<Fenn::LatticeFermion>& vec, const Fenn::OrderedSubset& s);
+void GramSchmArray(Fenn::multi1d<Fenn::LatticeFermion>& psi,
+                   const Fenn::multi2d<Fenn::LatticeFermion>& vec, int Nvec,
                    const Fenn::OrderedSubset& s);
-void GramSchmArray(Fenn::multi1d<Fenn::LatticeFermion>& psi, const Fenn::multi2d<Fenn::LatticeFermion>& vec,
+void GramSchmArray(Fenn::multi2d<Fenn::LatticeFermion>& psi,
+                   const Fenn::multi2d<Fenn::LatticeFermion>& vec, const Fenn::OrderedSubset& s);
+void GramSchmArray(Fenn::multi2d<Fenn::LatticeFermion>& psi,
+                   const Fenn::multi2d<Fenn::LatticeFermion>& vec, int Nvec,
                    const Fenn::OrderedSubset& s);
-void GramSchmArray(Fenn::multi1d<Fenn::LatticeFermion>& psi, const Fenn::multi2d<Fenn::LatticeFermion>& vec,
-                   int Nvec, const Fenn::OrderedSubset& s);
-void GramSchmArray(Fenn::multi2d<Fenn::LatticeFermion>& psi, const Fenn::multi2d<Fenn::LatticeFermion>& vec,
+void GramSchmArray(Fenn::multi2d<Fenn::LatticeFermion>& psi, int Npsi,
+                   const Fenn::multi2d<Fenn::LatticeFermion>& vec, int Nvec,
                    const Fenn::OrderedSubset& s);
-void GramSchmArray(Fenn::multi2d<Fenn::LatticeFermion>& psi, const Fenn::multi2d<Fenn::LatticeFermion>& vec,
-                   int Nvec, const Fenn::OrderedSubset& s);
-void GramSchmArray(Fenn::multi2d<Fenn::LatticeFermion>& psi, int Npsi, const Fenn::multi2d<Fenn::LatticeFermion>& vec,
-                   int Nvec, const Fenn::OrderedSubset& s);
 
-extern template void GramSchmArray_T(Fenn::multi1d<Fenn::LatticeFermion>&, const Fenn::multi2d<Fenn::LatticeFermion>&,
-                                     int, const Fenn::OrderedSubset&);
+extern template void GramSchmArray_T(Fenn::multi1d<Fenn::LatticeFermion>&,
+                                     const Fenn::multi2d<Fenn::LatticeFermion>&, int,
+                                     const Fenn::OrderedSubset&);
 extern template void GramSchmArray_T(Fenn::multi2d<Fenn::LatticeFermion>&, int,
-                                     const Fenn::multi2d<Fenn::LatticeFermion>&, int, const Fenn::OrderedSubset&);
+                                     const Fenn::multi2d<Fenn::LatticeFermion>&, int,
+                                     const Fenn::OrderedSubset&);
 
 } // namespace Tamrik

@@ -25,7 +25,8 @@ inline void deflate(EigVec::Slices& v, const Fenn::multi2d<Fenn::LatticeFermion>
   GramSchmArray(v, psi, n, s);
 }
 // v minus its component along the one vector x.
-inline void projectOut(Fenn::LatticeFermion& v, const Fenn::LatticeFermion& x, const Fenn::OrderedSubset& s) {
+inline void projectOut(Fenn::LatticeFermion& v, const Fenn::LatticeFermion& x,
+                       const Fenn::OrderedSubset& s) {
   GramSchm(v, x, s);
 }
 inline void projectOut(EigVec::Slices& v, const EigVec::Slices& x, const Fenn::OrderedSubset& s) {
@@ -34,8 +35,7 @@ inline void projectOut(EigVec::Slices& v, const EigVec::Slices& x, const Fenn::O
 
 // Scales v to unit norm on s. A vector that vanishes on s has no direction
 // to minimise along: the job ends rather than divide by zero.
-template <class V>
-void normalise(V& v, const Fenn::OrderedSubset& s) {
+template <class V> void normalise(V& v, const Fenn::OrderedSubset& s) {
   const double n2 = EigVec::norm2(v, s);
   if (!(n2 > 0)) {
     Fenn::Fenn_error_exit("Ritz: the vector vanishes on the operator's subset\n");
@@ -49,6 +49,22 @@ struct RitzArgs {
   bool proj_apsi_p, kalk_sim;
   double gamma_factor;
 };
+
+inline RitzArgs ritzArgs(const Fenn::Real& rsd_r, const Fenn::Real& rsd_a,
+                         const Fenn::Real& zero_cutoff, int n_renorm, int n_min, int n_cycle_max,
+                         int n_iter_max, bool proj_apsi_p, bool kalk_sim,
+                         const Fenn::Real& gamma_factor) {
+  return {EigVec::toDouble(rsd_r),
+          EigVec::toDouble(rsd_a),
+          EigVec::toDouble(zero_cutoff),
+          n_renorm,
+          n_min,
+          n_cycle_max,
+          n_iter_max,
+          proj_apsi_p,
+          kalk_sim,
+          EigVec::toDouble(gamma_factor)};
+}
 
 template <class Op, class Set>
 void ritz(const Op& M, Fenn::Real& lambda, Set& psi, int N_eig, const RitzArgs& a, int& n_count,
@@ -67,23 +83,30 @@ void ritz(const Op& M, Fenn::Real& lambda, Set& psi, int N_eig, const RitzArgs& 
   };
 
   EigVec::copy(x, target, s);
-  if (talk) FennIO::cout << "ritz: a" << std::endl;
+  if (talk)
+    FennIO::cout << "ritz: a" << std::endl;
   deflateIf(x);
   normalise(x, s);
-  if (talk) FennIO::cout << "ritz: b" << std::endl;
+  if (talk)
+    FennIO::cout << "ritz: b" << std::endl;
   M(y, x, PLUS);
-  if (a.proj_apsi_p) deflateIf(y);
-  if (talk) FennIO::cout << "ritz: c" << std::endl;
+  if (a.proj_apsi_p)
+    deflateIf(y);
+  if (talk)
+    FennIO::cout << "ritz: c" << std::endl;
   double mu = EigVec::innerReal(x, y, s);
   lambda = mu;
   EigVec::combine(p, 1.0, y, -mu, x, s);
-  if (talk) FennIO::cout << "ritz: d" << std::endl;
+  if (talk)
+    FennIO::cout << "ritz: d" << std::endl;
   double g2 = EigVec::norm2(p, s);
   double p2 = g2;
   const double g2_0 = g2;
-  if (talk) FennIO::cout << "ritz: e" << std::endl;
+  if (talk)
+    FennIO::cout << "ritz: e" << std::endl;
   if (talk) {
-    FennIO::cout << "Starting Ritz: N_eig=" << N_eig << ", mu = " << mu << ", g2_0 = " << g2_0 << std::endl;
+    FennIO::cout << "Starting Ritz: N_eig=" << N_eig << ", mu = " << mu << ", g2_0 = " << g2_0
+                 << std::endl;
   }
   const double rsd_a_sq = a.rsd_a * a.rsd_a;
   double rsd_r_sq = a.rsd_r * a.rsd_r * mu * mu;
@@ -101,9 +124,9 @@ void ritz(const Op& M, Fenn::Real& lambda, Set& psi, int N_eig, const RitzArgs& 
       EigVec::copy(target, x, s);
       n_count = a.n_iter_max;
       final_grad = std::sqrt(g2);
-      FennIO::cerr << "too many CG/Ritz iterations: n_count=" << n_count << ", rsd_r =" << std::sqrt(rsd_r_sq)
-                   << " rsd_a=" << a.rsd_a << ", ||g||=" << std::sqrt(g2) << ", p2=" << p2 << ", lambda" << mu
-                   << std::endl;
+      FennIO::cerr << "too many CG/Ritz iterations: n_count=" << n_count
+                   << ", rsd_r =" << std::sqrt(rsd_r_sq) << " rsd_a=" << a.rsd_a
+                   << ", ||g||=" << std::sqrt(g2) << ", p2=" << p2 << ", lambda" << mu << std::endl;
       Fenn::Fenn_abort(1);
     }
     // A vanishing search direction means x is already an eigenvector.
@@ -111,7 +134,8 @@ void ritz(const Op& M, Fenn::Real& lambda, Set& psi, int N_eig, const RitzArgs& 
       break;
     }
     M(g, p, PLUS);
-    if (a.proj_apsi_p) deflateIf(g);
+    if (a.proj_apsi_p)
+      deflateIf(g);
 
     const double c = EigVec::innerReal(p, g, s) / p2;
     const double d = 0.5 * (mu - c);
@@ -139,8 +163,9 @@ void ritz(const Op& M, Fenn::Real& lambda, Set& psi, int N_eig, const RitzArgs& 
     g2 = EigVec::norm2(g, s);
 
     rsd_r_sq = a.rsd_r * a.rsd_r * mu * mu;
-    if (i >= a.n_min && (i >= a.n_cycle_max || g2 < rsd_a_sq || g2 < rsd_r_sq ||
-                         std::fabs(mu) < a.zero_cutoff || (a.kalk_sim && g2 / g2_0 <= a.gamma_factor))) {
+    if (i >= a.n_min &&
+        (i >= a.n_cycle_max || g2 < rsd_a_sq || g2 < rsd_r_sq || std::fabs(mu) < a.zero_cutoff ||
+         (a.kalk_sim && g2 / g2_0 <= a.gamma_factor))) {
       break;
     }
 
@@ -159,7 +184,8 @@ void ritz(const Op& M, Fenn::Real& lambda, Set& psi, int N_eig, const RitzArgs& 
       deflateIf(x);
       normalise(x, s);
       M(y, x, PLUS);
-      if (a.proj_apsi_p) deflateIf(y);
+      if (a.proj_apsi_p)
+        deflateIf(y);
       mu = EigVec::innerReal(x, y, s);
       lambda = mu;
       EigVec::combine(g, 1.0, y, -mu, x, s);
@@ -180,12 +206,14 @@ void ritz(const Op& M, Fenn::Real& lambda, Set& psi, int N_eig, const RitzArgs& 
   n_count = i;
   deflateIf(x);
   normalise(x, s);
-  if (talk) FennIO::cout << "ritz: some convergence" << std::endl;
+  if (talk)
+    FennIO::cout << "ritz: some convergence" << std::endl;
   M(y, x, PLUS);
   const double mu_old = mu;
   mu = EigVec::innerReal(x, y, s);
   lambda = mu;
-  if (talk) FennIO::cout << "Mu-s at convergence: old " << mu_old << " vs " << mu << std::endl;
+  if (talk)
+    FennIO::cout << "Mu-s at convergence: old " << mu_old << " vs " << mu << std::endl;
   EigVec::copy(target, x, s);
   EigVec::combine(g, 1.0, y, -mu, x, s);
   final_grad = std::sqrt(EigVec::norm2(g, s));

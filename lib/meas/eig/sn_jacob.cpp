@@ -5,8 +5,9 @@
 namespace Tamrik {
 
 template <class T>
-int SN_Jacob_t(Fenn::multi1d<T>& psi, int N, Fenn::multi1d<Fenn::Real>& lambda, Fenn::multi1d<Fenn::Complex>& off_diag,
-               Fenn::Real tol, int max_sweeps, const Fenn::OrderedSubset& s) {
+int SN_Jacob_t(Fenn::multi1d<T>& psi, int N, Fenn::multi1d<Fenn::Real>& lambda,
+               Fenn::multi1d<Fenn::Complex>& off_diag, Fenn::Real tol, int max_sweeps,
+               const Fenn::OrderedSubset& s) {
   return EigDetail::jacobi(psi, N, lambda, off_diag, EigVec::toDouble(tol), max_sweeps, s);
 }
 
@@ -14,7 +15,8 @@ template int SN_Jacob_t(Fenn::multi1d<Fenn::LatticeFermion>&, int, Fenn::multi1d
                         Fenn::multi1d<Fenn::Complex>&, Fenn::Real, int, const Fenn::OrderedSubset&);
 
 int SN_Jacob(Fenn::multi1d<Fenn::LatticeFermion>& psi, int N, Fenn::multi1d<Fenn::Real>& lambda,
-             Fenn::multi1d<Fenn::Complex>& off_diag, Fenn::Real tol, int max_sweeps, const Fenn::OrderedSubset& s) {
+             Fenn::multi1d<Fenn::Complex>& off_diag, Fenn::Real tol, int max_sweeps,
+             const Fenn::OrderedSubset& s) {
   return SN_Jacob_t(psi, N, lambda, off_diag, tol, max_sweeps, s);
 }
 

@@ -22,13 +22,16 @@
 namespace Tamrik {
 
 template <class T>
-int SN_Jacob_t(Fenn::multi1d<T>& psi, int N, Fenn::multi1d<Fenn::Real>& lambda, Fenn::multi1d<Fenn::Complex>& off_diag,
-               Fenn::Real tol, int max_sweeps, const Fenn::OrderedSubset& s);
+int SN_Jacob_t(Fenn::multi1d<T>& psi, int N, Fenn::multi1d<Fenn::Real>& lambda,
+               Fenn::multi1d<Fenn::Complex>& off_diag, Fenn::Real tol, int max_sweeps,
+               const Fenn::OrderedSubset& s);
 
 int SN_Jacob(Fenn::multi1d<Fenn::LatticeFermion>& psi, int N, Fenn::multi1d<Fenn::Real>& lambda,
-             Fenn::multi1d<Fenn::Complex>& off_diag, Fenn::Real tol, int max_sweeps, const Fenn::OrderedSubset& s);
+             Fenn::multi1d<Fenn::Complex>& off_diag, Fenn::Real tol, int max_sweeps,
+             const Fenn::OrderedSubset& s);
 
-extern template int SN_Jacob_t(Fenn::multi1d<Fenn::LatticeFermion>&, int, Fenn::multi1d<Fenn::Real>&,
-                               Fenn::multi1d<Fenn::Complex>&, Fenn::Real, int, const Fenn::OrderedSubset&);
+extern template int SN_Jacob_t(Fenn::multi1d<Fenn::LatticeFermion>&, int,
+                               Fenn::multi1d<Fenn::Real>&, Fenn::multi1d<Fenn::Complex>&,
+                               Fenn::Real, int, const Fenn::OrderedSubset&);
 
 } // namespace Tamrik

@@ -15,11 +15,12 @@ int SN_Jacob_Array_t(Fenn::multi2d<T>& psi, int N, Fenn::multi1d<Fenn::Real>& la
                      Fenn::multi1d<Fenn::Complex>& off_diag, Fenn::Real tol, int max_sweeps,
                      const Fenn::OrderedSubset& s);
 
-int SN_Jacob_Array(Fenn::multi2d<Fenn::LatticeFermion>& psi, int N, Fenn::multi1d<Fenn::Real>& lambda,
-                   Fenn::multi1d<Fenn::Complex>& off_diag, Fenn::Real tol, int max_sweeps,
-                   const Fenn::OrderedSubset& s);
+int SN_Jacob_Array(Fenn::multi2d<Fenn::LatticeFermion>& psi, int N,
+                   Fenn::multi1d<Fenn::Real>& lambda, Fenn::multi1d<Fenn::Complex>& off_diag,
+                   Fenn::Real tol, int max_sweeps, const Fenn::OrderedSubset& s);
 
-extern template int SN_Jacob_Array_t(Fenn::multi2d<Fenn::LatticeFermion>&, int, Fenn::multi1d<Fenn::Real>&,
-                                     Fenn::multi1d<Fenn::Complex>&, Fenn::Real, int, const Fenn::OrderedSubset&);
+extern template int SN_Jacob_Array_t(Fenn::multi2d<Fenn::LatticeFermion>&, int,
+                                     Fenn::multi1d<Fenn::Real>&, Fenn::multi1d<Fenn::Complex>&,
+                                     Fenn::Real, int, const Fenn::OrderedSubset&);
 
 } // namespace Tamrik

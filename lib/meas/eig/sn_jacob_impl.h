@@ -32,8 +32,9 @@ inline void packedSet(Fenn::multi1d<Fenn::Complex>& off, int k, int l, const Fen
 }
 
 template <class Set>
-int jacobi(Set& psi, int N, Fenn::multi1d<Fenn::Real>& lambda, Fenn::multi1d<Fenn::Complex>& off_diag, double tol,
-           int max_sweeps, const Fenn::OrderedSubset& s) {
+int jacobi(Set& psi, int N, Fenn::multi1d<Fenn::Real>& lambda,
+           Fenn::multi1d<Fenn::Complex>& off_diag, double tol, int max_sweeps,
+           const Fenn::OrderedSubset& s) {
   const double tol2 = tol * tol;
   auto tmp = EigVec::like(psi[0]);
   int n = 1;
@@ -88,7 +89,7 @@ int jacobi(Set& psi, int N, Fenn::multi1d<Fenn::Real>& lambda, Fenn::multi1d<Fen
         auto&& vi = psi[i];
         auto&& vj = psi[j];
         EigVec::copy(tmp, vj, s);
-        EigVec::combine(vj, c, vj, cplx(fr, -fi), vi, s);  // c psi_j - e psi_i
+        EigVec::combine(vj, c, vj, cplx(fr, -fi), vi, s);   // c psi_j - e psi_i
         EigVec::combine(vi, c, vi, cplx(-fr, -fi), tmp, s); // c psi_i - f psi_j
 
         for (int k = 0; k < N; ++k) {

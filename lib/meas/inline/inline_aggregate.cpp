@@ -1,5 +1,6 @@
 #include "meas/inline/inline_aggregate.h"
 
+#include "meas/inline/eig/inline_eig_aggregate.h"
 #include "meas/inline/gfix/inline_gfix_aggregate.h"
 #include "meas/inline/glue/inline_glue_aggregate.h"
 #include "meas/inline/hadron/inline_hadron_aggregate.h"
@@ -28,6 +29,7 @@ bool registerAll() {
   success = InlineMakeSourceEnv::registerAll() && success;
   success = InlineMakeSourceFermEnv::registerAll() && success;
   success = InlineIOAggregateEnv::registerAll() && success;
+  success = InlineEigAggregateEnv::registerAll() && success;
   registered = true;
   return success;
 }

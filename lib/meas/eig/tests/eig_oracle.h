@@ -27,13 +27,19 @@ using LF = Fenn::LatticeFermion;
 using Tamrik::PLUS;
 using Tamrik::PlusMinus;
 
-inline double dbl(const Fenn::Real& r) { return r.elem().elem().elem().elem(); }
+inline double dbl(const Fenn::Real& r) {
+  return r.elem().elem().elem().elem();
+}
 inline C cplxOf(const Fenn::Complex& z) {
   const auto& w = z.elem().elem().elem();
   return C(w.real(), w.imag());
 }
-inline Fenn::Complex toComplex(C z) { return Fenn::cmplx(Fenn::Real(z.real()), Fenn::Real(z.imag())); }
-inline double parity(const Coord& x) { return (x[0] + x[1] + x[2] + x[3]) % 2; }
+inline Fenn::Complex toComplex(C z) {
+  return Fenn::cmplx(Fenn::Real(z.real()), Fenn::Real(z.imag()));
+}
+inline double parity(const Coord& x) {
+  return (x[0] + x[1] + x[2] + x[3]) % 2;
+}
 
 // Word k of a fermion site (spin k / 3, colour k % 3).
 inline void setWord(Fenn::FermionSite& f, int k, C v) {
@@ -54,22 +60,26 @@ struct Special {
 class DiagOp : public Tamrik::LinearOperator<LF> {
 public:
   using Tamrik::LinearOperator<LF>::operator();
-  DiagOp(std::vector<Special> low_, bool signed_values, const Fenn::OrderedSubset& s_, std::uint64_t seed_ = 5)
+  DiagOp(std::vector<Special> low_, bool signed_values, const Fenn::OrderedSubset& s_,
+         std::uint64_t seed_ = 5)
       : low(std::move(low_)), signs(signed_values), sub(&s_), seed(seed_) {}
 
   double value(const Coord& x, int k) const {
     for (const Special& sp : low)
-      if (sp.x == x && sp.k == k) return sp.value;
+      if (sp.x == x && sp.k == k)
+        return sp.value;
     const double u = 0.5 * (fill_test::mixed(seed, indexOf(x), k) + 1.0); // [0, 1)
     double v = 1.0 + 2.0 * u;
-    if (signs && fill_test::mixed(seed + 1, indexOf(x), k) < 0) v = -v;
+    if (signs && fill_test::mixed(seed + 1, indexOf(x), k) < 0)
+      v = -v;
     return v;
   }
 
   void operator()(LF& chi, const LF& psi, PlusMinus) const override {
     for (int i = sub->start(); i <= sub->end(); ++i) {
       const Coord x = coordOf(i);
-      for (int k = 0; k < 12; ++k) setWord(chi.elem(i), k, value(x, k) * wordOf(psi.elem(i), k));
+      for (int k = 0; k < 12; ++k)
+        setWord(chi.elem(i), k, value(x, k) * wordOf(psi.elem(i), k));
     }
   }
   const Fenn::OrderedSubset& subset() const override { return *sub; }
@@ -83,10 +93,13 @@ public:
         for (int y = 0; y < L[1]; ++y)
           for (int x = 0; x < L[0]; ++x) {
             const Coord c{x, y, z, t};
-            if (parity_or_all >= 0 && parity(c) != parity_or_all) continue;
-            for (int k = 0; k < 12; ++k) v.push_back(value(c, k));
+            if (parity_or_all >= 0 && parity(c) != parity_or_all)
+              continue;
+            for (int k = 0; k < 12; ++k)
+              v.push_back(value(c, k));
           }
-    std::stable_sort(v.begin(), v.end(), [](double a, double b) { return std::fabs(a) < std::fabs(b); });
+    std::stable_sort(v.begin(), v.end(),
+                     [](double a, double b) { return std::fabs(a) < std::fabs(b); });
     return v;
   }
 
@@ -117,8 +130,10 @@ public:
   using Tamrik::LinearOperatorArray<LF>::operator();
   SlicedOp(const Tamrik::LinearOperator<LF>& A_, int n5_) : A(A_), n5(n5_) {}
   int size() const override { return n5; }
-  void operator()(Fenn::multi1d<LF>& chi, const Fenn::multi1d<LF>& psi, PlusMinus isign) const override {
-    for (int k = 0; k < n5; ++k) A(chi[k], psi[k], isign);
+  void operator()(Fenn::multi1d<LF>& chi, const Fenn::multi1d<LF>& psi,
+                  PlusMinus isign) const override {
+    for (int k = 0; k < n5; ++k)
+      A(chi[k], psi[k], isign);
   }
   const Fenn::OrderedSubset& subset() const override { return A.subset(); }
 
@@ -136,11 +151,11 @@ inline void randomOn(LF& f, std::uint64_t seed, const Fenn::OrderedSubset& s) {
 }
 
 // The largest |<psi_i, psi_j> - delta_ij| over a set (collective).
-template <class Dot>
-double orthonormalityError(int n, Dot dot) {
+template <class Dot> double orthonormalityError(int n, Dot dot) {
   double worst = 0;
   for (int i = 0; i < n; ++i)
-    for (int j = 0; j < n; ++j) worst = std::fmax(worst, std::abs(dot(i, j) - C(i == j ? 1.0 : 0.0)));
+    for (int j = 0; j < n; ++j)
+      worst = std::fmax(worst, std::abs(dot(i, j) - C(i == j ? 1.0 : 0.0)));
   return worst;
 }
 
@@ -148,8 +163,10 @@ double orthonormalityError(int n, Dot dot) {
 inline double largestOutside(const LF& f, const Fenn::OrderedSubset& s) {
   double worst = 0;
   for (int i = 0; i < Fenn::Layout::sitesOnNode(); ++i) {
-    if (i >= s.start() && i <= s.end()) continue;
-    for (int k = 0; k < 12; ++k) worst = std::fmax(worst, std::abs(wordOf(f.elem(i), k)));
+    if (i >= s.start() && i <= s.end())
+      continue;
+    for (int k = 0; k < 12; ++k)
+      worst = std::fmax(worst, std::abs(wordOf(f.elem(i), k)));
   }
   return maxOverNodes(worst);
 }

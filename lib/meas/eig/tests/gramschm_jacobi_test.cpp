@@ -23,7 +23,9 @@ protected:
   static void SetUpTestSuite() { useLattice({4, 4, 4, 4}); }
 };
 
-C dot(const LF& a, const LF& b, const Fenn::OrderedSubset& s) { return cplxOf(Fenn::innerProduct(a, b, s)); }
+C dot(const LF& a, const LF& b, const Fenn::OrderedSubset& s) {
+  return cplxOf(Fenn::innerProduct(a, b, s));
+}
 
 // n orthonormal vectors on s from random fields, orthonormalised here by a
 // twice-repeated classical projection in plain complex arithmetic.
@@ -47,7 +49,9 @@ struct SubsetCase {
   const Fenn::OrderedSubset* s;
 };
 
-std::vector<SubsetCase> subsets() { return {{"all", &Fenn::all}, {"odd", &Fenn::rb[1]}}; }
+std::vector<SubsetCase> subsets() {
+  return {{"all", &Fenn::all}, {"odd", &Fenn::rb[1]}};
+}
 
 TEST_F(EigBasics, GramSchmidtProjectsOutAnOrthonormalSetOnItsSubsetOnly) {
   for (const SubsetCase& sc : subsets()) {
@@ -60,7 +64,8 @@ TEST_F(EigBasics, GramSchmidtProjectsOutAnOrthonormalSetOnItsSubsetOnly) {
     randomField(psi, 7);
     before = psi;
     Tamrik::GramSchm(psi, v, s);
-    for (int i = 0; i < 4; ++i) EXPECT_LT(std::abs(dot(v[i], psi, s)), 1e-13);
+    for (int i = 0; i < 4; ++i)
+      EXPECT_LT(std::abs(dot(v[i], psi, s)), 1e-13);
     // Outside s nothing moves.
     LF diff = psi - before;
     EXPECT_EQ(largestOutside(diff, s), 0.0);
@@ -112,13 +117,16 @@ TEST_F(EigBasics, FiveDimensionalGramSchmidtSumsTheSlicesOnce) {
   const Fenn::multi1d<LF> basis = orthonormalSet(2 * n5, 500, s);
   Fenn::multi2d<LF> vec(2, n5);
   for (int i = 0; i < 2; ++i)
-    for (int k = 0; k < n5; ++k) vec(i, k) = Fenn::Real(1.0 / std::sqrt(double(n5))) * basis[i * n5 + k];
+    for (int k = 0; k < n5; ++k)
+      vec(i, k) = Fenn::Real(1.0 / std::sqrt(double(n5))) * basis[i * n5 + k];
   Fenn::multi1d<LF> psi(n5);
-  for (int k = 0; k < n5; ++k) randomOn(psi[k], 40 + k, s);
+  for (int k = 0; k < n5; ++k)
+    randomOn(psi[k], 40 + k, s);
   Tamrik::GramSchmArray(psi, vec, s);
   for (int i = 0; i < 2; ++i) {
     C overlap = 0;
-    for (int k = 0; k < n5; ++k) overlap += dot(vec(i, k), psi[k], s);
+    for (int k = 0; k < n5; ++k)
+      overlap += dot(vec(i, k), psi[k], s);
     EXPECT_LT(std::abs(overlap), 1e-13);
   }
 
@@ -127,10 +135,12 @@ TEST_F(EigBasics, FiveDimensionalGramSchmidtSumsTheSlicesOnce) {
   Fenn::multi2d<LF> vec0(2, n5);
   Fenn::multi2d<LF> psi0(1, n5);
   for (int i = 0; i < 2; ++i)
-    for (int k = 0; k < n5; ++k) vec0(i, k) = k == 0 ? v4[i] : LF(Fenn::zero);
+    for (int k = 0; k < n5; ++k)
+      vec0(i, k) = k == 0 ? v4[i] : LF(Fenn::zero);
   LF p4;
   randomOn(p4, 77, s);
-  for (int k = 0; k < n5; ++k) psi0(0, k) = k == 0 ? p4 : LF(Fenn::zero);
+  for (int k = 0; k < n5; ++k)
+    psi0(0, k) = k == 0 ? p4 : LF(Fenn::zero);
   Tamrik::GramSchmArray(psi0, vec0, 2, s);
   Tamrik::GramSchm(p4, v4, 2, s);
   EXPECT_LT(relDiff(psi0(0, 0), p4), 1e-14);
@@ -172,9 +182,10 @@ std::vector<JacobiCase> jacobiCases() {
       {"eigenvalues -3, 1, 2", hermitian({-3, 1, 2}, {0, 0, 0}), 1, 1},
       {"zero diagonal", hermitian({0, 0.5}, {C(0, 0.3)}), 2, 10},
       {"plus minus pair", hermitian({0, 0}, {C(0.6, 0.8)}), 2, 10},
-      {"general five", hermitian({1.5, -0.7, 2.2, 0.3, -1.9},
-                                 {C(0.3, 0.1), C(-0.2, 0.4), C(0.5, -0.1), C(0.1, 0.1), C(0, -0.6), C(0.2, 0.2),
-                                  C(-0.4, 0), C(0.3, -0.3), C(0.05, 0.5), C(0.7, 0.1)}),
+      {"general five",
+       hermitian({1.5, -0.7, 2.2, 0.3, -1.9},
+                 {C(0.3, 0.1), C(-0.2, 0.4), C(0.5, -0.1), C(0.1, 0.1), C(0, -0.6), C(0.2, 0.2),
+                  C(-0.4, 0), C(0.3, -0.3), C(0.05, 0.5), C(0.7, 0.1)}),
        2, 20},
   };
 }
@@ -192,7 +203,8 @@ TEST_F(EigBasics, JacobiDiagonalisesTheProjectedMatrix) {
       int idx = 0;
       for (int p = 0; p < n; ++p) {
         lambda[p] = jc.H[p][p].real();
-        for (int q = 0; q < p; ++q) off[idx++] = toComplex(jc.H[q][p]);
+        for (int q = 0; q < p; ++q)
+          off[idx++] = toComplex(jc.H[q][p]);
       }
       const int sweeps = Tamrik::SN_Jacob(psi, n, lambda, off, Fenn::Real(1e-15), 50, s);
       EXPECT_GE(sweeps, jc.min_sweeps);
@@ -201,21 +213,25 @@ TEST_F(EigBasics, JacobiDiagonalisesTheProjectedMatrix) {
       // U_mn = <e_m, psi_n>: H U = U Lambda, U unitary, |lambda| ascending.
       Dense U(n, std::vector<C>(n));
       for (int m = 0; m < n; ++m)
-        for (int k = 0; k < n; ++k) U[m][k] = dot(e[m], psi[k], s);
+        for (int k = 0; k < n; ++k)
+          U[m][k] = dot(e[m], psi[k], s);
       double scale = 0;
       for (const auto& row : jc.H)
-        for (C z : row) scale = std::fmax(scale, std::abs(z));
+        for (C z : row)
+          scale = std::fmax(scale, std::abs(z));
       for (int k = 0; k < n; ++k) {
         for (int l = 0; l < n; ++l) {
           C hu = 0;
-          for (int m = 0; m < n; ++m) hu += jc.H[l][m] * U[m][k];
+          for (int m = 0; m < n; ++m)
+            hu += jc.H[l][m] * U[m][k];
           EXPECT_LT(std::abs(hu - dbl(lambda[k]) * U[l][k]), 1e-13 * (1 + scale)) << "vector " << k;
         }
         if (k > 0) {
           EXPECT_LE(std::fabs(dbl(lambda[k - 1])), std::fabs(dbl(lambda[k])));
         }
       }
-      EXPECT_LT(orthonormalityError(n, [&](int i, int j) { return dot(psi[i], psi[j], s); }), 1e-13);
+      EXPECT_LT(orthonormalityError(n, [&](int i, int j) { return dot(psi[i], psi[j], s); }),
+                1e-13);
       // The trace is kept.
       double tr = 0, tr0 = 0;
       for (int k = 0; k < n; ++k) {
@@ -236,7 +252,8 @@ TEST_F(EigBasics, JacobiOrdersMinusThreeOneTwoAsOneTwoMinusThreeWithTheirVectors
   lambda[1] = 1.0;
   lambda[2] = 2.0;
   Fenn::multi1d<Fenn::Complex> off(3);
-  for (int i = 0; i < 3; ++i) off[i] = toComplex(0);
+  for (int i = 0; i < 3; ++i)
+    off[i] = toComplex(0);
   EXPECT_EQ(Tamrik::SN_Jacob(psi, 3, lambda, off, Fenn::Real(1e-12), 50, s), 1);
   EXPECT_EQ(dbl(lambda[0]), 1.0);
   EXPECT_EQ(dbl(lambda[1]), 2.0);

@@ -41,9 +41,13 @@ struct SubsetCase {
   const Fenn::OrderedSubset* s;
   int parity; // -1 for all sites
 };
-std::vector<SubsetCase> subsets() { return {{"all", &Fenn::all, -1}, {"odd", &Fenn::rb[1], 1}}; }
+std::vector<SubsetCase> subsets() {
+  return {{"all", &Fenn::all, -1}, {"odd", &Fenn::rb[1], 1}};
+}
 
-C dot(const LF& a, const LF& b, const Fenn::OrderedSubset& s) { return cplxOf(Fenn::innerProduct(a, b, s)); }
+C dot(const LF& a, const LF& b, const Fenn::OrderedSubset& s) {
+  return cplxOf(Fenn::innerProduct(a, b, s));
+}
 
 double residual(const Tamrik::LinearOperator<LF>& M, const LF& v, double l) {
   LF t = Fenn::zero;
@@ -55,7 +59,8 @@ double residual(const Tamrik::LinearOperator<LF>& M, const LF& v, double l) {
 
 Fenn::multi1d<LF> startVectors(int n, const Fenn::OrderedSubset& s, std::uint64_t seed = 70) {
   Fenn::multi1d<LF> psi(n);
-  for (int i = 0; i < n; ++i) randomOn(psi[i], seed + i, s);
+  for (int i = 0; i < n; ++i)
+    randomOn(psi[i], seed + i, s);
   return psi;
 }
 
@@ -67,8 +72,10 @@ std::string text(Fenn::XMLBufferWriter& w) {
     if (in[i] == '>') {
       out += '>';
       std::size_t j = i + 1;
-      while (j < in.size() && std::isspace(static_cast<unsigned char>(in[j]))) ++j;
-      if (j < in.size() && in[j] == '<') i = j - 1;
+      while (j < in.size() && std::isspace(static_cast<unsigned char>(in[j])))
+        ++j;
+      if (j < in.size() && in[j] == '<')
+        i = j - 1;
       continue;
     }
     out += in[i];
@@ -89,19 +96,23 @@ TEST_F(EigSolvers, RitzCGFindsTheLowestEigenpairsOneByOne) {
     Fenn::multi1d<Real> lambda(n);
     int n_cg = 0;
     Fenn::XMLBufferWriter xml;
-    Tamrik::EigSpecRitzCG(M, lambda, psi, n, 5, 1, 2000, Real(rsd_r), Real(rsd_a), Real(1e-12), false, n_cg, xml);
+    Tamrik::EigSpecRitzCG(M, lambda, psi, n, 5, 1, 2000, Real(rsd_r), Real(rsd_a), Real(1e-12),
+                          false, n_cg, xml);
     EXPECT_GT(n_cg, 0);
     for (int i = 0; i < n; ++i) {
       EXPECT_NEAR(dbl(lambda[i]), exact[i], rsd_r * exact[i]) << i;
       EXPECT_LT(residual(M, psi[i], dbl(lambda[i])), 2 * rsd_r * exact[i]) << i;
       EXPECT_EQ(largestOutside(psi[i], *sc.s), 0.0);
     }
-    EXPECT_LT(orthonormalityError(n, [&](int i, int j) { return dot(psi[i], psi[j], *sc.s); }), 1e-12);
+    EXPECT_LT(orthonormalityError(n, [&](int i, int j) { return dot(psi[i], psi[j], *sc.s); }),
+              1e-12);
     const std::string out = text(xml);
-    if (!Fenn::Layout::primaryNode()) continue; // the XML lives on the primary node
+    if (!Fenn::Layout::primaryNode())
+      continue; // the XML lives on the primary node
     EXPECT_NE(out.find("<EigSpecRitzCG><eval1><n_count>"), std::string::npos) << out;
     EXPECT_NE(out.find("<eval4>"), std::string::npos);
-    EXPECT_NE(out.find("<n_cg_tot>" + std::to_string(n_cg) + "</n_cg_tot></EigSpecRitzCG>"), std::string::npos);
+    EXPECT_NE(out.find("<n_cg_tot>" + std::to_string(n_cg) + "</n_cg_tot></EigSpecRitzCG>"),
+              std::string::npos);
   }
 }
 
@@ -113,21 +124,26 @@ TEST_F(EigSolvers, KalkreuterSimmaFindsTheSameAndKeepsTheExtraEstimates) {
     const int n = 4, dummy = 2;
     Fenn::multi1d<LF> psi = startVectors(n + dummy, *sc.s);
     Fenn::multi1d<Real> lambda(n + dummy + 1);
-    for (int i = 0; i < lambda.size(); ++i) lambda[i] = 1.0 + i;
+    for (int i = 0; i < lambda.size(); ++i)
+      lambda[i] = 1.0 + i;
     int n_cg = -1, n_ks = -1, n_jacob = -1;
     Fenn::XMLBufferWriter xml;
-    Tamrik::EigSpecRitzKS(M, lambda, psi, n, dummy, 5, 1, 30, 100, Real(0.1), 5000, Real(rsd_r), Real(rsd_a),
-                          Real(1e-12), false, n_cg, n_ks, n_jacob, xml);
+    Tamrik::EigSpecRitzKS(M, lambda, psi, n, dummy, 5, 1, 30, 100, Real(0.1), 5000, Real(rsd_r),
+                          Real(rsd_a), Real(1e-12), false, n_cg, n_ks, n_jacob, xml);
     EXPECT_GE(n_ks, 1);
     EXPECT_GE(n_jacob, n_ks);
     for (int i = 0; i < n; ++i) {
       EXPECT_NEAR(dbl(lambda[i]), exact[i], rsd_r * exact[i]) << i;
       EXPECT_LT(residual(M, psi[i], dbl(lambda[i])), 2 * rsd_r * exact[i]) << i;
     }
-    for (int i = n; i < lambda.size(); ++i) EXPECT_EQ(dbl(lambda[i]), 1.0 + i);
-    EXPECT_LT(orthonormalityError(n + dummy, [&](int i, int j) { return dot(psi[i], psi[j], *sc.s); }), 1e-12);
+    for (int i = n; i < lambda.size(); ++i)
+      EXPECT_EQ(dbl(lambda[i]), 1.0 + i);
+    EXPECT_LT(
+        orthonormalityError(n + dummy, [&](int i, int j) { return dot(psi[i], psi[j], *sc.s); }),
+        1e-12);
     const std::string out = text(xml);
-    if (!Fenn::Layout::primaryNode()) continue;
+    if (!Fenn::Layout::primaryNode())
+      continue;
     EXPECT_NE(out.find("<EigSpecRitzKS><KS_iter><ev><n_count>"), std::string::npos) << out;
     EXPECT_NE(out.find("<n_KS>" + std::to_string(n_ks) + "</n_KS><lambda_H>"), std::string::npos);
   }
@@ -139,8 +155,8 @@ TEST_F(EigSolvers, KalkreuterSimmaWithOneVectorIsThePlainSolve) {
   Fenn::multi1d<Real> lambda(3);
   int n_cg = 0, n_ks = 17, n_jacob = 23;
   Fenn::XMLBufferWriter xml;
-  Tamrik::EigSpecRitzKS(M, lambda, psi, 1, 2, 5, 1, 30, 0, Real(0.1), 2000, Real(rsd_r), Real(rsd_a), Real(1e-12),
-                        false, n_cg, n_ks, n_jacob, xml);
+  Tamrik::EigSpecRitzKS(M, lambda, psi, 1, 2, 5, 1, 30, 0, Real(0.1), 2000, Real(rsd_r),
+                        Real(rsd_a), Real(1e-12), false, n_cg, n_ks, n_jacob, xml);
   EXPECT_NEAR(dbl(lambda[0]), 0.10, rsd_r);
   EXPECT_EQ(n_ks, 17);
   EXPECT_EQ(n_jacob, 23);
@@ -156,14 +172,16 @@ TEST_F(EigSolvers, SquaredEigenpairsBecomeSignedEigenpairs) {
   const int n = 4, dummy = 2;
   Fenn::multi1d<LF> psi = startVectors(n + dummy, Fenn::all, 90);
   Fenn::multi1d<Real> lambda(n + dummy);
-  for (int i = 0; i < n + dummy; ++i) lambda[i] = 1.0;
+  for (int i = 0; i < n + dummy; ++i)
+    lambda[i] = 1.0;
   int n_cg = 0, n_ks = 0, n_jacob = 0;
   Fenn::XMLBufferWriter xml;
-  Tamrik::EigSpecRitzKS(MM, lambda, psi, n, dummy, 5, 1, 30, 100, Real(0.1), 5000, Real(1e-8), Real(1e-12),
-                        Real(1e-12), false, n_cg, n_ks, n_jacob, xml);
+  Tamrik::EigSpecRitzKS(MM, lambda, psi, n, dummy, 5, 1, 30, 100, Real(0.1), 5000, Real(1e-8),
+                        Real(1e-12), Real(1e-12), false, n_cg, n_ks, n_jacob, xml);
   Fenn::multi1d<bool> valid;
   int n_valid = -1, n_fix = -1;
-  Tamrik::fixMMev2Mev(H, lambda, psi, n, Real(1e-6), Real(1e-12), Real(1e-12), valid, n_valid, n_fix);
+  Tamrik::fixMMev2Mev(H, lambda, psi, n, Real(1e-6), Real(1e-12), Real(1e-12), valid, n_valid,
+                      n_fix);
   EXPECT_EQ(n_valid, n);
   ASSERT_EQ(valid.size(), n);
   const std::vector<double> exact = H.spectrum(-1);
@@ -175,7 +193,8 @@ TEST_F(EigSolvers, SquaredEigenpairsBecomeSignedEigenpairs) {
   // The pair +-0.2 comes out with both signs.
   EXPECT_NEAR(dbl(lambda[0]) + dbl(lambda[1]), 0.0, 1e-7);
   EXPECT_NEAR(dbl(lambda[3]), -0.35, 1e-7);
-  for (int i = n; i < n + dummy; ++i) EXPECT_EQ(dbl(lambda[i]), 1.0);
+  for (int i = n; i < n + dummy; ++i)
+    EXPECT_EQ(dbl(lambda[i]), 1.0);
 }
 
 TEST_F(EigSolvers, ASquaredEigenvalueGivenOnceValidatesOneOfThePair) {
@@ -184,8 +203,10 @@ TEST_F(EigSolvers, ASquaredEigenvalueGivenOnceValidatesOneOfThePair) {
   LF a = Fenn::zero, b = Fenn::zero;
   for (int i = 0; i < Fenn::Layout::sitesOnNode(); ++i) {
     const Coord x = coordOf(i);
-    if (x == Coord{1, 0, 0, 0}) setWord(a.elem(i), 0, 1.0);
-    if (x == Coord{0, 1, 0, 0}) setWord(b.elem(i), 5, 1.0);
+    if (x == Coord{1, 0, 0, 0})
+      setWord(a.elem(i), 0, 1.0);
+    if (x == Coord{0, 1, 0, 0})
+      setWord(b.elem(i), 5, 1.0);
   }
   Fenn::multi1d<LF> psi(2);
   psi[0] = Real(std::sqrt(0.5)) * (a + b);
@@ -195,7 +216,8 @@ TEST_F(EigSolvers, ASquaredEigenvalueGivenOnceValidatesOneOfThePair) {
   lambda[1] = 0.5;
   Fenn::multi1d<bool> valid;
   int n_valid = -1, n_fix = -1;
-  Tamrik::fixMMev2Mev(H, lambda, psi, 2, Real(1e-8), Real(1e-12), Real(1e-12), valid, n_valid, n_fix);
+  Tamrik::fixMMev2Mev(H, lambda, psi, 2, Real(1e-8), Real(1e-12), Real(1e-12), valid, n_valid,
+                      n_fix);
   EXPECT_EQ(n_valid, 1);
   EXPECT_TRUE(valid[0]);
   EXPECT_FALSE(valid[1]);
@@ -219,21 +241,22 @@ TEST_F(EigSolvers, AStartingEigenvectorReturnsAtOnceWhenNoMinimumIsAsked) {
   const DiagOp M(positiveLow(), false, Fenn::all);
   LF v = Fenn::zero;
   for (int i = 0; i < Fenn::Layout::sitesOnNode(); ++i)
-    if (coordOf(i) == Coord{0, 1, 0, 0}) setWord(v.elem(i), 5, 3.0);
+    if (coordOf(i) == Coord{0, 1, 0, 0})
+      setWord(v.elem(i), 5, 3.0);
   Fenn::multi1d<LF> psi(1);
   psi[0] = v;
   Real lambda = 0, grad = -1;
   int count = -1;
-  Tamrik::Ritz(M, lambda, psi, 1, Real(rsd_r), Real(rsd_a), Real(1e-12), 5, 0, 100, 100, false, count, grad, false,
-               Real(1), Real(1));
+  Tamrik::Ritz(M, lambda, psi, 1, Real(rsd_r), Real(rsd_a), Real(1e-12), 5, 0, 100, 100, false,
+               count, grad, false, Real(1), Real(1));
   EXPECT_EQ(count, 0);
   EXPECT_NEAR(dbl(lambda), 0.15, 1e-15);
   EXPECT_EQ(relDiff(psi[0], v), 0.0); // left unnormalised
   EXPECT_EQ(dbl(grad), 0.0);          // the start gradient
 
   // With n_min = 1 the first iteration runs.
-  Tamrik::Ritz(M, lambda, psi, 1, Real(rsd_r), Real(rsd_a), Real(1e-12), 5, 1, 100, 100, false, count, grad, false,
-               Real(1), Real(1));
+  Tamrik::Ritz(M, lambda, psi, 1, Real(rsd_r), Real(rsd_a), Real(1e-12), 5, 1, 100, 100, false,
+               count, grad, false, Real(1), Real(1));
   EXPECT_EQ(count, 1);
   EXPECT_NEAR(dbl(Fenn::norm2(psi[0])), 1.0, 1e-14);
 }
@@ -247,12 +270,15 @@ TEST_F(EigSolvers, FiveDimensionalFormsAgreeWithTheFourDimensionalOnes) {
     Fenn::multi1d<LF> psi4 = startVectors(n, Fenn::rb[1]);
     Fenn::multi2d<LF> psi5(n, n5);
     for (int i = 0; i < n; ++i)
-      for (int k = 0; k < n5; ++k) psi5(i, k) = k == 0 ? psi4[i] : LF(Fenn::zero);
+      for (int k = 0; k < n5; ++k)
+        psi5(i, k) = k == 0 ? psi4[i] : LF(Fenn::zero);
     Fenn::multi1d<Real> l4(n), l5(n);
     int c4 = 0, c5 = 0;
     Fenn::XMLBufferWriter x4, x5;
-    Tamrik::EigSpecRitzCG(M4, l4, psi4, n, 5, 1, 2000, Real(rsd_r), Real(rsd_a), Real(1e-12), true, c4, x4);
-    Tamrik::EigSpecRitzCG(M5, l5, psi5, n, 5, 1, 2000, Real(rsd_r), Real(rsd_a), Real(1e-12), true, c5, x5);
+    Tamrik::EigSpecRitzCG(M4, l4, psi4, n, 5, 1, 2000, Real(rsd_r), Real(rsd_a), Real(1e-12), true,
+                          c4, x4);
+    Tamrik::EigSpecRitzCG(M5, l5, psi5, n, 5, 1, 2000, Real(rsd_r), Real(rsd_a), Real(1e-12), true,
+                          c5, x5);
     // Zero extra slices stay zero: the same iteration exactly.
     EXPECT_EQ(c4, c5);
     for (int i = 0; i < n; ++i) {
@@ -263,15 +289,18 @@ TEST_F(EigSolvers, FiveDimensionalFormsAgreeWithTheFourDimensionalOnes) {
     // The Kalkreuter-Simma and fix forms on the doubled spectrum.
     Fenn::multi2d<LF> start(n + 1, n5);
     for (int i = 0; i < n + 1; ++i)
-      for (int k = 0; k < n5; ++k) randomOn(start(i, k), 300 + 10 * i + k, Fenn::rb[1]);
+      for (int k = 0; k < n5; ++k)
+        randomOn(start(i, k), 300 + 10 * i + k, Fenn::rb[1]);
     Fenn::multi1d<Real> lks(n + 1);
-    for (int i = 0; i < n + 1; ++i) lks[i] = 1.0;
+    for (int i = 0; i < n + 1; ++i)
+      lks[i] = 1.0;
     int cg = 0, ks = 0, jac = 0;
     Fenn::XMLBufferWriter xks;
-    Tamrik::EigSpecRitzKS(M5, lks, start, n, 1, 5, 1, 30, 100, Real(0.1), 5000, Real(rsd_r), Real(rsd_a),
-                          Real(1e-12), false, cg, ks, jac, xks);
+    Tamrik::EigSpecRitzKS(M5, lks, start, n, 1, 5, 1, 30, 100, Real(0.1), 5000, Real(rsd_r),
+                          Real(rsd_a), Real(1e-12), false, cg, ks, jac, xks);
     const std::vector<double> exact = M4.spectrum(1);
-    for (int i = 0; i < n; ++i) EXPECT_NEAR(dbl(lks[i]), exact[i / n5], rsd_r) << i;
+    for (int i = 0; i < n; ++i)
+      EXPECT_NEAR(dbl(lks[i]), exact[i / n5], rsd_r) << i;
   }
 }
 

@@ -16,7 +16,9 @@ using Tamrik::TheNamedObjectMap;
 
 namespace {
 
-double dbl(const Fenn::Real& r) { return r.elem().elem().elem().elem(); }
+double dbl(const Fenn::Real& r) {
+  return r.elem().elem().elem().elem();
+}
 
 class EigenInfoRecord : public ::testing::Test {
 protected:

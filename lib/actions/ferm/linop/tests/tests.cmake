@@ -27,3 +27,10 @@ tamrik_add_gtest(NAME linop_wilson
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/wilson_linop_test.cpp
   LIBS tamrik_physics_fixture fenn_test_main
   RANKS 1 2 4 8 TIMEOUT 180)
+
+# The clover term against a dense build, the clover operators against the
+# Wilson ones and their identities, the forces against finite differences.
+tamrik_add_gtest(NAME linop_clover
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/clover_linop_test.cpp
+  LIBS tamrik_physics_fixture fenn_test_main
+  RANKS 1 2 4 8 TIMEOUT 300)

@@ -1,5 +1,7 @@
 #include "actions/ferm/linop/clover_term_w.h"
 
+#include "actions/ferm/linop/clover_site.h"
+
 #include "fenn/components.h"
 #include "fenn/console.h"
 #include "fenn/gamma.h"
@@ -31,35 +33,6 @@ double value(const Fenn::Real& r) {
 // Index of A_j(i, k), k < i, in the packed lower triangle.
 constexpr int low(int i, int k) {
   return i * (i - 1) / 2 + k;
-}
-
-// out = A in for one site: both 6x6 blocks straight from the packed record.
-// The input is read whole before the output is stored, so out may be in.
-inline void clovSite(double* __restrict out_, const double* in, const PrimitiveClovTriang& t) {
-  double o[24];
-  for (int j = 0; j < 2; ++j) {
-    const double* v = in + 12 * j;
-    double* r = o + 12 * j;
-    const double* d = t.diag[j];
-    for (int i = 0; i < 6; ++i) {
-      r[2 * i] = d[i] * v[2 * i];
-      r[2 * i + 1] = d[i] * v[2 * i + 1];
-    }
-    const double(*L)[2] = t.offd[j];
-    for (int i = 1; i < 6; ++i) {
-      for (int k = 0; k < i; ++k) {
-        const double lr = L[low(i, k)][0], li = L[low(i, k)][1];
-        // r(i) += L v(k); r(k) += conj(L) v(i)
-        r[2 * i] += lr * v[2 * k] - li * v[2 * k + 1];
-        r[2 * i + 1] += lr * v[2 * k + 1] + li * v[2 * k];
-        r[2 * k] += lr * v[2 * i] + li * v[2 * i + 1];
-        r[2 * k + 1] += lr * v[2 * i + 1] - li * v[2 * i];
-      }
-    }
-  }
-  for (int w = 0; w < 24; ++w) {
-    out_[w] = o[w];
-  }
 }
 
 C offdAt(const PrimitiveClovTriang& t, int j, int i, int k) {
@@ -193,10 +166,7 @@ void FennCloverTerm::applyBlocks(LatticeFermion& chi, const LatticeFermion& psi,
   const Fenn::OrderedSubset& s = Fenn::rb[cb];
   double* out = reinterpret_cast<double*>(chi.getF());
   const double* in = reinterpret_cast<const double*>(psi.getF());
-  const PrimitiveClovTriang* t = tri.data();
-  for (int x = s.start(); x <= s.end(); ++x) {
-    clovSite(out + 24 * static_cast<std::size_t>(x), in + 24 * static_cast<std::size_t>(x), t[x]);
-  }
+  CloverSite::sites(out, in, tri.data(), s.start(), s.end() + 1);
 }
 
 void FennCloverTerm::apply(LatticeFermion& chi, const LatticeFermion& psi, PlusMinus,

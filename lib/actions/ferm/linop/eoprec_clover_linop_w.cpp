@@ -13,7 +13,6 @@ void EvenOddPrecCloverLinOp::create(Handle<WilsonFermState> fs, const CloverFerm
 }
 
 void EvenOddPrecCloverBlocks::operator()(T& chi, const T& psi, PlusMinus isign) const {
-  LatticeFermion t1, t2;
   D.apply(t1, psi, isign, hopEven, HopScale<double>());
   invclov.applyBlocks(t2, t1, 0);
   // chi may be psi: the clover pass reads each odd site before writing it,

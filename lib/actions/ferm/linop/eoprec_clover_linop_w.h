@@ -66,6 +66,9 @@ protected:
   FennWilsonDslash D;
   FennCloverTerm clov;
   FennCloverTerm invclov;
+  // Scratch of operator(): an application allocates nothing (one thread
+  // per node, so no two applications of one operator overlap).
+  mutable Fenn::LatticeFermion t1, t2;
 };
 
 class EvenOddPrecCloverLinOp : public EvenOddPrecCloverBlocks {

@@ -12,6 +12,7 @@ target_sources(tamriklib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/dslash_w.cpp
   ${CMAKE_CURRENT_LIST_DIR}/unprec_wilson_linop_w.cpp
   ${CMAKE_CURRENT_LIST_DIR}/eoprec_wilson_linop_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/clover_site.cpp
   ${CMAKE_CURRENT_LIST_DIR}/clover_term_w.cpp
   ${CMAKE_CURRENT_LIST_DIR}/eoprec_clover_linop_w.cpp
   ${CMAKE_CURRENT_LIST_DIR}/unprec_clover_linop_w.cpp
@@ -21,4 +22,7 @@ target_sources(tamriklib PRIVATE
 # vectoriser would merge the broadcasts of link entries into wide loads and
 # lane shuffles.
 set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/hopping_site.cpp PROPERTIES
+  COMPILE_OPTIONS "-fno-tree-slp-vectorize;-fno-tree-loop-vectorize")
+# The clover site loop is vectorised by hand, like the hopping loops.
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/clover_site.cpp PROPERTIES
   COMPILE_OPTIONS "-fno-tree-slp-vectorize;-fno-tree-loop-vectorize")

@@ -4,6 +4,7 @@
 #include "actions/ferm/fermacts/clover_fermact_w.h"
 #include "actions/ferm/fermacts/parwilson_fermact_w.h"
 #include "actions/ferm/fermacts/hamberwu_fermact_w.h"
+#include "actions/ferm/fermacts/polycheb_fermact_w.h"
 #include "actions/ferm/fermbcs/fermbcs_w.h"
 #include "actions/ferm/fermstates/fermstates_w.h"
 #include "actions/ferm/invert/syssolver_factories.h"
@@ -40,6 +41,7 @@ bool registerAll() {
                                        EvenOddPrecCloverFermActEnv::registerAll,
                                        UnprecCloverFermActEnv::registerAll,
                                        UnprecHamberWuFermActEnv::registerAll,
+                                       PolyChebFermActEnv::registerAll,
                                    });
 }
 } // namespace WilsonTypeFermActs4DEnv

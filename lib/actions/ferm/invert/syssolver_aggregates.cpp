@@ -2,6 +2,7 @@
 
 #include "actions/ferm/invert/multi_syssolver_cg.h"
 #include "actions/ferm/invert/syssolver_cg_array.h"
+#include "actions/ferm/invert/syssolver_polyprec_cg.h"
 
 // One aggregate per family of solver factories. A solver kind joins its
 // family by adding its own registerAll (which inserts into the factories of
@@ -26,7 +27,8 @@ TAMRIK_SOLVER_AGGREGATE(MdagMSysSolverArrayEnv,
                         MdagMSysSolverCGArrayEnv::registerAll)
 TAMRIK_SOLVER_AGGREGATE(MdagMMultiSysSolverArrayEnv,
                         MdagMMultiSysSolverCGArrayEnv::registerAll)
-TAMRIK_SOLVER_AGGREGATE(PolyPrecSysSolverEnv)
+TAMRIK_SOLVER_AGGREGATE(PolyPrecSysSolverEnv,
+                        PolyPrecSysSolverCGEnv::registerAll)
 
 } // namespace Tamrik
 

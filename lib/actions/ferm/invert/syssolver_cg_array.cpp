@@ -16,7 +16,7 @@ namespace {
 }
 } // namespace
 
-CGArrayParams::CGArrayParams(Fenn::XMLReader& xml, const std::string& path) {
+CGInverterParams::CGInverterParams(Fenn::XMLReader& xml, const std::string& path) {
   Fenn::XMLReader paramtop(xml, path);
   Fenn::read(paramtop, "RsdCG", RsdCG);
   Fenn::read(paramtop, "MaxCG", MaxCG);
@@ -38,7 +38,7 @@ CGArrayParams::CGArrayParams(Fenn::XMLReader& xml, const std::string& path) {
 namespace {
 template <class Op, class T>
 SystemSolverResults_t restarted(const Op& A, const multi1d<T>& rhs, multi1d<T>& psi,
-                                const CGArrayParams& p) {
+                                const CGInverterParams& p) {
   SystemSolverResults_t res;
   for (int k = 0; k < p.numRestarts; ++k) {
     const SystemSolverResults_t r1 = InvCG2(A, rhs, psi, p.RsdCG, p.MaxCG);
@@ -78,7 +78,7 @@ bool registered = false;
 LinOpSystemSolverArray<Fenn::LatticeFermion>*
 createFerm(Fenn::XMLReader& xml, const std::string& path,
            Handle<const LinearOperatorArray<Fenn::LatticeFermion>> A) {
-  return new LinOpSysSolverCGArray<Fenn::LatticeFermion>(A, CGArrayParams(xml, path));
+  return new LinOpSysSolverCGArray<Fenn::LatticeFermion>(A, CGInverterParams(xml, path));
 }
 bool registerAll() {
   if (registered) {
@@ -99,7 +99,7 @@ bool registered = false;
 MdagMSystemSolverArray<Fenn::LatticeFermion>*
 createFerm(Fenn::XMLReader& xml, const std::string& path,
            Handle<const LinearOperatorArray<Fenn::LatticeFermion>> A) {
-  return new MdagMSysSolverCGArray<Fenn::LatticeFermion>(A, CGArrayParams(xml, path));
+  return new MdagMSysSolverCGArray<Fenn::LatticeFermion>(A, CGInverterParams(xml, path));
 }
 bool registerAll() {
   if (registered) {

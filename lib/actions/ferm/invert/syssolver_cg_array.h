@@ -21,10 +21,10 @@
 
 namespace Tamrik {
 
-// What the array CG solvers read from their group.
-struct CGArrayParams {
-  CGArrayParams() = default;
-  CGArrayParams(Fenn::XMLReader& xml, const std::string& path);
+// What the CG solvers of this folder read from their group.
+struct CGInverterParams {
+  CGInverterParams() = default;
+  CGInverterParams(Fenn::XMLReader& xml, const std::string& path);
   Fenn::Real RsdCG = 1e-8;
   int MaxCG = 0;
   int numRestarts = 1;
@@ -32,7 +32,7 @@ struct CGArrayParams {
 
 template <class T> class LinOpSysSolverCGArray : public LinOpSystemSolverArray<T> {
 public:
-  LinOpSysSolverCGArray(Handle<const LinearOperatorArray<T>> A_, const CGArrayParams& p)
+  LinOpSysSolverCGArray(Handle<const LinearOperatorArray<T>> A_, const CGInverterParams& p)
       : A(A_), invParam(p) {}
   int size() const override { return A->size(); }
   SystemSolverResults_t operator()(Fenn::multi1d<T>& psi, const Fenn::multi1d<T>& chi) const override;
@@ -40,12 +40,12 @@ public:
 
 private:
   Handle<const LinearOperatorArray<T>> A;
-  CGArrayParams invParam;
+  CGInverterParams invParam;
 };
 
 template <class T> class MdagMSysSolverCGArray : public MdagMSystemSolverArray<T> {
 public:
-  MdagMSysSolverCGArray(Handle<const LinearOperatorArray<T>> A_, const CGArrayParams& p)
+  MdagMSysSolverCGArray(Handle<const LinearOperatorArray<T>> A_, const CGInverterParams& p)
       : A(A_), invParam(p) {}
   int size() const override { return A->size(); }
   SystemSolverResults_t operator()(Fenn::multi1d<T>& psi, const Fenn::multi1d<T>& chi) const override;
@@ -53,7 +53,7 @@ public:
 
 private:
   Handle<const LinearOperatorArray<T>> A;
-  CGArrayParams invParam;
+  CGInverterParams invParam;
 };
 
 extern template class LinOpSysSolverCGArray<Fenn::LatticeFermion>;

@@ -19,6 +19,7 @@ target_sources(tamriklib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/parwilson_linop_w.cpp
   ${CMAKE_CURRENT_LIST_DIR}/unprec_hamberwu_linop_w.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dslash_array_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/lpoly.cpp
 )
 # The hopping site loops are vectorised by hand; the compiler's own
 # vectoriser would merge the broadcasts of link entries into wide loads and

@@ -46,3 +46,9 @@ foreach(kind pivot_everywhere pivot_one_slice)
       FIRST_LINE_REGEX "^Clover term has negative diagonal element: diag_g\\[[0-5]\\]= [-0-9.e]+ at site: [0-9]+$")
   endforeach()
 endforeach()
+
+# The Chebyshev polynomial operator against an operator of known spectrum.
+tamrik_add_gtest(NAME linop_chebyshev
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/lpoly_test.cpp
+  LIBS tamrik_physics_fixture fenn_test_main
+  RANKS 1 4 TIMEOUT 120)

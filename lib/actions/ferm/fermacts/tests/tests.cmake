@@ -43,3 +43,9 @@ tamrik_add_fatal_test(NAME variants_fatal_hamberwu_aniso COMMAND variants_fatal_
   RANKS 2 STATUS 1 FIRST_LINE "UnprecHamberWuFermAct::linOp - currently no aniso support")
 tamrik_add_fatal_test(NAME variants_fatal_hamberwu_u0_zero COMMAND variants_fatal_driver hamberwu_u0_zero
   RANKS 2 STATUS 1 FIRST_LINE "UnprecHamberWuFermAct: u0 = 0 must be positive")
+tamrik_add_fatal_test(NAME variants_fatal_polycheb_degree0 COMMAND variants_fatal_driver polycheb_degree0
+  RANKS 2 STATUS 1 FIRST_LINE "lpoly: the degree 0 must be at least 1")
+tamrik_add_fatal_test(NAME variants_fatal_polycheb_no_aux COMMAND variants_fatal_driver polycheb_no_aux
+  RANKS 2 STATUS 1 FIRST_LINE "POLYNOMIAL_CHEBYSHEV: Caught Exception reading params: No auxilliary action")
+tamrik_add_fatal_test(NAME variants_fatal_multishift_targets COMMAND variants_fatal_driver multishift_targets
+  RANKS 2 STATUS 1 FIRST_LINE "MdagMMultiSysSolverCG: shifts incompatible")

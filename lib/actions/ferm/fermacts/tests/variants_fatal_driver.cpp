@@ -4,6 +4,8 @@
 #include "actions/ferm/fermacts/fermacts_aggregate_w.h"
 #include "actions/ferm/fermacts/fermact_factory_w.h"
 #include "actions/ferm/fermacts/wilson_fermact_w.h"
+#include "actions/ferm/fermacts/polycheb_fermact_w.h"
+#include "actions/ferm/invert/multi_syssolver_cg.h"
 #include "fenn/init.h"
 #include "fenn/lattice.h"
 #include "physics_fixture.h"
@@ -43,6 +45,23 @@ int run(const std::string& c) {
         makeAction("UNPRECONDITIONED_HAMBER-WU", "<Mass>0.1</Mass><u0>1</u0>" + aniso);
     const Handle<WilsonFermState> s(a->createState(u));
     delete a->linOp(s);
+  } else if (c == "polycheb_degree0" || c == "polycheb_no_aux") {
+    const std::string poly = "<PolyParams><degree>" + std::string(c == "polycheb_degree0" ? "0" : "4") +
+                             "</degree><UpperBound>5</UpperBound><LowerBound>0.1</LowerBound>"
+                             "<order>1</order></PolyParams>";
+    const std::string aux = c == "polycheb_no_aux"
+                                ? std::string()
+                                : "<AuxFermAct><FermAct>WILSON</FermAct><Mass>0.1</Mass>" + bc +
+                                      "</AuxFermAct>";
+    Handle<WilsonTypeFermActW> a = makeAction("POLYNOMIAL_CHEBYSHEV", poly + aux);
+    const Handle<WilsonFermState> s(a->createState(u));
+    delete dynamic_cast<const PolyChebFermAct&>(*a).polyLinOp(s);
+  } else if (c == "multishift_targets") {
+    MultiSysSolverCGParams p;
+    p.RsdCG.resize(2);
+    p.RsdCG[0] = 1e-8;
+    p.RsdCG[1] = 1e-9;
+    multiShiftTargets(p, 3);
   } else if (c == "hamberwu_u0_zero") {
     makeAction("UNPRECONDITIONED_HAMBER-WU", "<Mass>0.1</Mass><u0>0</u0>");
   } else {

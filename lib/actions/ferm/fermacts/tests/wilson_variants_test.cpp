@@ -10,6 +10,7 @@
 #include "actions/ferm/fermacts/fermacts_aggregate_w.h"
 #include "actions/ferm/fermacts/hamberwu_fermact_w.h"
 #include "actions/ferm/fermacts/parwilson_fermact_w.h"
+#include "actions/ferm/fermacts/polycheb_fermact_w.h"
 #include "actions/ferm/fermacts/wilson_fermact_w.h"
 #include "fenn/gamma.h"
 #include "fenn/lattice.h"
@@ -221,6 +222,48 @@ TEST_F(WilsonVariants, HamberWuIsGamma5HermitianAndCovariant) {
   transformColour(psig, psi, 5);
   transformColour(chig, apply(*M, psi, PLUS), 5);
   EXPECT_LT(diffOn(apply(*Mg, psig, PLUS), chig, all), 1e-13);
+}
+
+} // namespace
+
+namespace {
+
+// POLYNOMIAL_CHEBYSHEV hands out its auxiliary action's operators; its
+// preconditioned operator is hermitian and its solver solves P psi = chi
+// (residual recomputed here).
+TEST_F(WilsonVariants, ChebyshevActionSolvesThePreconditionedSystem) {
+  GaugeLinks weak;
+  randomGauge(weak, 29, 0.2);
+  const std::string aux = "<AuxFermAct><FermAct>UNPRECONDITIONED_WILSON</FermAct><Mass>0.5</Mass>" +
+                          antiperiodic + "</AuxFermAct>";
+  Handle<WilsonTypeFermActW> a = make(
+      "POLYNOMIAL_CHEBYSHEV",
+      "<PolyParams><degree>8</degree><UpperBound>60</UpperBound><LowerBound>0.2</LowerBound>"
+      "<order>3</order></PolyParams>" +
+          aux + antiperiodic);
+  const auto& cheb = dynamic_cast<const PolyChebFermAct&>(*a);
+  const Handle<WilsonFermState> s(a->createState(weak));
+  const Handle<const Op> A(a->linOp(s));
+  const Handle<const Op> W = opOf(*make("UNPRECONDITIONED_WILSON", "<Mass>0.5</Mass>" + antiperiodic), weak);
+  EXPECT_LT(diffOn(apply(*A, psi, PLUS), apply(*W, psi, PLUS), all), 1e-15);
+  const Handle<const Op> P(cheb.polyPrecLinOp(s));
+  LatticeFermion phi;
+  randomField(phi, 6);
+  const Complex l = innerProduct(phi, apply(*P, psi, PLUS));
+  const Complex r = innerProduct(psi, apply(*P, phi, PLUS));
+  EXPECT_NEAR(l.elem().elem().elem().real(), r.elem().elem().elem().real(), 1e-10);
+  EXPECT_NEAR(l.elem().elem().elem().imag(), -r.elem().elem().elem().imag(), 1e-10);
+  GroupXML_t g;
+  g.xml = "<InvertParam><invType>CG_INVERTER</invType><RsdCG>1e-10</RsdCG><MaxCG>500</MaxCG>"
+          "</InvertParam>";
+  g.id = "CG_INVERTER";
+  g.path = "/InvertParam";
+  Handle<PolyPrecSystemSolver<LatticeFermion>> solver(cheb.invPolyPrec(s, g));
+  LatticeFermion x = zero;
+  const SystemSolverResults_t res = (*solver)(x, psi);
+  EXPECT_TRUE(res.converged);
+  EXPECT_LT(diffOn(apply(*P, x, PLUS), psi, all), 1e-9);
+  EXPECT_EQ(cheb.getParams().order, 3);
 }
 
 } // namespace

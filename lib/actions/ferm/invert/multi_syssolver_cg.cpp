@@ -1,5 +1,6 @@
 #include "actions/ferm/invert/multi_syssolver_cg.h"
 
+#include "actions/ferm/invert/register_solver.h"
 #include "actions/ferm/invert/syssolver_factories.h"
 #include "fenn/console.h"
 #include "fenn/init.h"
@@ -103,13 +104,7 @@ createFerm(Fenn::XMLReader& xml, const std::string& path,
   return new MdagMMultiSysSolverCG<Fenn::LatticeFermion>(A, MultiSysSolverCGParams(xml, path));
 }
 bool registerAll() {
-  if (registered) {
-    return true;
-  }
-  const bool ok = TheMdagMMultiSystemSolverFactory<Fenn::LatticeFermion>::Instance().registerObject(
-      name, createFerm);
-  registered = true;
-  return ok;
+  return registerSolver<TheMdagMMultiSystemSolverFactory<Fenn::LatticeFermion>>(registered, name, createFerm);
 }
 } // namespace MdagMMultiSysSolverCGEnv
 
@@ -124,14 +119,7 @@ createFerm(Fenn::XMLReader& xml, const std::string& path,
   return new MdagMMultiSysSolverCGArray<Fenn::LatticeFermion>(A, MultiSysSolverCGParams(xml, path));
 }
 bool registerAll() {
-  if (registered) {
-    return true;
-  }
-  const bool ok =
-      TheMdagMMultiSystemSolverArrayFactory<Fenn::LatticeFermion>::Instance().registerObject(
-          name, createFerm);
-  registered = true;
-  return ok;
+  return registerSolver<TheMdagMMultiSystemSolverArrayFactory<Fenn::LatticeFermion>>(registered, name, createFerm);
 }
 } // namespace MdagMMultiSysSolverCGArrayEnv
 

@@ -1,6 +1,7 @@
 #include "actions/ferm/invert/syssolver_cg_array.h"
 
 #include "actions/ferm/invert/invcg2_array.h"
+#include "actions/ferm/invert/register_solver.h"
 #include "actions/ferm/invert/syssolver_factories.h"
 #include "fenn/console.h"
 #include "fenn/init.h"
@@ -81,13 +82,7 @@ createFerm(Fenn::XMLReader& xml, const std::string& path,
   return new LinOpSysSolverCGArray<Fenn::LatticeFermion>(A, CGInverterParams(xml, path));
 }
 bool registerAll() {
-  if (registered) {
-    return true;
-  }
-  const bool ok = TheLinOpSystemSolverArrayFactory<Fenn::LatticeFermion>::Instance().registerObject(
-      name, createFerm);
-  registered = true;
-  return ok;
+  return registerSolver<TheLinOpSystemSolverArrayFactory<Fenn::LatticeFermion>>(registered, name, createFerm);
 }
 } // namespace LinOpSysSolverCGArrayEnv
 
@@ -102,13 +97,7 @@ createFerm(Fenn::XMLReader& xml, const std::string& path,
   return new MdagMSysSolverCGArray<Fenn::LatticeFermion>(A, CGInverterParams(xml, path));
 }
 bool registerAll() {
-  if (registered) {
-    return true;
-  }
-  const bool ok = TheMdagMSystemSolverArrayFactory<Fenn::LatticeFermion>::Instance().registerObject(
-      name, createFerm);
-  registered = true;
-  return ok;
+  return registerSolver<TheMdagMSystemSolverArrayFactory<Fenn::LatticeFermion>>(registered, name, createFerm);
 }
 } // namespace MdagMSysSolverCGArrayEnv
 

@@ -1,6 +1,7 @@
 #include "actions/ferm/invert/syssolver_polyprec_cg.h"
 
 #include "actions/ferm/invert/field_ops_array.h"
+#include "actions/ferm/invert/register_solver.h"
 #include "actions/ferm/invert/syssolver_factories.h"
 #include "fenn/console.h"
 
@@ -83,13 +84,7 @@ createFerm(Fenn::XMLReader& xml, const std::string& path,
   return new PolyPrecSysSolverCG<Fenn::LatticeFermion>(A, p);
 }
 bool registerAll() {
-  if (registered) {
-    return true;
-  }
-  const bool ok = ThePolyPrecSystemSolverFactory<Fenn::LatticeFermion>::Instance().registerObject(
-      name, createFerm);
-  registered = true;
-  return ok;
+  return registerSolver<ThePolyPrecSystemSolverFactory<Fenn::LatticeFermion>>(registered, name, createFerm);
 }
 } // namespace PolyPrecSysSolverCGEnv
 

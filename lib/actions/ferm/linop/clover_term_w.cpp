@@ -63,6 +63,43 @@ const double* words(const LatticeColorMatrix& f) {
 
 } // namespace
 
+Fenn::XMLWriter& operator<<(Fenn::XMLWriter& xml, const PrimitiveClovTriang& t) {
+  using XMLWriterAPI::Attribute;
+  using XMLWriterAPI::AttributeList;
+  xml.openTag("PrimClovTriang");
+  xml.openTag("Diag");
+  for (int j = 0; j < 2; ++j) {
+    for (int c = 0; c < 6; ++c) {
+      xml.openTag("elem", AttributeList{Attribute("block", j), Attribute("col", c)});
+      xml.write(t.diag[j][c]);
+      xml.closeTag();
+    }
+  }
+  xml.closeTag();
+  xml.openTag("Offd");
+  for (int j = 0; j < 2; ++j) {
+    for (int c = 0; c < 15; ++c) {
+      xml.openTag("elem", AttributeList{Attribute("block", j), Attribute("col", c)});
+      Fenn::write(xml, "re", t.offd[j][c][0]);
+      Fenn::write(xml, "im", t.offd[j][c][1]);
+      xml.closeTag();
+    }
+  }
+  xml.closeTag();
+  xml.closeTag();
+  return xml;
+}
+
+void write(Fenn::XMLWriter& xml, const std::string& path, const PrimitiveClovTriang& t) {
+  Fenn::push(xml, path);
+  xml << t;
+  Fenn::pop(xml);
+}
+
+void read(Fenn::XMLReader&, const std::string&, PrimitiveClovTriang&) {
+  Fenn::Fenn_error_exit("clover reader not implemented");
+}
+
 FennCloverTerm::FennCloverTerm() : choles_done(0) {}
 
 FennCloverTerm& FennCloverTerm::operator=(const FennCloverTerm& o) {
@@ -352,6 +389,14 @@ void FennCloverTerm::triacntr(LatticeColorMatrix& B, int mat, int cb) const {
 
 // --- forces ---------------------------------------------------------------
 
+namespace {
+// The weight of plane (mu, nu) in the force: -c(mu, nu)/8, odd in mu, nu.
+double planeFactor(const CloverTermBase& t, int mu, int nu) {
+  const double f = -value(t.getCloverCoeff(mu, nu)) / 8;
+  return nu < mu ? -f : f;
+}
+} // namespace
+
 void CloverTermBase::deriv(GaugeLinks& ds_u, const LatticeFermion& chi, const LatticeFermion& psi,
                            PlusMinus isign) const {
   deriv(ds_u, chi, psi, isign, 0);
@@ -372,10 +417,7 @@ void CloverTermBase::deriv(GaugeLinks& ds_u, const LatticeFermion& chi, const La
       if (nu == mu) {
         continue;
       }
-      double factor = -value(getCloverCoeff(mu, nu)) / 8;
-      if (nu < mu) {
-        factor = -factor;
-      }
+      const double factor = planeFactor(*this, mu, nu);
       const LatticeFermion ps = Fenn::Gamma((1 << mu) + (1 << nu)) * psi;
       const LatticeColorMatrix s_xy =
           Fenn::Real(factor) * Fenn::traceSpin(Fenn::outerProduct(ps, chi));
@@ -397,10 +439,7 @@ void CloverTermBase::derivTrLn(GaugeLinks& ds_u, PlusMinus, int cb) const {
       if (nu == mu) {
         continue;
       }
-      double factor = -value(getCloverCoeff(mu, nu)) / 8;
-      if (nu < mu) {
-        factor = -factor;
-      }
+      const double factor = planeFactor(*this, mu, nu);
       s_xy = Fenn::zero;
       triacntr(s_xy, (1 << mu) + (1 << nu), cb);
       s_xy[Fenn::rb[cb]] = Fenn::Real(factor) * s_xy;

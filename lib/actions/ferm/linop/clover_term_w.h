@@ -32,8 +32,10 @@
 #include "actions/ferm/linop/linearop.h"
 #include "fenn/multi.h"
 #include "fenn/named_types.h"
+#include "fenn/xml.h"
 #include "init/handle.h"
 
+#include <string>
 #include <vector>
 
 namespace Tamrik {
@@ -44,6 +46,13 @@ struct PrimitiveClovTriang {
   double diag[2][6];
   double offd[2][15][2];
 };
+
+// XML: PrimClovTriang with Diag (12 elem, attributes block and col) and
+// Offd (30 elem with re and im), block 0 first. There is no reader: read
+// ends the job with "clover reader not implemented". Local.
+Fenn::XMLWriter& operator<<(Fenn::XMLWriter& xml, const PrimitiveClovTriang& t);
+void write(Fenn::XMLWriter& xml, const std::string& path, const PrimitiveClovTriang& t);
+[[noreturn]] void read(Fenn::XMLReader& xml, const std::string& path, PrimitiveClovTriang& t);
 
 class CloverTermBase
     : public DslashLinearOperator<Fenn::LatticeFermion, GaugeLinks, GaugeLinks> {

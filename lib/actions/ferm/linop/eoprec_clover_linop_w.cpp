@@ -54,20 +54,12 @@ void EvenOddPrecCloverBlocks::derivOddOddLinOp(GaugeLinks& ds_u, const T& chi, c
 
 void EvenOddPrecCloverBlocks::derivEvenOddLinOp(GaugeLinks& ds_u, const T& chi, const T& psi,
                                                 PlusMinus isign) const {
-  ds_u.resize(Fenn::Nd);
-  D.deriv(ds_u, chi, psi, isign, 0);
-  for (int mu = 0; mu < Fenn::Nd; ++mu) {
-    ds_u[mu] *= Fenn::Real(-0.5);
-  }
+  hoppingBlockForce(D, ds_u, chi, psi, isign, 0);
 }
 
 void EvenOddPrecCloverBlocks::derivOddEvenLinOp(GaugeLinks& ds_u, const T& chi, const T& psi,
                                                 PlusMinus isign) const {
-  ds_u.resize(Fenn::Nd);
-  D.deriv(ds_u, chi, psi, isign, 1);
-  for (int mu = 0; mu < Fenn::Nd; ++mu) {
-    ds_u[mu] *= Fenn::Real(-0.5);
-  }
+  hoppingBlockForce(D, ds_u, chi, psi, isign, 1);
 }
 
 void EvenOddPrecCloverBlocks::derivLogDetEvenEvenLinOp(GaugeLinks& ds_u, PlusMinus isign) const {

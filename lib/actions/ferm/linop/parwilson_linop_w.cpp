@@ -79,20 +79,12 @@ void EvenOddPrecParWilsonLinOp::derivOddOddLinOp(GaugeLinks& ds_u, const T& chi,
 
 void EvenOddPrecParWilsonLinOp::derivEvenOddLinOp(GaugeLinks& ds_u, const T& chi, const T& psi,
                                                   PlusMinus isign) const {
-  ds_u.resize(Fenn::Nd);
-  D.deriv(ds_u, chi, psi, isign, 0);
-  for (int mu = 0; mu < Fenn::Nd; ++mu) {
-    ds_u[mu] *= Fenn::Real(-0.5);
-  }
+  hoppingBlockForce(D, ds_u, chi, psi, isign, 0);
 }
 
 void EvenOddPrecParWilsonLinOp::derivOddEvenLinOp(GaugeLinks& ds_u, const T& chi, const T& psi,
                                                   PlusMinus isign) const {
-  ds_u.resize(Fenn::Nd);
-  D.deriv(ds_u, chi, psi, isign, 1);
-  for (int mu = 0; mu < Fenn::Nd; ++mu) {
-    ds_u[mu] *= Fenn::Real(-0.5);
-  }
+  hoppingBlockForce(D, ds_u, chi, psi, isign, 1);
 }
 
 void UnprecParWilsonLinOp::create(Handle<WilsonFermState> fs, const Fenn::Real& m,

@@ -17,10 +17,14 @@
 #include "actions/ferm/linop/unprec_clover_linop_w.h"
 #include "actions/ferm/linop/unprec_wilson_linop_w.h"
 #include "clover_oracle.h"
+#include "op_testing.h"
+#include "actions/ferm/fermbcs/periodic_fermbc.h"
 #include "fenn/lattice.h"
 #include "fenn/reduce.h"
 
 #include <sorv.h>
+
+#include <sstream>
 
 #include <cmath>
 #include <complex>
@@ -445,6 +449,69 @@ TEST_F(CloverOperators, ForcesAgreeWithFiniteDifference) {
       }
       EXPECT_NEAR(fd, an, 1e-6 * std::fabs(an)) << c.name << " " << which;
     }
+  }
+}
+
+} // namespace
+
+namespace {
+
+// The XML form of one site's record: 12 diagonal and 30 off-diagonal
+// entries, block 0 first.
+TEST_F(CloverOperators, SiteRecordXml) {
+  CloverConfig c;
+  c.w.gaugeSeed = 41;
+  Ops ops(c);
+  XMLBufferWriter out;
+  Tamrik::write(out, "Site", ops.A.site(0));
+  std::istringstream is(out.printCurrentContext());
+  XMLReader in(is);
+  EXPECT_EQ(in.count("/Site/PrimClovTriang/Diag/elem"), 12);
+  EXPECT_EQ(in.count("/Site/PrimClovTriang/Offd/elem"), 30);
+  double d = 0;
+  read(in, "/Site/PrimClovTriang/Diag/elem[1]", d);
+  // The reader answers with the primary node's text, written from its site 0.
+  if (Layout::nodeNumber() == 0)
+    EXPECT_NEAR(d, ops.A.site(0).diag[0][0], 1e-12 * std::fabs(d));
+}
+
+} // namespace
+
+namespace {
+
+// The fermion condition is the operators' last step: the sites it masks are
+// zero in the result, the others are those of the unmasked operator.
+TEST_F(CloverOperators, ConditionMasksTheResult) {
+  GaugeLinks u;
+  randomGauge(u, 41);
+  CloverFermActParams p;
+  p.Mass = 0.1;
+  p.clovCoeffR = p.clovCoeffT = 1.1;
+  const int slice = 2;
+  const Handle<WilsonFermState> masked(new Tamrik::SimpleFermState<LatticeFermion, GaugeLinks, GaugeLinks>(
+      Handle<Tamrik::WilsonFermBC>(new op_test::MaskBC(slice)), u));
+  const Handle<WilsonFermState> plain(new Tamrik::SimpleFermState<LatticeFermion, GaugeLinks, GaugeLinks>(
+      Handle<Tamrik::WilsonFermBC>(new Tamrik::PeriodicFermBC<LatticeFermion, GaugeLinks, GaugeLinks>), u));
+  LatticeFermion psi, a = zero, b = zero;
+  randomField(psi, 14);
+  for (int which = 0; which < 2; ++which) {
+    const OrderedSubset& s = which == 0 ? rb[1] : all;
+    if (which == 0) {
+      Tamrik::EvenOddPrecCloverLinOp(masked, p)(a, psi, PLUS);
+      Tamrik::EvenOddPrecCloverLinOp(plain, p)(b, psi, PLUS);
+    } else {
+      Tamrik::UnprecCloverLinOp(masked, p)(a, psi, PLUS);
+      Tamrik::UnprecCloverLinOp(plain, p)(b, psi, PLUS);
+    }
+    double worst = 0;
+    for (int i = s.start(); i <= s.end(); ++i) {
+      const Spinor x = get(a.elem(i)), y = get(b.elem(i));
+      const bool m = coordOf(i)[3] == slice;
+      for (int sp = 0; sp < 4; ++sp)
+        for (int c = 0; c < 3; ++c)
+          worst = std::fmax(worst, std::abs(x[sp][c] - (m ? C(0) : y[sp][c])));
+    }
+    EXPECT_EQ(maxOverNodes(worst), 0.0) << which;
   }
 }
 

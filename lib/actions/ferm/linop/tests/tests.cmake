@@ -32,7 +32,7 @@ tamrik_add_gtest(NAME linop_wilson
 # Wilson ones and their identities, the forces against finite differences.
 tamrik_add_gtest(NAME linop_clover
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/clover_linop_test.cpp
-  LIBS tamrik_physics_fixture fenn_test_main
+  LIBS fermbase_test_ops fenn_test_main
   RANKS 1 2 4 8 TIMEOUT 300)
 
 # A non-positive pivot of the clover term ends the job with status 1 on

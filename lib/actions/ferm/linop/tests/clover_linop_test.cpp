@@ -471,8 +471,9 @@ TEST_F(CloverOperators, SiteRecordXml) {
   double d = 0;
   read(in, "/Site/PrimClovTriang/Diag/elem[1]", d);
   // The reader answers with the primary node's text, written from its site 0.
-  if (Layout::nodeNumber() == 0)
+  if (Layout::nodeNumber() == 0) {
     EXPECT_NEAR(d, ops.A.site(0).diag[0][0], 1e-12 * std::fabs(d));
+  }
 }
 
 } // namespace

@@ -113,3 +113,75 @@ TEST_F(Chebyshev, ProductFormIsThePolynomial) {
 }
 
 } // namespace
+
+namespace {
+
+// d/de Re <chi, p(K[U + e B]) psi> against the polynomial's force (central
+// difference; p(K) is a polynomial in e, so the error is of order e^2).
+TEST_F(Chebyshev, ForceAgreesWithFiniteDifference) {
+  GaugeLinks u, b(4);
+  randomGauge(u, 5, 0.3);
+  for (int mu = 0; mu < 4; ++mu)
+    randomField(b[mu], 300 + static_cast<std::uint64_t>(mu));
+  LatticeFermion chi, psi;
+  randomField(chi, 31);
+  randomField(psi, 32);
+  auto poly = [&](const GaugeLinks& v) {
+    Handle<WilsonFermBC> bc(new PeriodicFermBC<LatticeFermion, GaugeLinks, GaugeLinks>);
+    const Handle<WilsonFermState> fs(
+        new SimpleFermState<LatticeFermion, GaugeLinks, GaugeLinks>(bc, v));
+    return Poly(Handle<const DiffOp>(new UnprecWilsonLinOp(fs, Real(0.3))), 4, Real(0.1),
+                Real(6.0));
+  };
+  auto f = [&](double e) {
+    GaugeLinks v(4);
+    for (int mu = 0; mu < 4; ++mu)
+      v[mu] = u[mu] + Real(e) * b[mu];
+    LatticeFermion r;
+    poly(v)(r, psi, PLUS);
+    return innerProduct(chi, r).elem().elem().elem().real();
+  };
+  const double eps = 1e-4;
+  const double fd = (f(eps) - f(-eps)) / (2 * eps);
+  const Poly p = poly(u);
+  GaugeLinks f1, f2;
+  p.deriv(f1, chi, psi, PLUS);
+  p.deriv(f2, psi, chi, PLUS);
+  double s = 0;
+  for (int mu = 0; mu < 4; ++mu) {
+    const LatticeComplex t = trace(b[mu] * (f1[mu] + f2[mu]));
+    s += sum(t).elem().elem().elem().real();
+  }
+  EXPECT_NEAR(fd, s, 1e-6 * std::fabs(s));
+
+  // The preconditioned operator g5 M Pol g5 M, Pol built on the same M.
+  using Prec = PolyPrec<LatticeFermion, GaugeLinks, GaugeLinks>;
+  auto prec = [&](const GaugeLinks& v) {
+    Handle<WilsonFermBC> bc(new PeriodicFermBC<LatticeFermion, GaugeLinks, GaugeLinks>);
+    const Handle<WilsonFermState> fs(
+        new SimpleFermState<LatticeFermion, GaugeLinks, GaugeLinks>(bc, v));
+    Handle<const DiffOp> M(new UnprecWilsonLinOp(fs, Real(0.3)));
+    Handle<const DiffOp> P(new Poly(M, 4, Real(0.1), Real(6.0)));
+    return Prec(M, P);
+  };
+  auto g = [&](double e) {
+    GaugeLinks v(4);
+    for (int mu = 0; mu < 4; ++mu)
+      v[mu] = u[mu] + Real(e) * b[mu];
+    LatticeFermion r;
+    prec(v)(r, psi, PLUS);
+    return innerProduct(chi, r).elem().elem().elem().real();
+  };
+  const double gd = (g(eps) - g(-eps)) / (2 * eps);
+  const Prec q = prec(u);
+  q.deriv(f1, chi, psi, PLUS);
+  q.deriv(f2, psi, chi, PLUS);
+  double t = 0;
+  for (int mu = 0; mu < 4; ++mu) {
+    const LatticeComplex z = trace(b[mu] * (f1[mu] + f2[mu]));
+    t += sum(z).elem().elem().elem().real();
+  }
+  EXPECT_NEAR(gd, t, 1e-6 * std::fabs(t));
+}
+
+} // namespace

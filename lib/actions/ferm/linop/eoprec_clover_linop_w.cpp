@@ -14,11 +14,12 @@ void EvenOddPrecCloverLinOp::create(Handle<WilsonFermState> fs, const CloverFerm
 
 void EvenOddPrecCloverBlocks::operator()(T& chi, const T& psi, PlusMinus isign) const {
   D.apply(t1, psi, isign, hopEven, HopScale<double>());
-  invclov.applyBlocks(t2, t1, 0);
+  // In place: the lines just read are written back, no second field.
+  invclov.applyBlocks(t1, t1, 0);
   // chi may be psi: the clover pass reads each odd site before writing it,
-  // and the last pass reads only t2 and chi.
+  // and the last pass reads only t1 and chi.
   clov.applyBlocks(chi, psi, 1);
-  D.apply(chi, t2, isign, hopOdd, HopScale<double>{-0.25, 1.0, &chi});
+  D.apply(chi, t1, isign, hopOdd, HopScale<double>{-0.25, 1.0, &chi});
   getFermBC().modifyF(chi, Fenn::rb[1]);
 }
 

@@ -68,7 +68,7 @@ protected:
   FennCloverTerm invclov;
   // Scratch of operator(): an application allocates nothing (one thread
   // per node, so no two applications of one operator overlap).
-  mutable Fenn::LatticeFermion t1, t2;
+  mutable Fenn::LatticeFermion t1;
 };
 
 class EvenOddPrecCloverLinOp : public EvenOddPrecCloverBlocks {

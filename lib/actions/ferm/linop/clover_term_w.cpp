@@ -405,30 +405,12 @@ void CloverTermBase::deriv(GaugeLinks& ds_u, const LatticeFermion& chi, const La
   ds_u += tmp;
 }
 
-void CloverTermBase::deriv(GaugeLinks& ds_u, const LatticeFermion& chi, const LatticeFermion& psi,
-                           PlusMinus, int cb) const {
-  if (ds_u.size() != Fenn::Nd) {
-    ds_u.resize(Fenn::Nd);
-  }
-  LatticeColorMatrix tmp;
-  for (int mu = 0; mu < Fenn::Nd; ++mu) {
-    ds_u[mu] = Fenn::zero;
-    for (int nu = 0; nu < Fenn::Nd; ++nu) {
-      if (nu == mu) {
-        continue;
-      }
-      const double factor = planeFactor(*this, mu, nu);
-      const LatticeFermion ps = Fenn::Gamma((1 << mu) + (1 << nu)) * psi;
-      const LatticeColorMatrix s_xy =
-          Fenn::Real(factor) * Fenn::traceSpin(Fenn::outerProduct(ps, chi));
-      deriv_loops(mu, nu, cb, tmp, s_xy);
-      ds_u[mu] += tmp;
-    }
-  }
-  getFermBC().zero(ds_u);
-}
-
-void CloverTermBase::derivTrLn(GaugeLinks& ds_u, PlusMinus, int cb) const {
+namespace {
+// The force over every plane: insertion(s_xy, mu, nu, factor) fills the
+// insertion of plane (mu, nu) (it matters on rb[cb] only), deriv_loops
+// places it around the link, and the condition's zero ends it.
+template <class Insertion>
+void planeForces(const CloverTermBase& t, GaugeLinks& ds_u, int cb, Insertion insertion) {
   if (ds_u.size() != Fenn::Nd) {
     ds_u.resize(Fenn::Nd);
   }
@@ -439,15 +421,29 @@ void CloverTermBase::derivTrLn(GaugeLinks& ds_u, PlusMinus, int cb) const {
       if (nu == mu) {
         continue;
       }
-      const double factor = planeFactor(*this, mu, nu);
-      s_xy = Fenn::zero;
-      triacntr(s_xy, (1 << mu) + (1 << nu), cb);
-      s_xy[Fenn::rb[cb]] = Fenn::Real(factor) * s_xy;
-      deriv_loops(mu, nu, cb, tmp, s_xy);
+      insertion(s_xy, mu, nu, planeFactor(t, mu, nu));
+      t.deriv_loops(mu, nu, cb, tmp, s_xy);
       ds_u[mu] += tmp;
     }
   }
-  getFermBC().zero(ds_u);
+  t.getFermBC().zero(ds_u);
+}
+} // namespace
+
+void CloverTermBase::deriv(GaugeLinks& ds_u, const LatticeFermion& chi, const LatticeFermion& psi,
+                           PlusMinus, int cb) const {
+  planeForces(*this, ds_u, cb, [&](LatticeColorMatrix& s_xy, int mu, int nu, double factor) {
+    const LatticeFermion ps = Fenn::Gamma((1 << mu) + (1 << nu)) * psi;
+    s_xy = Fenn::Real(factor) * Fenn::traceSpin(Fenn::outerProduct(ps, chi));
+  });
+}
+
+void CloverTermBase::derivTrLn(GaugeLinks& ds_u, PlusMinus, int cb) const {
+  planeForces(*this, ds_u, cb, [&](LatticeColorMatrix& s_xy, int mu, int nu, double factor) {
+    s_xy = Fenn::zero;
+    triacntr(s_xy, (1 << mu) + (1 << nu), cb);
+    s_xy[Fenn::rb[cb]] = Fenn::Real(factor) * s_xy;
+  });
 }
 
 void CloverTermBase::deriv_loops(int mu, int nu, int cb, LatticeColorMatrix& ds,

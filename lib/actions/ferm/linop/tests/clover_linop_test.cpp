@@ -17,6 +17,7 @@
 #include "actions/ferm/linop/unprec_clover_linop_w.h"
 #include "actions/ferm/linop/unprec_wilson_linop_w.h"
 #include "clover_oracle.h"
+#include "operator_setup.h"
 #include "op_testing.h"
 #include "actions/ferm/fermbcs/periodic_fermbc.h"
 #include "fenn/lattice.h"
@@ -45,40 +46,11 @@ using Tamrik::WilsonFermState;
 
 namespace {
 
-using WilsonBC = Tamrik::SimpleFermBC<LatticeFermion, GaugeLinks, GaugeLinks>;
 
 template <class S> double toDouble(const S& r) {
   return r.elem().elem().elem().elem();
 }
 
-void gauge(GaugeLinks& u, const Config& s) {
-  if (s.gaugeSeed == 0) {
-    u.resize(4);
-    for (int mu = 0; mu < 4; ++mu)
-      u[mu] = 1.0;
-  } else {
-    randomGauge(u, s.gaugeSeed);
-  }
-}
-
-Handle<WilsonFermState> state(const GaugeLinks& u, const Config& s) {
-  Tamrik::SimpleFermBCParams p;
-  p.boundary.resize(4);
-  for (int mu = 0; mu < 4; ++mu)
-    p.boundary[mu] = s.boundary[mu];
-  const Tamrik::CreateSimpleFermState<LatticeFermion, GaugeLinks, GaugeLinks> make(
-      Handle<Tamrik::WilsonFermBC>(new WilsonBC(p)));
-  return Handle<WilsonFermState>(make(u));
-}
-
-AnisoParam_t aniso(const Config& s) {
-  AnisoParam_t a;
-  a.anisoP = s.aniso;
-  a.t_dir = s.tDir;
-  a.xi_0 = s.xi0;
-  a.nu = s.nu;
-  return a;
-}
 
 CloverFermActParams params(const CloverConfig& c) {
   CloverFermActParams p;

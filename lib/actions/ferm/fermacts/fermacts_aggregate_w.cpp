@@ -1,6 +1,10 @@
 #include "actions/ferm/fermacts/fermacts_aggregate_w.h"
 
 #include "actions/ferm/fermacts/wilson_fermact_w.h"
+#include "actions/ferm/fermacts/clover_fermact_w.h"
+#include "actions/ferm/fermacts/parwilson_fermact_w.h"
+#include "actions/ferm/fermacts/hamberwu_fermact_w.h"
+#include "actions/ferm/fermacts/polycheb_fermact_w.h"
 #include "actions/ferm/fermbcs/fermbcs_w.h"
 #include "actions/ferm/fermstates/fermstates_w.h"
 #include "actions/ferm/invert/syssolver_factories.h"
@@ -32,6 +36,12 @@ bool registerAll() {
                                        CreateFermStateEnv::registerAll,
                                        EvenOddPrecWilsonFermActEnv::registerAll,
                                        UnprecWilsonFermActEnv::registerAll,
+                                       EvenOddPrecParWilsonFermActEnv::registerAll,
+                                       UnprecParWilsonFermActEnv::registerAll,
+                                       EvenOddPrecCloverFermActEnv::registerAll,
+                                       UnprecCloverFermActEnv::registerAll,
+                                       UnprecHamberWuFermActEnv::registerAll,
+                                       PolyChebFermActEnv::registerAll,
                                    });
 }
 } // namespace WilsonTypeFermActs4DEnv

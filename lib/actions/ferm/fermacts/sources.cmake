@@ -5,4 +5,8 @@ target_sources(tamriklib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/wilson_fermact_params_w.cpp
   ${CMAKE_CURRENT_LIST_DIR}/wilson_fermact_w.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fermacts_aggregate_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/clover_fermact_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/parwilson_fermact_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/hamberwu_fermact_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/polycheb_fermact_w.cpp
 )

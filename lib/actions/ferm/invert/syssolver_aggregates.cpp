@@ -1,5 +1,9 @@
 #include "actions/ferm/invert/syssolver_factories.h"
 
+#include "actions/ferm/invert/multi_syssolver_cg.h"
+#include "actions/ferm/invert/syssolver_cg_array.h"
+#include "actions/ferm/invert/syssolver_polyprec_cg.h"
+
 // One aggregate per family of solver factories. A solver kind joins its
 // family by adding its own registerAll (which inserts into the factories of
 // that family) to the family's line below.
@@ -15,11 +19,16 @@ namespace Tamrik {
 
 TAMRIK_SOLVER_AGGREGATE(LinOpSysSolverEnv)
 TAMRIK_SOLVER_AGGREGATE(MdagMSysSolverEnv)
-TAMRIK_SOLVER_AGGREGATE(MdagMMultiSysSolverEnv)
-TAMRIK_SOLVER_AGGREGATE(LinOpSysSolverArrayEnv)
-TAMRIK_SOLVER_AGGREGATE(MdagMSysSolverArrayEnv)
-TAMRIK_SOLVER_AGGREGATE(MdagMMultiSysSolverArrayEnv)
-TAMRIK_SOLVER_AGGREGATE(PolyPrecSysSolverEnv)
+TAMRIK_SOLVER_AGGREGATE(MdagMMultiSysSolverEnv,
+                        MdagMMultiSysSolverCGEnv::registerAll)
+TAMRIK_SOLVER_AGGREGATE(LinOpSysSolverArrayEnv,
+                        LinOpSysSolverCGArrayEnv::registerAll)
+TAMRIK_SOLVER_AGGREGATE(MdagMSysSolverArrayEnv,
+                        MdagMSysSolverCGArrayEnv::registerAll)
+TAMRIK_SOLVER_AGGREGATE(MdagMMultiSysSolverArrayEnv,
+                        MdagMMultiSysSolverCGArrayEnv::registerAll)
+TAMRIK_SOLVER_AGGREGATE(PolyPrecSysSolverEnv,
+                        PolyPrecSysSolverCGEnv::registerAll)
 
 } // namespace Tamrik
 

@@ -125,6 +125,15 @@ void FennWilsonDslash::apply(LatticeFermion& chi, const LatticeFermion& psi, Plu
   links.apply(chi, psi, isign == PLUS ? 1 : -1, sites, scale);
 }
 
+void hoppingBlockForce(const FennWilsonDslash& D, GaugeLinks& ds_u, const LatticeFermion& chi,
+                       const LatticeFermion& psi, PlusMinus isign, int cb) {
+  ds_u.resize(Fenn::Nd);
+  D.deriv(ds_u, chi, psi, isign, cb);
+  for (int mu = 0; mu < Fenn::Nd; ++mu) {
+    ds_u[mu] *= Fenn::Real(-0.5);
+  }
+}
+
 double wilsonDiagonal(const AnisoParam_t& aniso, const Fenn::Real& mass) {
   const double ff = aniso.anisoP ? value(aniso.nu) / value(aniso.xi_0) : 1.0;
   return (1 + 3 * ff) + value(mass);

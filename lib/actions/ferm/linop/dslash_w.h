@@ -82,6 +82,12 @@ private:
   HoppingLinks<double> links;
 };
 
+// ds_u = -1/2 the hopping term's force for target checkerboard cb: the
+// force of the off-diagonal blocks M_eo (cb 0) and M_oe (cb 1) of the
+// Wilson-type even-odd operators. Collective.
+void hoppingBlockForce(const FennWilsonDslash& D, GaugeLinks& ds_u, const Fenn::LatticeFermion& chi,
+                       const Fenn::LatticeFermion& psi, PlusMinus isign, int cb);
+
 // The Wilson diagonal term 1 + 3 ff + Mass, ff = nu/xi_0 when anisotropic
 // (Nd + Mass when isotropic), shared by the Wilson operators.
 double wilsonDiagonal(const AnisoParam_t& aniso, const Fenn::Real& mass);

@@ -12,9 +12,20 @@ target_sources(tamriklib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/dslash_w.cpp
   ${CMAKE_CURRENT_LIST_DIR}/unprec_wilson_linop_w.cpp
   ${CMAKE_CURRENT_LIST_DIR}/eoprec_wilson_linop_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/clover_site.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/clover_term_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/eoprec_clover_linop_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/unprec_clover_linop_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/parwilson_linop_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/unprec_hamberwu_linop_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dslash_array_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/lpoly.cpp
 )
 # The hopping site loops are vectorised by hand; the compiler's own
 # vectoriser would merge the broadcasts of link entries into wide loads and
 # lane shuffles.
 set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/hopping_site.cpp PROPERTIES
+  COMPILE_OPTIONS "-fno-tree-slp-vectorize;-fno-tree-loop-vectorize")
+# The clover site loop is vectorised by hand, like the hopping loops.
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/clover_site.cpp PROPERTIES
   COMPILE_OPTIONS "-fno-tree-slp-vectorize;-fno-tree-loop-vectorize")

@@ -25,3 +25,27 @@ tamrik_add_fatal_test(NAME wilson_fatal_dslash_xi0_zero COMMAND wilson_fatal_dri
   RANKS 2 STATUS 1 FIRST_LINE "WilsonDslash: error: anisotropy xi_0 = 0, nu = 1: both must be positive")
 tamrik_add_fatal_test(NAME wilson_fatal_fbc_null COMMAND wilson_fatal_driver fbc_null
   RANKS 2 STATUS 1 FIRST_LINE "WilsonDslash: error: fbc is null")
+
+# The clover, parity-breaking Wilson and Hamber-Wu actions by name, and
+# their refused inputs.
+tamrik_add_gtest(NAME fermacts_variants
+  SOURCES ${_fermacts_tests}/wilson_variants_test.cpp
+  LIBS tamrik_physics_fixture fenn_test_main
+  RANKS 1 4 TIMEOUT 180)
+
+add_executable(variants_fatal_driver ${_fermacts_tests}/variants_fatal_driver.cpp)
+target_link_libraries(variants_fatal_driver PRIVATE tamriklib tamrik_physics_fixture)
+tamrik_add_fatal_test(NAME variants_fatal_parwilson_aniso COMMAND variants_fatal_driver parwilson_aniso
+  RANKS 2 STATUS 1 FIRST_LINE "Error: PARWILSON: AnisoParam is not supported by this action")
+tamrik_add_fatal_test(NAME variants_fatal_parwilson_herm COMMAND variants_fatal_driver parwilson_herm
+  RANKS 2 STATUS 1 FIRST_LINE_REGEX "gamma5HermLinOp not implemented yet for this action")
+tamrik_add_fatal_test(NAME variants_fatal_hamberwu_aniso COMMAND variants_fatal_driver hamberwu_aniso
+  RANKS 2 STATUS 1 FIRST_LINE "UnprecHamberWuFermAct::linOp - currently no aniso support")
+tamrik_add_fatal_test(NAME variants_fatal_hamberwu_u0_zero COMMAND variants_fatal_driver hamberwu_u0_zero
+  RANKS 2 STATUS 1 FIRST_LINE "UnprecHamberWuFermAct: u0 = 0 must be positive")
+tamrik_add_fatal_test(NAME variants_fatal_polycheb_degree0 COMMAND variants_fatal_driver polycheb_degree0
+  RANKS 2 STATUS 1 FIRST_LINE "lpoly: the degree 0 must be at least 1")
+tamrik_add_fatal_test(NAME variants_fatal_polycheb_no_aux COMMAND variants_fatal_driver polycheb_no_aux
+  RANKS 2 STATUS 1 FIRST_LINE "POLYNOMIAL_CHEBYSHEV: Caught Exception reading params: No auxilliary action")
+tamrik_add_fatal_test(NAME variants_fatal_multishift_targets COMMAND variants_fatal_driver multishift_targets
+  RANKS 2 STATUS 1 FIRST_LINE "MdagMMultiSysSolverCG: shifts incompatible")

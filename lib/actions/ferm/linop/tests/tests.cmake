@@ -27,3 +27,28 @@ tamrik_add_gtest(NAME linop_wilson
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/wilson_linop_test.cpp
   LIBS tamrik_physics_fixture fenn_test_main
   RANKS 1 2 4 8 TIMEOUT 180)
+
+# The clover term against a dense build, the clover operators against the
+# Wilson ones and their identities, the forces against finite differences.
+tamrik_add_gtest(NAME linop_clover
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/clover_linop_test.cpp
+  LIBS fermbase_test_ops fenn_test_main
+  RANKS 1 2 4 8 TIMEOUT 300)
+
+# A non-positive pivot of the clover term ends the job with status 1 on
+# every rank, the first bad pivot reported once by the primary node.
+add_executable(clover_fatal_driver ${CMAKE_CURRENT_LIST_DIR}/clover_fatal_driver.cpp)
+target_link_libraries(clover_fatal_driver PRIVATE tamriklib tamrik_physics_fixture)
+foreach(kind pivot_everywhere pivot_one_slice)
+  foreach(ranks 1 4)
+    tamrik_add_fatal_test(NAME clover_fatal_${kind}.np${ranks} COMMAND clover_fatal_driver ${kind}
+      RANKS ${ranks} STATUS 1
+      FIRST_LINE_REGEX "^Clover term has negative diagonal element: diag_g\\[[0-5]\\]= [-0-9.e]+ at site: [0-9]+$")
+  endforeach()
+endforeach()
+
+# The Chebyshev polynomial operator against an operator of known spectrum.
+tamrik_add_gtest(NAME linop_chebyshev
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/lpoly_test.cpp
+  LIBS tamrik_physics_fixture fenn_test_main
+  RANKS 1 4 TIMEOUT 120)

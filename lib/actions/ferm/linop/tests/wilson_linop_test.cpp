@@ -14,6 +14,7 @@
 #include "actions/ferm/linop/unprec_wilson_linop_w.h"
 #include "fenn/gamma.h"
 #include "fenn/lattice.h"
+#include "operator_setup.h"
 #include "wilson_oracle.h"
 
 #include <sorv.h>
@@ -35,38 +36,9 @@ using Tamrik::WilsonFermState;
 
 namespace {
 
-using WilsonBC = Tamrik::SimpleFermBC<LatticeFermion, GaugeLinks, GaugeLinks>;
 
 const double pi = 3.14159265358979323846;
 
-void gauge(GaugeLinks& u, const Config& s) {
-  if (s.gaugeSeed == 0) {
-    u.resize(4);
-    for (int mu = 0; mu < 4; ++mu)
-      u[mu] = 1.0;
-  } else {
-    randomGauge(u, s.gaugeSeed);
-  }
-}
-
-Handle<WilsonFermState> state(const GaugeLinks& u, const Config& s) {
-  Tamrik::SimpleFermBCParams p;
-  p.boundary.resize(4);
-  for (int mu = 0; mu < 4; ++mu)
-    p.boundary[mu] = s.boundary[mu];
-  const Tamrik::CreateSimpleFermState<LatticeFermion, GaugeLinks, GaugeLinks> make(
-      Handle<Tamrik::WilsonFermBC>(new WilsonBC(p)));
-  return Handle<WilsonFermState>(make(u));
-}
-
-AnisoParam_t aniso(const Config& s) {
-  AnisoParam_t a;
-  a.anisoP = s.aniso;
-  a.t_dir = s.tDir;
-  a.xi_0 = s.xi0;
-  a.nu = s.nu;
-  return a;
-}
 
 // Both Wilson operators of one configuration on its gauge field (or on
 // links given).

@@ -101,9 +101,16 @@ tamrik_add_fatal_test(NAME fenn_fatal_geom_missing COMMAND fenn_fatal_driver ini
   FIRST_LINE "Fenn_initialize: missing argument at the end")
 foreach(bad "0" "-2" "x" "2x" "99999999999")
   string(MAKE_C_IDENTIFIER "v${bad}" tag)
+  # An integer that is not positive also ends with the topology refusal.
+  if(bad MATCHES "^-?[0-9]$")
+    set(topology 1)
+  else()
+    set(topology 0)
+  endif()
   tamrik_add_fatal_test(NAME fenn_fatal_geom_value_${tag} COMMAND fenn_fatal_driver init -geom 1 "${bad}" 1 1
     RANKS 1 STATUS 1
-    FIRST_LINE "Fenn_initialize: invalid -geom value \"${bad}\": expected a positive integer")
+    FIRST_LINE "Fenn_initialize: invalid -geom value \"${bad}\": expected a positive integer"
+    EXPECT "${topology}#Fenn_initialize: Sorv_declare_logical_topology failed")
 endforeach()
 tamrik_add_fatal_test(NAME fenn_fatal_init_twice COMMAND fenn_fatal_driver init_twice RANKS 2 STATUS 1
   FIRST_LINE "Fenn already inited")

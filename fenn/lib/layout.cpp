@@ -9,6 +9,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <unistd.h>
 #include <ostream>
 
 namespace Fenn {
@@ -49,6 +50,28 @@ multi1d<int> Layout::minimalLayoutMapping() {
 }
 
 namespace {
+
+// What a node holds per site at the least: the layout's site tables and
+// neighbour maps, the generator's seeds and one double-precision gauge
+// field. A lattice that needs more than the node's memory is refused before
+// any table is built (the layout check alone walks every site).
+constexpr double minimal_bytes_per_site = 2 * Nd * 8 * sizeof(int) + 3 * 4 * 4 * sizeof(int) + Nd * 9 * 16;
+
+void checkNodeMemory(long long sites_on_node) {
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long page_size = sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || page_size <= 0) {
+    return;
+  }
+  const double have = static_cast<double>(pages) * static_cast<double>(page_size);
+  const double need = static_cast<double>(sites_on_node) * minimal_bytes_per_site;
+  if (need > have) {
+    const double gib = 1024.0 * 1024.0 * 1024.0;
+    Fenn_error_exit("Layout::create - %lld sites on this node need at least %.1f GiB (layout tables, generator and "
+                    "one gauge field); this node has %.1f GiB of memory",
+                    sites_on_node, need / gib, have / gib);
+  }
+}
 
 void printList(const char* label, const multi1d<int>& v) {
   FennIO::cout << label;
@@ -125,6 +148,7 @@ void Layout::create() {
     r.subgrid_nrow[m] = L[m] / r.logical_size[m];
     r.subgrid_vol *= r.subgrid_nrow[m];
   }
+  checkNodeMemory(r.subgrid_vol);
 
   FennIO::cout << "Lattice initialized:\n";
   printList("  problem size =", L);

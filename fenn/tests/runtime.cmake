@@ -128,6 +128,10 @@ tamrik_add_fatal_test(NAME fenn_fatal_bad_extent COMMAND fenn_fatal_driver bad_e
   FIRST_LINE_REGEX "${fenn_fatal_prefix}Layout::create - lattice extent 0 in direction 1 is not positive$")
 tamrik_add_fatal_test(NAME fenn_fatal_too_large COMMAND fenn_fatal_driver too_large RANKS 1 STATUS 1
   FIRST_LINE_REGEX "${fenn_fatal_prefix}Layout::create - problem size 1024 1024 1024 4 too large: the volume exceeds 2147483647 sites$")
+# Refused before the layout walks its sites: a short timeout says so.
+tamrik_add_fatal_test(NAME fenn_fatal_beyond_memory COMMAND fenn_fatal_driver beyond_memory RANKS 1 STATUS 1
+  TIMEOUT 10
+  FIRST_LINE_REGEX "${fenn_fatal_prefix}Layout::create - 1073741824 sites on this node need at least [0-9.]+ GiB \\(layout tables, generator and one gauge field\\); this node has [0-9.]+ GiB of memory$")
 tamrik_add_fatal_test(NAME fenn_fatal_grid_does_not_fit COMMAND fenn_fatal_driver layout_odd_t -geom 1 1 1 2
   RANKS 2 STATUS 1 FIRST_LINE_REGEX "^Sorv m[0-9]+,n2@[^ ]* error: grid size does not fit on logical topology$")
 tamrik_add_fatal_test(NAME fenn_fatal_colour_range COMMAND fenn_fatal_driver colour_range RANKS 2 STATUS 1

@@ -89,7 +89,7 @@ void read(XMLReader& xml, const std::string& path, Inline_input_t& p) {
     read(inputtop, "Param", p.param);
     read(inputtop, "Cfg", p.cfg);
     if (inputtop.count("RNG") > 0) {
-      // Exactly four limbs: a short or long Seed is refused.
+      // At least four limbs; those after the fourth are not used.
       read(inputtop, "RNG", p.seed);
     } else {
       setSeedFromInt(p.seed, 11);

@@ -124,8 +124,15 @@ public:
   }
 
   bool hasOffNode() const { return offNode; }
+  // For a map that joins no nodes: the local index of each site's source
+  // (for shift(+1, d) at x, the index of x + d). Empty otherwise.
+  const multi1d<int>& onNodeSources() const { return offNode ? noSources() : sourceSite; }
 
 private:
+  static const multi1d<int>& noSources() {
+    static const multi1d<int> none;
+    return none;
+  }
   // One receive from the source node and one send to the destination node,
   // started together; returns when both are complete.
   void exchange(const Internal::MapBuffers& buf) const;

@@ -13,6 +13,8 @@
 #include <new>
 #include <vector>
 
+#include <sys/mman.h>
+
 namespace Fenn {
 namespace Allocator {
 
@@ -89,6 +91,26 @@ bool keep(unsigned char* aligned, const Block& b) {
   return true;
 }
 
+// Whole fields are touched page by page on first use; large pages cut the
+// faults by a factor 512. Only advice: the kernel may decline.
+void adviseHugePages(unsigned char* raw, std::size_t bytes) {
+#ifdef MADV_HUGEPAGE
+  constexpr std::size_t huge = std::size_t(2) << 20;
+  if (bytes < 2 * huge) {
+    return;
+  }
+  const auto a = reinterpret_cast<std::uintptr_t>(raw);
+  const std::uintptr_t begin = (a + huge - 1) / huge * huge;
+  const std::uintptr_t end = (a + bytes) / huge * huge;
+  if (end > begin) {
+    madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+  }
+#else
+  (void)raw;
+  (void)bytes;
+#endif
+}
+
 } // namespace
 
 void* FennDefaultAllocator::allocate(std::size_t n, const MemoryPoolHint&) {
@@ -116,6 +138,7 @@ void* FennDefaultAllocator::allocate(std::size_t n, const MemoryPoolHint&) {
   }
   const auto addr = reinterpret_cast<std::uintptr_t>(raw);
   unsigned char* aligned = raw + ((alignment - addr % alignment) % alignment);
+  adviseHugePages(raw, n + alignment);
   if (!alignmentMap().emplace(aligned, Block{raw, n}).second) {
     std::cerr << "Failed to insert (unaligned,aligned) pair into map" << std::endl;
     Fenn_abort(1);

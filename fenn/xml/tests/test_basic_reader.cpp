@@ -298,6 +298,14 @@ TEST(BasicXPathReader, PredefinedEntitiesCharacterReferencesAndExternalDtdsAreRe
   std::string s;
   r.get("/tamrik/a", s);
   EXPECT_EQ(s, "<&>AB");
+
+  // An XInclude element stays an element: nothing is read from its target.
+  std::istringstream xi(
+      "<?xml version=\"1.0\"?>\n<tamrik xmlns:xi=\"http://www.w3.org/2001/XInclude\">"
+      "<a><xi:include href=\"/etc/hostname\" parse=\"text\"/></a></tamrik>\n");
+  BasicXPathReader rx(xi);
+  EXPECT_EQ(rx.count("/tamrik/a/*"), 1);
+  EXPECT_EQ(rx.count("/tamrik/a/text()"), 0);
 }
 
 long maxResidentKiB() {

@@ -5,8 +5,8 @@
 namespace Fenn {
 
 LatticeInteger Layout::latticeCoordinate(int dir) {
-  if (dir < 0 || dir >= Nd) {
-    Fenn_error_exit("Layout::latticeCoordinate: direction %d is outside 0..%d", dir, Nd - 1);
+  if (static_cast<unsigned>(dir) >= static_cast<unsigned>(Nd)) {
+    Fenn_error_exit("dimension out of bounds");
   }
   LatticeInteger c;
   const int me = nodeNumber();

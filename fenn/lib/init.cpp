@@ -41,19 +41,24 @@ void printUsage(const char* prog) {
   std::fputs("] logical machine geometry\n", stderr);
 }
 
+enum class Extent { good, not_integer, not_positive };
+
 // A node-grid extent: a whole decimal number of at least 1.
-bool parseExtent(const char* text, int& value) {
+Extent parseExtent(const char* text, int& value) {
   if (text == nullptr || *text == '\0') {
-    return false;
+    return Extent::not_integer;
   }
   errno = 0;
   char* end = nullptr;
   const long v = std::strtol(text, &end, 10);
-  if (errno != 0 || *end != '\0' || v < 1 || v > INT_MAX) {
-    return false;
+  if (errno != 0 || *end != '\0' || v > INT_MAX || v < INT_MIN) {
+    return Extent::not_integer;
+  }
+  if (v < 1) {
+    return Extent::not_positive;
   }
   value = static_cast<int>(v);
-  return true;
+  return Extent::good;
 }
 
 int vmessage(std::FILE* stream, const char* tag, const char* format, std::va_list args) {
@@ -109,9 +114,14 @@ void Fenn_initialize(int* argc, char*** argv) {
         Fenn_abort(1);
       }
       for (int m = 0; m < Nd; ++m) {
-        const char* value = av[i + 1 + m];
-        if (!parseExtent(value, grid[m])) {
+        const char* value = av[i + 1 + m] != nullptr ? av[i + 1 + m] : "";
+        const Extent e = parseExtent(value, grid[m]);
+        if (e != Extent::good) {
           std::fprintf(stderr, "Fenn_initialize: invalid -geom value \"%s\": expected a positive integer\n", value);
+          // An integer grid the layer would refuse ends as that refusal does.
+          if (e == Extent::not_positive) {
+            std::fputs("Fenn_initialize: Sorv_declare_logical_topology failed\n", stderr);
+          }
           Fenn_abort(1);
         }
       }

@@ -9,6 +9,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <unistd.h>
 #include <ostream>
 
 namespace Fenn {
@@ -50,19 +51,34 @@ multi1d<int> Layout::minimalLayoutMapping() {
 
 namespace {
 
+// What a node holds per site at the least: the layout's site tables and
+// neighbour maps, the generator's seeds and one double-precision gauge
+// field. A lattice that needs more than the node's memory is refused before
+// any table is built (the layout check alone walks every site).
+constexpr double minimal_bytes_per_site = 2 * Nd * 8 * sizeof(int) + 3 * 4 * 4 * sizeof(int) + Nd * 9 * 16;
+
+void checkNodeMemory(long long sites_on_node) {
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long page_size = sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || page_size <= 0) {
+    return;
+  }
+  const double have = static_cast<double>(pages) * static_cast<double>(page_size);
+  const double need = static_cast<double>(sites_on_node) * minimal_bytes_per_site;
+  if (need > have) {
+    const double gib = 1024.0 * 1024.0 * 1024.0;
+    Fenn_error_exit("Layout::create - %lld sites on this node need at least %.1f GiB (layout tables, generator and "
+                    "one gauge field); this node has %.1f GiB of memory",
+                    sites_on_node, need / gib, have / gib);
+  }
+}
+
 void printList(const char* label, const multi1d<int>& v) {
   FennIO::cout << label;
   for (int m = 0; m < v.size(); ++m) {
     FennIO::cout << " " << v[m];
   }
   FennIO::cout << std::endl;
-}
-
-// The checkerboarded subgrid and its volume.
-multi1d<int> cbExtents(const multi1d<int>& subgrid) {
-  multi1d<int> cb = subgrid;
-  cb[0] >>= 1;
-  return cb;
 }
 
 } // namespace
@@ -125,6 +141,7 @@ void Layout::create() {
     r.subgrid_nrow[m] = L[m] / r.logical_size[m];
     r.subgrid_vol *= r.subgrid_nrow[m];
   }
+  checkNodeMemory(r.subgrid_vol);
 
   FennIO::cout << "Lattice initialized:\n";
   printList("  problem size =", L);
@@ -135,6 +152,17 @@ void Layout::create() {
   FennIO::cout << "  total volume = " << r.vol << std::endl;
   FennIO::cout << "  subgrid volume = " << r.subgrid_vol << std::endl;
 
+  r.grid_coords.assign(static_cast<std::size_t>(r.num_nodes) * Nd, 0);
+  for (int k = 0; k < r.num_nodes; ++k) {
+    const multi1d<int> c = getLogicalCoordFrom(k);
+    for (int m = 0; m < Nd; ++m) {
+      r.grid_coords[static_cast<std::size_t>(k) * Nd + m] = c[m];
+    }
+  }
+  for (int m = 0; m < Nd; ++m) {
+    r.cb_extents[m] = m == 0 ? r.subgrid_nrow[0] >> 1 : r.subgrid_nrow[m];
+  }
+
   for (int k = 0; k < r.num_nodes; ++k) {
     if (getNodeNumberFrom(getLogicalCoordFrom(k)) != k) {
       Fenn_error_exit("Layout::create - Layout problems, the Sorv logical to physical node map functions do not work "
@@ -143,10 +171,19 @@ void Layout::create() {
   }
 
   for (int k = 0; k < r.vol; ++k) {
-    const multi1d<int> coord = crtesn(k, L);
-    const int i = linearSiteIndex(coord);
-    const int n = nodeNumber(coord);
-    if (local_site(siteCoords(n, i), L) != k) {
+    int coord[Nd];
+    int rest = k;
+    for (int m = 0; m < Nd; ++m) {
+      coord[m] = rest % L[m];
+      rest /= L[m];
+    }
+    int back[Nd];
+    siteCoordsOf(nodeNumberOf(coord), linearSiteIndexOf(coord), back);
+    int order = 0;
+    for (int m = Nd - 1; m >= 1; --m) {
+      order = L[m - 1] * (back[m] + order);
+    }
+    if (order + back[0] != k) {
       Fenn_error_exit("Layout::create - Layout problems, the layout functions do not work correctly with this "
                       "lattice size");
     }
@@ -172,22 +209,24 @@ void Layout::initDefaults() {
   setProfileLevel(getProgramProfileLevel());
 }
 
-int Layout::linearSiteIndex(const multi1d<int>& coord) {
-  const multi1d<int>& S = _layout.subgrid_nrow;
-  const multi1d<int> scb = cbExtents(S);
-  const int vcb = _layout.subgrid_vol >> 1;
-  const int cb = (coord[0] + coord[1] + coord[2] + coord[3]) & 1;
-  multi1d<int> y(Nd);
-  y[0] = (coord[0] >> 1) % scb[0];
-  for (int m = 1; m < Nd; ++m) {
-    y[m] = coord[m] % S[m];
+int Layout::linearSiteIndex(const multi1d<int>& coord) { return linearSiteIndexOf(coord.data()); }
+
+int Layout::linearSiteIndexOf(const int* coord) {
+  const Record& r = _layout;
+  const int* scb = r.cb_extents;
+  const int vcb = r.subgrid_vol >> 1;
+  int parity = 0;
+  for (int m = 0; m < Nd; ++m) {
+    parity += coord[m];
   }
-  return local_site(y, scb) + cb * vcb;
+  int order = 0;
+  for (int m = Nd - 1; m >= 1; --m) {
+    order = scb[m - 1] * (coord[m] % r.subgrid_nrow[m] + order);
+  }
+  return order + (coord[0] >> 1) % scb[0] + (parity & 1) * vcb;
 }
 
-int Layout::linearSiteIndex(int site) { return linearSiteIndex(crtesn(site, _layout.nrow)); }
-
-int Layout::nodeNumber(const multi1d<int>& coord) {
+int Layout::nodeNumberOf(const int* coord) {
   int g[Nd];
   for (int m = 0; m < Nd; ++m) {
     g[m] = coord[m] / _layout.subgrid_nrow[m];
@@ -195,20 +234,31 @@ int Layout::nodeNumber(const multi1d<int>& coord) {
   return Sorv_get_node_number_from(g);
 }
 
-multi1d<int> Layout::siteCoords(int node, int linear) {
-  const multi1d<int>& S = _layout.subgrid_nrow;
-  multi1d<int> x = getLogicalCoordFrom(node);
-  for (int m = 0; m < Nd; ++m) {
-    x[m] *= S[m];
-  }
-  const int vcb = _layout.subgrid_vol >> 1;
+void Layout::siteCoordsOf(int node, int linear, int* x) {
+  const Record& r = _layout;
+  const int* g = r.grid_coords.data() + static_cast<std::size_t>(node) * Nd;
+  const int vcb = r.subgrid_vol >> 1;
   const int cb = linear / vcb;
-  const multi1d<int> y = crtesn(linear % vcb, cbExtents(S));
-  x[0] += 2 * y[0];
-  for (int m = 1; m < Nd; ++m) {
-    x[m] += y[m];
+  int rest = linear % vcb;
+  for (int m = 0; m < Nd; ++m) {
+    const int y = rest % r.cb_extents[m];
+    rest /= r.cb_extents[m];
+    x[m] = g[m] * r.subgrid_nrow[m] + (m == 0 ? 2 * y : y);
   }
-  x[0] += (cb + x[1] + x[2] + x[3]) & 1;
+  int p = cb;
+  for (int m = 1; m < Nd; ++m) {
+    p += x[m];
+  }
+  x[0] += p & 1;
+}
+
+int Layout::linearSiteIndex(int site) { return linearSiteIndex(crtesn(site, _layout.nrow)); }
+
+int Layout::nodeNumber(const multi1d<int>& coord) { return nodeNumberOf(coord.data()); }
+
+multi1d<int> Layout::siteCoords(int node, int linear) {
+  multi1d<int> x(Nd);
+  siteCoordsOf(node, linear, x.data());
   return x;
 }
 

@@ -58,6 +58,16 @@ multi1d<int> NearestNeighborMapFunc::operator()(const multi1d<int>& coord, int s
   return r;
 }
 
+bool NearestNeighborMapFunc::step(const int* coord, int sign, int dir, int* out) const {
+  const int step = sign > 0 ? 1 : -1;
+  const int L = Layout::lattSize()[dir];
+  for (int m = 0; m < Nd; ++m) {
+    out[m] = coord[m];
+  }
+  out[dir] = (coord[dir] + step + 4 * L) % L;
+  return true;
+}
+
 int NearestNeighborMapFunc::numArray() const { return Nd; }
 
 namespace Internal {
@@ -85,7 +95,23 @@ void Map::make(const MapFunc& f) {
   sourceSite.resize(n);
   sourceNode.resize(n);
   destNode.resize(n);
+  int x0[Nd];
+  int probe[Nd];
+  Layout::siteCoordsOf(me, 0, x0);
+  const bool raw = n > 0 && f.step(x0, +1, probe);
   for (int j = 0; j < n; ++j) {
+    if (raw) {
+      int x[Nd];
+      int fx[Nd];
+      int bx[Nd];
+      Layout::siteCoordsOf(me, j, x);
+      f.step(x, +1, fx);
+      f.step(x, -1, bx);
+      sourceSite[j] = Layout::linearSiteIndexOf(fx);
+      sourceNode[j] = Layout::nodeNumberOf(fx);
+      destNode[j] = Layout::nodeNumberOf(bx);
+      continue;
+    }
     const multi1d<int> x = Layout::siteCoords(me, j);
     const multi1d<int> fx = f(x, +1);
     const multi1d<int> bx = f(x, -1);
@@ -158,6 +184,16 @@ void Map::make(const MapFunc& f) {
   std::vector<int> send;
   send.reserve(static_cast<std::size_t>(destNodeCount[0]));
   for (int D = 0; D < n; ++D) {
+    if (raw) {
+      int y[Nd];
+      int fy[Nd];
+      Layout::siteCoordsOf(d, D, y);
+      f.step(y, +1, fy);
+      if (Layout::nodeNumberOf(fy) == me) {
+        send.push_back(Layout::linearSiteIndexOf(fy));
+      }
+      continue;
+    }
     const multi1d<int> fy = f(Layout::siteCoords(d, D), +1);
     if (Layout::nodeNumber(fy) == me) {
       send.push_back(Layout::linearSiteIndex(fy));

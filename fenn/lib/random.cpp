@@ -8,6 +8,7 @@
 #include <sorv.h>
 
 #include <new>
+#include <vector>
 #include <ostream>
 
 namespace Fenn {
@@ -45,29 +46,35 @@ void initRNG() {
   const int b = numbits(V);
   const multi1d<int>& L = Layout::lattSize();
 
-  // e = j + 1 with j the lexicographic index, x fastest.
-  LatticeInteger e;
-  e = Layout::latticeCoordinate(3);
-  for (int n = 2; n >= 0; --n) {
-    e *= Integer(L[n]);
-    e += Layout::latticeCoordinate(n);
+  // r = M^e at every site, e = j + 1 with j the lexicographic index (x
+  // fastest). The powers M^(2^k) are the same at every site, so each site
+  // multiplies together those of the bits of its own e; the products are
+  // exact modulo 2^47, so the order does not matter.
+  std::vector<PSeed<RScalar<int>>> powers(static_cast<std::size_t>(b));
+  powers[0] = ran_mult.elem().elem();
+  for (int k = 1; k < b; ++k) {
+    powers[k] = powers[k - 1] * powers[k - 1];
   }
-  e += Integer(1);
-
-  // r = M^e at every site by repeated squaring.
-  LatticeSeed p;
-  p = ran_mult;
+  PSeed<RScalar<int>> one;
+  one = PScalar<RScalar<int>>(RScalar<int>(1));
   LatticeSeed r;
-  r = Integer(1);
-  LatticeBoolean f;
-  LatticeSeed t;
-  for (int k = 0; k < b; ++k) {
-    f = ((e & Integer(1)) > Integer(0));
-    t = r * p;
-    copymask(r, f, t);
-    e >>= Integer(1);
-    t = p * p;
-    p = t;
+  const int me = Layout::nodeNumber();
+  const int n = Layout::sitesOnNode();
+  for (int i = 0; i < n; ++i) {
+    int x[Nd];
+    Layout::siteCoordsOf(me, i, x);
+    long long e = 0;
+    for (int d = Nd - 1; d >= 0; --d) {
+      e = e * L[d] + x[d];
+    }
+    e += 1;
+    PSeed<RScalar<int>> acc = one;
+    for (int k = 0; k < b && e != 0; ++k, e >>= 1) {
+      if ((e & 1) != 0) {
+        acc = acc * powers[k];
+      }
+    }
+    r.elem(i).elem() = acc;
   }
 
   // The step between successive words of one site: M^(V+1).

@@ -99,7 +99,8 @@ void FlopCounter::report(const std::string& name, double seconds) const {
   const double f = static_cast<double>(count_);
   const double m = f / (seconds * 1000000.0);
   double total = m;
-  Sorv_sum_double_array(&total, 1);
+  const Sorv_status_t rc = Sorv_sum_double_array(&total, 1);
+  if (rc != 0) Fenn_error_exit("FlopCounter::report: global sum failed: %s", Sorv_error_string(rc));
   const double g = total / 1000.0;
   const double t = g / 1000.0;
   FennIO::cout << "Fenn:FlopCount:" << name << " Performance/CPU: t=" << seconds << "(s) Flops=" << f << " => " << m

@@ -30,10 +30,11 @@ void colourSites(const char* name, const SetFunc& func, int n, multi1d<int>& lat
   lat_color.resize(nsites);
   sitetables.resize(n);
 
+  multi1d<int> coord(Nd);
   for (int i = 0; i < nsites; ++i) {
-    const multi1d<int> coord = Layout::siteCoords(node, i);
-    const int owner = Layout::nodeNumber(coord);
-    const int linear = Layout::linearSiteIndex(coord);
+    Layout::siteCoordsOf(node, i, coord.data());
+    const int owner = Layout::nodeNumberOf(coord.data());
+    const int linear = Layout::linearSiteIndexOf(coord.data());
     const int colour = func(coord);
     if (owner != node) {
       Fenn_error_exit("%s: found site with node outside current node!", name);

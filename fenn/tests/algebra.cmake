@@ -37,6 +37,8 @@ foreach(run "gamma-16;1;GammaType: gamma matrix number 16 is outside 0..15"
             "poke-spin-column;1;pokeSpin: spin column index -1 is outside 0..3"
             "seed-zero;2;RNG::setrn: the seed is zero\\; it would give only zero uniform and non-finite Gaussian numbers"
             "seed-limb;1;RNG::setrn: seed limb 0 is 5000, outside 0..4095"
+            "coordinate-4;1;dimension out of bounds"
+            "coordinate-negative;2;dimension out of bounds"
             "shift-direction;2;shift: direction 4 is outside 0..3"
             "shift-sign;1;shift: sign 0 is neither \\+1 nor -1")
   list(GET run 0 what)

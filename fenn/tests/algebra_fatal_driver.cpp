@@ -60,6 +60,10 @@ int main(int argc, char** argv) {
     Seed bad(zero);
     bad.elem().elem().F[0] = 5000;
     RNG::setrn(bad);
+  } else if (std::strcmp(what, "coordinate-4") == 0) {
+    Layout::latticeCoordinate(4);
+  } else if (std::strcmp(what, "coordinate-negative") == 0) {
+    Layout::latticeCoordinate(-1);
   } else if (std::strcmp(what, "shift-direction") == 0) {
     f = shift(f, +1, 4);
   } else if (std::strcmp(what, "shift-sign") == 0) {

@@ -117,6 +117,10 @@ TEST_F(RandomTest, GoldenValues) {
   EXPECT_EQ(seedToFloat(seedOf(one)), 1.0f);
   EXPECT_EQ(seedToFloat(seedOf(mask47)), 1.0f);
   EXPECT_EQ(seedToFloat(seedOf(one - 1)), 1.0f - 0x1p-24f);
+  // The tag names float as the result on a seed site and applies the same function.
+  static_assert(std::is_same_v<UnaryReturn<SeedSite, FnSeedToFloat>::Type_t, float>);
+  for (const u64 v : {u64(0), u64(1), one - 1, one, mask47})
+    EXPECT_EQ(FnSeedToFloat()(seedOf(v).elem()), seedToFloat(seedOf(v))) << v;
   EXPECT_EQ(mulmod(11, M), 79578763216559ull);
   EXPECT_EQ(mulmod(11, mulmod(M, M)), 45798857192067ull);
 

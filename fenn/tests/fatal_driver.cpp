@@ -76,6 +76,7 @@ const std::map<std::string, std::function<void()>>& actions() {
       {"not_divisible", [] { layout({2, 3, 3, 3}); }},
       {"bad_extent", [] { layout({4, 0, 4, 4}); }},
       {"too_large", [] { layout({1024, 1024, 1024, 4}); }},
+      {"beyond_memory", [] { layout({1024, 1024, 512, 2}); }},
       {"colour_range",
        [] {
          layout({4, 4, 4, 4});

@@ -72,7 +72,7 @@ struct Ops {
 Ops& ops() { return operands<Ops>(); }
 
 #define MFORM(...) formCheck<ColorMatrixSite>(#__VA_ARGS__, [&](auto&& m) { __VA_ARGS__; })
-#define MPOKE(...) formCheck<ColorMatrixSite>(#__VA_ARGS__, [&](auto&& m) { __VA_ARGS__; })
+#define MPOKE(...) formCheck<ColorMatrixSite, false, false>(#__VA_ARGS__, [&](auto&& m) { __VA_ARGS__; })
 
 TEST(FormsColorMatrix, CopiesScalarsAdjointsAndSums) {
   Ops& o = ops();
@@ -152,7 +152,7 @@ TEST(FormsColorMatrix, ProductsPolynomialsTracesAndPeeks) {
   MPOKE(pokeColor(m, cmplx(cos(o.x), sin(o.x)), 0, 0));
   MPOKE(pokeColor(m, cmplx(cos(o.x), -sin(o.x)), 2, 2));
   MPOKE(pokeColor(m, peekColor(o.v, 1), 1, 0));
-  formCheck<ColorMatrixFSite>("pokeColor(mF, peekColor(vF, 2), 2, 1)",
+  formCheck<ColorMatrixFSite, false, false>("pokeColor(mF, peekColor(vF, 2), 2, 1)",
                               [&](auto&& mF) { pokeColor(mF, peekColor(o.vF, 2), 2, 1); });
 
   // The spin trace of an outer product: sum over s of psi(s, i) conj(chi(s, j)).

@@ -66,13 +66,74 @@ template <class T> void fillAny(Fenn::OLattice<T>& f, std::uint64_t seed) {
   }
 }
 
+// The destination of a form evaluated the second way: every statement's tree
+// applied site by site through the site algebra (the tags' site functions
+// at EvalLeaf1), bypassing the evaluation loops, their fast paths and
+// kernels. A plain number or zero goes to the field's own operator.
+template <class T> struct SiteWise {
+  Fenn::OLattice<T>& f;
+
+  template <class Op, class Node, class C> void walk(const Op& op, const Fenn::FennExpr<Node, C>& e) {
+    T* d = f.getF();
+    for (int i = 0; i < Fenn::Layout::sitesOnNode(); ++i) {
+      op(d[i], Fenn::forEach(e.expression(), Fenn::EvalLeaf1(i), Fenn::OpCombine()));
+    }
+  }
+  template <class Op, class X> void store(const Op& op, const X& x) {
+    if constexpr (requires { typename X::Expression_t; }) {
+      walk(op, x);
+    } else if constexpr (requires { typename X::FennOperandMarker; }) {
+      walk(op, Fenn::fennIdentity(x));
+    } else {
+      Fenn::OLattice<T> tmp(f);
+      applyPlain(op, tmp, x);
+      f = tmp;
+    }
+  }
+  template <class X> static void applyPlain(const Fenn::OpAssign&, Fenn::OLattice<T>& t, const X& x) { t = x; }
+  template <class X> static void applyPlain(const Fenn::OpMultiplyAssign&, Fenn::OLattice<T>& t, const X& x) {
+    t *= x;
+  }
+  template <class X> void operator=(const X& x) { store(Fenn::OpAssign(), x); }
+  template <class X> void operator+=(const X& x) { store(Fenn::OpAddAssign(), x); }
+  template <class X> void operator-=(const X& x) { store(Fenn::OpSubtractAssign(), x); }
+  template <class X> void operator*=(const X& x) { store(Fenn::OpMultiplyAssign(), x); }
+  template <class X> void operator/=(const X& x) { store(Fenn::OpDivideAssign(), x); }
+  template <class X> void operator|=(const X& x) { store(Fenn::OpBitwiseOrAssign(), x); }
+  template <class X> void operator&=(const X& x) { store(Fenn::OpBitwiseAndAssign(), x); }
+  template <class X> void operator>>=(const X& x) { store(Fenn::OpRightShiftAssign(), x); }
+};
+
+// The two ways agree: integer and boolean words exactly, floating words to
+// rounding (the kernels may order sums differently).
+template <class T> bool sameValues(const Fenn::OLattice<T>& a, const Fenn::OLattice<T>& b) {
+  using W = typename Fenn::WordType<T>::Type_t;
+  bool same = true;
+  for (int i = 0; i < Fenn::Layout::sitesOnNode(); ++i) {
+    for (int k = 0; k < wordsOf<T>(); ++k) {
+      const double x = word(a.elem(i), k);
+      const double y = word(b.elem(i), k);
+      if constexpr (std::is_floating_point_v<W>) {
+        const double tol = (std::is_same_v<W, float> ? 1e-5 : 1e-13) * (1.0 + std::fabs(y));
+        same = same && std::fabs(x - y) <= tol;
+      } else {
+        same = same && x == y;
+      }
+    }
+  }
+  return same;
+}
+
 // A form evaluated into a field of site type T: over the whole field and
 // over the odd sites; the odd evaluation must leave the even sites as they
 // were and give the whole-field values on the odd ones. Floating results
-// must be finite (the operands are).
+// must be finite (the operands are), and every statement must give, site by
+// site, what its tree gives through the site algebra (SiteWise).
 // Forms that exist only on whole fields (the component stores) set
 // wholeOnly.
-template <class T, bool wholeOnly = false, class Form>
+// Component stores (pokes) over a view set compared = false: they are calls,
+// not statements, and have no tree to walk.
+template <class T, bool wholeOnly = false, bool compared = true, class Form>
 void formCheck(const char* name, Form form, std::uint64_t seed = 99) {
   SCOPED_TRACE(name);
   Fenn::OLattice<T> x0;
@@ -90,6 +151,12 @@ void formCheck(const char* name, Form form, std::uint64_t seed = 99) {
     EXPECT_TRUE(finite);
   }
   if constexpr (!wholeOnly) {
+    if constexpr (compared) {
+      Fenn::OLattice<T> xw(x0);
+      SiteWise<T> w{xw};
+      form(w);
+      EXPECT_TRUE(sameValues(x, xw)) << "the field expression and the site algebra site by site differ";
+    }
     Fenn::OLattice<T> xo(x0);
     form(xo[Fenn::odd]);
     bool kept = true;

@@ -3,6 +3,8 @@ tamrik_add_gtest(NAME fenn_kern_table SOURCES ${CMAKE_CURRENT_LIST_DIR}/kern_tab
                  LIBS ${FENN_TEST_LIBS} RANKS 1)
 tamrik_add_gtest(NAME fenn_kern_dispatch SOURCES ${CMAKE_CURRENT_LIST_DIR}/kern_dispatch_test.cpp
                  LIBS ${FENN_TEST_LIBS} RANKS 1 2 4 8 TIMEOUT 180)
+tamrik_add_gtest(NAME fenn_kern_su3 SOURCES ${CMAKE_CURRENT_LIST_DIR}/kern_su3_test.cpp
+                 LIBS ${FENN_TEST_LIBS} RANKS 1 2)
 # One program per catalogue of evaluated forms; evaluation is local, so one
 # and four nodes (fields filled by global site) must agree.
 foreach(form spinor prop complex half scalar colormatrix)

@@ -101,9 +101,16 @@ tamrik_add_fatal_test(NAME fenn_fatal_geom_missing COMMAND fenn_fatal_driver ini
   FIRST_LINE "Fenn_initialize: missing argument at the end")
 foreach(bad "0" "-2" "x" "2x" "99999999999")
   string(MAKE_C_IDENTIFIER "v${bad}" tag)
+  # An integer that is not positive also ends with the topology refusal.
+  if(bad MATCHES "^-?[0-9]$")
+    set(topology 1)
+  else()
+    set(topology 0)
+  endif()
   tamrik_add_fatal_test(NAME fenn_fatal_geom_value_${tag} COMMAND fenn_fatal_driver init -geom 1 "${bad}" 1 1
     RANKS 1 STATUS 1
-    FIRST_LINE "Fenn_initialize: invalid -geom value \"${bad}\": expected a positive integer")
+    FIRST_LINE "Fenn_initialize: invalid -geom value \"${bad}\": expected a positive integer"
+    EXPECT "${topology}#Fenn_initialize: Sorv_declare_logical_topology failed")
 endforeach()
 tamrik_add_fatal_test(NAME fenn_fatal_init_twice COMMAND fenn_fatal_driver init_twice RANKS 2 STATUS 1
   FIRST_LINE "Fenn already inited")
@@ -121,6 +128,10 @@ tamrik_add_fatal_test(NAME fenn_fatal_bad_extent COMMAND fenn_fatal_driver bad_e
   FIRST_LINE_REGEX "${fenn_fatal_prefix}Layout::create - lattice extent 0 in direction 1 is not positive$")
 tamrik_add_fatal_test(NAME fenn_fatal_too_large COMMAND fenn_fatal_driver too_large RANKS 1 STATUS 1
   FIRST_LINE_REGEX "${fenn_fatal_prefix}Layout::create - problem size 1024 1024 1024 4 too large: the volume exceeds 2147483647 sites$")
+# Refused before the layout walks its sites: a short timeout says so.
+tamrik_add_fatal_test(NAME fenn_fatal_beyond_memory COMMAND fenn_fatal_driver beyond_memory RANKS 1 STATUS 1
+  TIMEOUT 10
+  FIRST_LINE_REGEX "${fenn_fatal_prefix}Layout::create - 1073741824 sites on this node need at least [0-9.]+ GiB \\(layout tables, generator and one gauge field\\); this node has [0-9.]+ GiB of memory$")
 tamrik_add_fatal_test(NAME fenn_fatal_grid_does_not_fit COMMAND fenn_fatal_driver layout_odd_t -geom 1 1 1 2
   RANKS 2 STATUS 1 FIRST_LINE_REGEX "^Sorv m[0-9]+,n2@[^ ]* error: grid size does not fit on logical topology$")
 tamrik_add_fatal_test(NAME fenn_fatal_colour_range COMMAND fenn_fatal_driver colour_range RANKS 2 STATUS 1

@@ -2,10 +2,12 @@
 
 #include "fenn/broadcast.h"
 #include "fenn/console.h"
+#include "fenn/lattice.h"
 #include "fenn/layout.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <iomanip>
 #include <iostream>
@@ -148,6 +150,51 @@ TEST(FennBroadcast, StringsArriveWholeOrCutAtAZeroByte) {
   std::string zero = primary() ? std::string("ab\0cd", 5) : "";
   Fenn::Internal::broadcast_str(zero);
   EXPECT_EQ(zero, "ab");
+}
+
+// Lattice-wide scalars, seeds and unevaluated scalar expressions print
+// through the console's own number operators.
+TEST(FennConsole, ScalarsSeedsAndScalarExpressionsPrint) {
+  CoutToString c;
+  const Fenn::Real a = 2.0, b = 3.0, d = 5.0;
+  Fenn::Seed seed;
+  seed = Fenn::zero;
+  seed.elem().elem().elem(0).elem() = 11;
+  seed.elem().elem().elem(2).elem() = 4095;
+  struct Row {
+    std::string got;
+    double want;
+  };
+  auto text = [&c](auto&& x) {
+    c.out.str("");
+    FennIO::cout << x;
+    return c.out.str();
+  };
+  auto digits15 = [](double v) {
+    std::ostringstream o;
+    o.precision(15);
+    o << v;
+    return o.str();
+  };
+  const Row rows[] = {
+      {text(a), 2.0},
+      {text(Fenn::sqrt(a)), std::sqrt(2.0)},
+      {text(Fenn::sqrt(a) / Fenn::sqrt(b)), std::sqrt(2.0) / std::sqrt(3.0)},
+      {text(a + b), 5.0},
+      {text((a + b) / d), 1.0},
+      {text(a - b), -1.0},
+      {text(Fenn::Real(a) / b), 2.0 / 3.0},
+      {text(Fenn::sqrt(a / b)), std::sqrt(2.0 / 3.0)},
+  };
+  const std::string seed_text = text(seed);
+  if (!primary()) {
+    for (const Row& r : rows) EXPECT_EQ(r.got, "");
+    EXPECT_EQ(seed_text, "");
+    return;
+  }
+  for (const Row& r : rows) EXPECT_EQ(r.got, digits15(r.want));
+  EXPECT_EQ(seed_text, "11 0 4095 0\n");
+  EXPECT_EQ(text(Fenn::RealF(1.0f / 3.0f)), "0.3333333");
 }
 
 } // namespace

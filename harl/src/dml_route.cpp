@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -92,6 +93,14 @@ void first_failure(void* inout, void* in)
   std::memcpy(&a, inout, sizeof a);
   std::memcpy(&b, in, sizeof b);
   if (b.node < a.node) std::memcpy(inout, &b, sizeof b);
+}
+
+// A global reduction that fails leaves the nodes without a common value:
+// no caller could go on consistently, so the job ends.
+[[noreturn]] void collective_failed(const char* who, int status)
+{
+  std::string text = std::string(who) + ": global reduction failed: " + Sorv_error_string(status);
+  Sorv_abort_string(1, text.c_str());
 }
 
 } // namespace
@@ -217,7 +226,8 @@ int DML_sum_int(int* value)
 {
   int v = *value;
   const int status = Sorv_sum_int(&v);
-  if (status == 0) *value = v;
+  if (status != 0) collective_failed("DML_sum_int", status);
+  *value = v;
   return status;
 }
 
@@ -225,7 +235,8 @@ int DML_sum_uint64_t(uint64_t* value)
 {
   uint64_t v = *value;
   const int status = Sorv_binary_reduction(&v, sizeof v, peq_uint64);
-  if (status == 0) *value = v;
+  if (status != 0) collective_failed("DML_sum_uint64_t", status);
+  *value = v;
   return status;
 }
 
@@ -233,14 +244,16 @@ int DML_global_xor(uint32_t* value)
 {
   unsigned long v = *value;
   const int status = Sorv_xor_ulong(&v);
-  if (status == 0) *value = static_cast<uint32_t>(v);
+  if (status != 0) collective_failed("DML_global_xor", status);
+  *value = static_cast<uint32_t>(v);
   return status;
 }
 
 void DML_sync()
 {
   int five = 5;
-  Sorv_sum_int(&five);
+  const int status = Sorv_sum_int(&five);
+  if (status != 0) collective_failed("DML_sync", status);
 }
 
 int DML_agree_status(int status)

@@ -70,11 +70,15 @@ int Harl_read_string_data(Harl_Reader* r, LRL_RecordReader* rr, Harl_String* s, 
   if (Harl_string_length(s) < rec_size + 1) Harl_string_realloc(s, static_cast<size_t>(rec_size + 1));
   const uint64_t got = LRL_read_bytes(rr, s->string, rec_size);
   s->string[got] = '\0';
-  LRL_close_read_record(rr);
+  const int closed = LRL_close_read_record(rr);
   if (got != rec_size) {
     std::printf("%s(%d): bytes read %llu != expected rec_size %llu\n", "Harl_read_string_data",
                 r->layout->this_node, static_cast<unsigned long long>(got), static_cast<unsigned long long>(rec_size));
     return Harl_FAIL_READ_COUNT;
+  }
+  if (closed != 0) {
+    std::printf("%s(%d): error skipping past the record's padding\n", "Harl_read_string_data", r->layout->this_node);
+    return Harl_FAIL_SKIP;
   }
   return Harl_OK;
 }

@@ -157,7 +157,10 @@ int Harl_write_string(Harl_Writer* w, int msg_begin, int msg_end, Harl_String* s
     LRL_close_write_record(rw);
     return Harl_FAIL_WRITE_COUNT;
   }
-  LRL_close_write_record(rw);
+  if (LRL_close_write_record(rw) != 0) {
+    std::printf("%s(%d): error closing the %s record\n", myname, this_node, lime_type);
+    return Harl_FAIL_CLOSE;
+  }
   HARL_SAY(4, "%s(%d): closed string record\n", myname, this_node);
   return Harl_OK;
 }
@@ -185,11 +188,15 @@ int Harl_write_sitelist(Harl_Writer* w, int msg_begin, int msg_end, const char* 
   LRL_RecordWriter* rw = LRL_open_write_record(w->lrl_file_out, msg_begin, msg_end, rec_size, lime_type);
   if (rw == nullptr) return Harl_FAIL_OPEN_WRITE;
   const uint64_t got = LRL_write_bytes(rw, out.data(), rec_size);
-  LRL_close_write_record(rw);
+  const int closed = LRL_close_write_record(rw);
   if (got != rec_size) {
     std::printf("%s(%d): Error writing site list. Wrote %llu bytes expected %llu\n", myname, l->this_node,
                 static_cast<unsigned long long>(got), static_cast<unsigned long long>(rec_size));
     return Harl_FAIL_WRITE_COUNT;
+  }
+  if (closed != 0) {
+    std::printf("%s(%d): error closing the site list record\n", myname, l->this_node);
+    return Harl_FAIL_CLOSE;
   }
   HARL_SAY(4, "%s(%d): wrote sitelist\n", myname, l->this_node);
   return Harl_OK;
@@ -208,12 +215,11 @@ int Harl_write_file_header(Harl_Writer* w, Harl_String* xml_file)
     return Harl_FAIL_FILE_INFO;
   }
   Harl_String* s = Harl_string_create();
-  Harl_encode_file_info(s, fi);
+  int status = Harl_encode_file_info(s, fi) == Harl_OK ? Harl_OK : Harl_FAIL_FILE_HEADER;
   Harl_destroy_file_info(fi);
   int msg_begin = 1;
   int msg_end = 0;
-  int status = Harl_OK;
-  if (master) {
+  if (master && status == Harl_OK) {
     if (Harl_write_string(w, msg_begin, msg_end, s, Harl_LIME_PRIVATE_FILE_XML) != Harl_OK) {
       std::printf("%s(%d): error writing private file XML\n", myname, l->this_node);
       status = Harl_FAIL_FILE_HEADER;

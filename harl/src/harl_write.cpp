@@ -80,7 +80,10 @@ int Harl_write_field_data(Harl_Writer* w, LRL_RecordWriter* lrl_record_out, int 
   else
     *nbytes = DML_partition_out(lrl_record_out, get, count, datum_size, word_size, arg, w->layout, w->sites,
                                 w->volfmt, w->serpar, checksum);
-  if (lrl_record_out != nullptr) LRL_close_write_record(lrl_record_out);
+  if (lrl_record_out != nullptr && LRL_close_write_record(lrl_record_out) != 0) {
+    std::printf("%s(%d): error closing the binary data record\n", "Harl_write_field_data", w->layout->this_node);
+    return Harl_FAIL_CLOSE;
+  }
   return Harl_OK;
 }
 
@@ -95,8 +98,9 @@ int Harl_write_field(Harl_Writer* w, int msg_begin, int msg_end, int globaldata,
   *nbytes = 0;
   DML_checksum_init(checksum);
   if (status != Harl_OK) return status;
-  if (!takes_part) return Harl_OK;
-  return Harl_write_field_data(w, rw, globaldata, get, count, datum_size, word_size, arg, checksum, nbytes);
+  if (takes_part) status = Harl_write_field_data(w, rw, globaldata, get, count, datum_size, word_size, arg, checksum, nbytes);
+  // A record that failed to close on one node fails on all.
+  return DML_agree_status(status);
 }
 
 int Harl_write_record_info(Harl_Writer* w, Harl_RecordInfo* ri, size_t datum_size, int /*word_size*/,
@@ -116,8 +120,9 @@ int Harl_write_record_info(Harl_Writer* w, Harl_RecordInfo* ri, size_t datum_siz
   *msg_end = 0;
   if (master && status == Harl_OK) {
     Harl_String* s = Harl_string_create();
-    Harl_encode_record_info(s, ri);
-    status = Harl_write_string(w, *msg_begin, *msg_end, s, Harl_LIME_PRIVATE_RECORD_XML);
+    // A record XML cut by its buffer would be written as if whole.
+    status = Harl_encode_record_info(s, ri);
+    if (status == Harl_OK) status = Harl_write_string(w, *msg_begin, *msg_end, s, Harl_LIME_PRIVATE_RECORD_XML);
     if (status != Harl_OK) std::printf("%s(%d): Error writing private record XML\n", myname, l->this_node);
     HARL_SAY(3, "%s(%d): private record XML = \"%s\"\n", myname, l->this_node, s->string != nullptr ? s->string : "");
     Harl_string_destroy(s);
@@ -151,9 +156,9 @@ int Harl_write_record_info(Harl_Writer* w, Harl_RecordInfo* ri, size_t datum_siz
 
   Harl_IldgFormatInfo* fi = Harl_create_ildg_format_info(precision, l->latsize);
   Harl_String* s = Harl_string_create();
-  Harl_encode_ILDG_format_info(s, fi);
+  status = Harl_encode_ILDG_format_info(s, fi);
   Harl_destroy_ildg_format_info(fi);
-  status = Harl_write_string(w, 0, 0, s, Harl_LIME_ILDG_FORMAT);
+  if (status == Harl_OK) status = Harl_write_string(w, 0, 0, s, Harl_LIME_ILDG_FORMAT);
   Harl_string_destroy(s);
   if (status != Harl_OK) {
     std::printf("%s(%d): Error writing ILDG format record\n", myname, l->this_node);
@@ -198,9 +203,9 @@ int Harl_write_checksum(Harl_Writer* w, const DML_Checksum* checksum)
   if (!is_master(w)) return Harl_OK;
   Harl_ChecksumInfo* ci = Harl_create_checksum_info(checksum->suma, checksum->sumb);
   Harl_String* s = Harl_string_create();
-  Harl_encode_checksum_info(s, ci);
+  int status = Harl_encode_checksum_info(s, ci);
   Harl_destroy_checksum_info(ci);
-  const int status = Harl_write_string(w, 0, 1, s, Harl_LIME_CHECKSUM);
+  if (status == Harl_OK) status = Harl_write_string(w, 0, 1, s, Harl_LIME_CHECKSUM);
   Harl_string_destroy(s);
   if (status != Harl_OK) std::printf("%s(%d): Error writing checksum\n", "Harl_write_checksum", w->layout->this_node);
   return status;
@@ -298,8 +303,12 @@ int Harl_close_write_field(Harl_Writer* w, uint64_t* nbytes)
   if (w->partial != nullptr) w->last_checksum = *w->partial->checksum;
   *nbytes = DML_partition_close_out(w->partial);
   w->partial = nullptr;
-  if (w->partial_rw != nullptr) LRL_close_write_record(w->partial_rw);
+  int status = Harl_OK;
+  if (w->partial_rw != nullptr && LRL_close_write_record(w->partial_rw) != 0) {
+    std::printf("%s(%d): error closing the binary data record\n", "Harl_close_write_field", w->layout->this_node);
+    status = Harl_FAIL_CLOSE;
+  }
   w->partial_rw = nullptr;
   HARL_SAY(4, "Harl_close_write_field(%d): finished\n", w->layout->this_node);
-  return Harl_OK;
+  return DML_agree_status(status);
 }

@@ -269,6 +269,12 @@ uint64_t LRL_write_bytes(LRL_RecordWriter* rw, const void* buf, uint64_t nbytes)
   if (nbytes == 0 && rw->fw->dg->header_next) return 0;
   uint64_t n = nbytes;
   const int status = limeWriteRecordData(buf, &n, rw->fw->dg);
+  // A stream that refuses bytes (a full disk) is a short count the caller
+  // turns into a status that every node agrees on; misuse ends the job.
+  if (status == LIME_ERR_WRITE) {
+    std::printf("LRL_write_bytes: write failed: %s\n", std::strerror(errno));
+    return n;
+  }
   if (status != LIME_SUCCESS) {
     std::printf("LRL_write_bytes: some error has occurred. status is: %d\n", status);
     std::fflush(stdout);

@@ -364,4 +364,27 @@ TEST_F(HarlFaults, AForeignIldgFileReadsBackBitForBit)
   EXPECT_TRUE(all_nodes(!HasFailure()));
 }
 
+// Writes that cannot be completed: a record XML longer than the encoding
+// buffer, and a device that takes no bytes. No node may report success.
+TEST_F(HarlFaults, AnOverflowingRecordXmlFailsTheWriteOnEveryNode)
+{
+  const std::string path = dir.file("overflow");
+  const std::string long_type(500, 'x');
+  const Kind wide{"wide", 0, long_type.c_str(), "D", 3, 4, 144, 4, 8};
+  EXPECT_NE(write_file(path, Harl_SINGLEFILE, {&wide}, 80), Harl_OK);
+  const Kind wide_global{"wide_global", 1, long_type.c_str(), "D", 3, 4, 144, 4, 8};
+  EXPECT_NE(write_file(path, Harl_SINGLEFILE, {&wide_global}, 81), Harl_OK);
+  EXPECT_TRUE(all_nodes(!HasFailure()));
+}
+
+TEST_F(HarlFaults, AFullDeviceFailsTheWriteOnEveryNode)
+{
+  // One file only: the volume files of the other formats would be made
+  // beside the device.
+  for (const Kind* k : {&gauge_d, &lattice_value}) {
+    EXPECT_NE(write_file("/dev/full", Harl_SINGLEFILE, {k}, 82), Harl_OK) << k->name;
+  }
+  EXPECT_TRUE(all_nodes(!HasFailure()));
+}
+
 } // namespace

@@ -1,9 +1,13 @@
 #include "init/gauge_startup.h"
 
+#include <cmath>
+
 #include "actions/gauge/gaugebcs/schr_gaugebc.h"
 #include "fenn/console.h"
 #include "fenn/fennfile.h"
 #include "fenn/init.h"
+#include "fenn/layout.h"
+#include "fenn/reduce.h"
 #include "fenn/nersc.h"
 #include "fenn/random.h"
 #include "io/cppacs_gauge_io.h"
@@ -98,6 +102,29 @@ void generatedFileXML(Fenn::XMLBufferWriter& file_xml) {
   Fenn::Fenn_abort(1);
 }
 
+// Collective: a link read from a file with a component that is not a finite
+// number would carry NaN into every observable; no node goes on with it.
+void refuseNonFiniteLinks(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, const std::string& path) {
+  int bad = 0;
+  const int sites = Fenn::Layout::sitesOnNode();
+  for (int mu = 0; mu < u.size() && bad == 0; ++mu) {
+    const double* w = reinterpret_cast<const double*>(u[mu].getF());
+    const std::size_t words = static_cast<std::size_t>(sites) * (sizeof(Fenn::ColorMatrixSite) / sizeof(double));
+    for (std::size_t k = 0; k < words; ++k) {
+      if (!std::isfinite(w[k])) {
+        bad = 1;
+        break;
+      }
+    }
+  }
+  Fenn::Internal::globalSumInts(&bad, 1);
+  if (bad != 0) {
+    FennIO::cerr << "gaugeStartup: the gauge field read from " << path
+                 << " holds links that are not finite numbers (NaN or infinite)" << std::endl;
+    Fenn::Fenn_abort(1);
+  }
+}
+
 } // namespace
 
 void gaugeStartup(Fenn::XMLReader& gauge_file_xml, Fenn::XMLReader& gauge_xml,
@@ -115,15 +142,19 @@ void gaugeStartup(Fenn::XMLReader& gauge_file_xml, Fenn::XMLReader& gauge_xml,
   case CFG_TYPE_TELVAR:
   case CFG_TYPE_VOSKHARL:
     readGauge(gauge_file_xml, gauge_xml, u, cfg.cfg_file, Fenn::FENN_SERIAL);
+    refuseNonFiniteLinks(u, cfg.cfg_file);
     return;
   case CFG_TYPE_MILC:
     readMILC(gauge_xml, u, cfg.cfg_file);
+    refuseNonFiniteLinks(u, cfg.cfg_file);
     return;
   case CFG_TYPE_VOSK:
     readVosk(gauge_xml, u, cfg.cfg_file);
+    refuseNonFiniteLinks(u, cfg.cfg_file);
     return;
   case CFG_TYPE_CPPACS:
     readCPPACS(gauge_xml, u, cfg.cfg_file);
+    refuseNonFiniteLinks(u, cfg.cfg_file);
     // The file shows no header: the record XML names the format.
     push(record_xml, "CPPACS");
     pop(record_xml);
@@ -131,6 +162,7 @@ void gaugeStartup(Fenn::XMLReader& gauge_file_xml, Fenn::XMLReader& gauge_xml,
     return;
   case CFG_TYPE_KYU:
     readKYU(u, cfg.cfg_file);
+    refuseNonFiniteLinks(u, cfg.cfg_file);
     push(record_xml, "kentucky");
     pop(record_xml);
     break;

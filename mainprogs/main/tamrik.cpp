@@ -89,7 +89,7 @@ void read(XMLReader& xml, const std::string& path, Inline_input_t& p) {
     read(inputtop, "Param", p.param);
     read(inputtop, "Cfg", p.cfg);
     if (inputtop.count("RNG") > 0) {
-      // Exactly four limbs: a short or long Seed is refused.
+      // At least four limbs; those after the fourth are not used.
       read(inputtop, "RNG", p.seed);
     } else {
       setSeedFromInt(p.seed, 11);
@@ -172,7 +172,8 @@ std::string clashingOutputNames(const std::string& input, const std::string& out
 // stream and ends the job. `caught` comes before the text of a text
 // exception, `generic` stands for one of no known kind; a bad cast has a line
 // of its own where it means a wrong kind of object.
-[[noreturn]] void abortOnException(const char* caught, const char* generic, bool castError) {
+[[noreturn]] void abortOnException(const char* caught, const char* generic, bool castError,
+                                   bool parseIsGeneric = false) {
   try {
     throw;
   } catch (const std::bad_cast& e) {
@@ -183,6 +184,10 @@ std::string clashingOutputNames(const std::string& input, const std::string& out
     }
   } catch (const std::string& e) {
     FennIO::cerr << caught << e << std::endl;
+    // A text that is no XML at all is the reader's failure of no known kind.
+    if (parseIsGeneric && e == XMLXPathReader::parse_failure) {
+      FennIO::cerr << generic << std::endl;
+    }
   } catch (const char* e) {
     FennIO::cerr << caught << e << std::endl;
   } catch (const std::exception& e) {
@@ -219,7 +224,7 @@ int main(int argc, char** argv) {
       }
     } catch (...) {
       abortOnException("TAMRIK: Caught Exception reading XML: ", "TAMRIK: caught generic exception reading XML",
-                       false);
+                       false, true);
     }
 
     XMLFileWriter& xml_out = Tamrik::getXMLOutputInstance();

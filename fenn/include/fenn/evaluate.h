@@ -65,3 +65,5 @@ void evaluate(OScalar<T>& dest, const Op& op, const FennExpr<Node, OScalar<T1>>&
 // The fast paths of double-precision spinor fields specialise KernelForm and
 // add the kernel reductions; every unit that evaluates sees them.
 #include "fenn/fastpath.h"
+// The colour-matrix times vector forms likewise.
+#include "fenn/fastpath_su3.h"

@@ -8,6 +8,7 @@
 // (building and assigning expressions) is local to each node.
 
 #include "fenn/builders.h"
+#include "fenn/console_scalars.h"
 #include "fenn/evaluate.h"
 #include "fenn/named_types.h"
 #include "fenn/record_callbacks.h"

@@ -12,6 +12,8 @@
 #include "fenn/dims.h"
 #include "fenn/multi.h"
 
+#include <vector>
+
 namespace Fenn {
 
 template <class T>
@@ -64,6 +66,12 @@ public:
 
   static void initDefaults();
 
+  // The same three functions without temporaries, for loops over every
+  // site: a coordinate is Nd ints. Valid once create has run.
+  static int linearSiteIndexOf(const int* coord);
+  static int nodeNumberOf(const int* coord);
+  static void siteCoordsOf(int node, int linear, int* x);
+
 private:
   struct Record {
     int vol = 0;
@@ -74,6 +82,10 @@ private:
     multi1d<int> logical_size;
     int node_rank = 0;
     int num_nodes = 0;
+    // Logical grid coordinates of every node (Nd each) and the extents of
+    // one checkerboard of the node's block.
+    std::vector<int> grid_coords;
+    int cb_extents[Nd] = {};
   };
   static Record _layout;
 };

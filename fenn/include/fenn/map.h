@@ -29,6 +29,9 @@ namespace Fenn {
 class MapFunc {
 public:
   virtual multi1d<int> operator()(const multi1d<int>& coord, int sign) const = 0;
+  // The same on Nd ints without temporaries, where the function has such a
+  // form (true); building a map over every site then allocates nothing.
+  virtual bool step(const int* /*coord*/, int /*sign*/, int* /*out*/) const { return false; }
 
 protected:
   ~MapFunc() = default;
@@ -38,6 +41,7 @@ class ArrayMapFunc {
 public:
   virtual multi1d<int> operator()(const multi1d<int>& coord, int sign, int dir) const = 0;
   virtual int numArray() const = 0;
+  virtual bool step(const int* /*coord*/, int /*sign*/, int /*dir*/, int* /*out*/) const { return false; }
 
 protected:
   ~ArrayMapFunc() = default;
@@ -47,6 +51,7 @@ class NearestNeighborMapFunc : public ArrayMapFunc {
 public:
   multi1d<int> operator()(const multi1d<int>& coord, int sign, int dir) const override;
   int numArray() const override;
+  bool step(const int* coord, int sign, int dir, int* out) const override;
 };
 
 // Adapters that fix some arguments of a wrapped function during one make.
@@ -57,6 +62,7 @@ public:
   multi1d<int> operator()(const multi1d<int>& coord, int sign) const override {
     return func_(coord, sign * mult_, dir_);
   }
+  bool step(const int* coord, int sign, int* out) const override { return func_.step(coord, sign * mult_, dir_, out); }
 
 private:
   const ArrayMapFunc& func_;
@@ -68,6 +74,7 @@ class PackageBiDirectionalMapFunc : public MapFunc {
 public:
   PackageBiDirectionalMapFunc(const MapFunc& f, int signFactor) : func_(f), mult_(signFactor) {}
   multi1d<int> operator()(const multi1d<int>& coord, int sign) const override { return func_(coord, sign * mult_); }
+  bool step(const int* coord, int sign, int* out) const override { return func_.step(coord, sign * mult_, out); }
 
 private:
   const MapFunc& func_;
@@ -78,6 +85,7 @@ class PackageArrayMapFunc : public MapFunc {
 public:
   PackageArrayMapFunc(const ArrayMapFunc& f, int dir) : func_(f), dir_(dir) {}
   multi1d<int> operator()(const multi1d<int>& coord, int sign) const override { return func_(coord, sign, dir_); }
+  bool step(const int* coord, int sign, int* out) const override { return func_.step(coord, sign, dir_, out); }
 
 private:
   const ArrayMapFunc& func_;
@@ -124,8 +132,15 @@ public:
   }
 
   bool hasOffNode() const { return offNode; }
+  // For a map that joins no nodes: the local index of each site's source
+  // (for shift(+1, d) at x, the index of x + d). Empty otherwise.
+  const multi1d<int>& onNodeSources() const { return offNode ? noSources() : sourceSite; }
 
 private:
+  static const multi1d<int>& noSources() {
+    static const multi1d<int> none;
+    return none;
+  }
   // One receive from the source node and one send to the destination node,
   // started together; returns when both are complete.
   void exchange(const Internal::MapBuffers& buf) const;

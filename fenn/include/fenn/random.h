@@ -38,6 +38,13 @@ inline float seedToFloat(const PSeed<RScalar<int>>& s) {
 }
 inline float seedToFloat(const Seed& s) { return seedToFloat(s.elem().elem()); }
 
+// Names the result type (float) and the site function of seedToFloat, as
+// the reduction tags do; it is never a node of an expression.
+struct FnSeedToFloat {
+  float operator()(const PSeed<RScalar<int>>& s) const { return seedToFloat(s); }
+  float operator()(const SeedSite& s) const { return seedToFloat(s.elem()); }
+};
+
 namespace RNG {
 extern Seed ran_seed;
 extern Seed ran_mult;

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <new>
 #include <vector>
@@ -41,6 +42,12 @@ BinaryReader::BinaryReader(const std::string& name) { open(name); }
 BinaryReader::~BinaryReader() { close(); }
 
 void BinaryReader::open(const std::string& name) {
+  // A directory opens as a stream on this system and only fails on the
+  // first read, with a message about the data instead of the name.
+  std::error_code ec;
+  if (Internal::primaryFlag(Internal::primary() && std::filesystem::is_directory(name, ec))) {
+    Fenn_error_exit("BinaryReader: error opening file %s: it is a directory", name.c_str());
+  }
   if (!Internal::primaryOpen(f, name, std::ios_base::in | std::ios_base::binary)) {
     Fenn_error_exit("BinaryReader: error opening file %s", name.c_str());
   }

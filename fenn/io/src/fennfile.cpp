@@ -237,7 +237,15 @@ Internal::RecordKind FennFileReader::readInfo(std::string& record_xml) {
   }
   Harl_RecordInfo info{};
   HarlText xml;
-  if (xml.get() == nullptr || Harl_read_record_info(handle, &info, xml.get()) != 0) {
+  const int status = xml.get() == nullptr ? Harl_FAIL_MEMORY : Harl_read_record_info(handle, &info, xml.get());
+  if (status != 0) {
+    // A foreign file's only record is its binary data, looked for after its
+    // format record: say which record is missing instead of naming none.
+    if (status == Harl_END_OF_FILE && Harl_get_read_format(handle) == Harl_FORMAT_ILDG_ALIEN) {
+      Internal::ioFatal(std::string("FennFileReader: no binary-data record (\"") + Harl_LIME_ILDG_BINARY_DATA +
+                        "\" or \"" + Harl_LIME_BINARY_DATA + "\") follows the \"" + Harl_LIME_ILDG_FORMAT +
+                        "\" record: the file lacks it or holds it before the format record");
+    }
     Internal::ioFatal("Failed to read the Record Info");
   }
   Internal::RecordKind kind;

@@ -311,7 +311,8 @@ std::uint32_t computeChecksum(const multi1d<LatticeColorMatrix>& u, int mat_size
       }
     }
   }
-  Sorv_binary_reduction(&sum, sizeof(sum), Internal::sumAnUnsigned);
+  const Sorv_status_t rc = Sorv_binary_reduction(&sum, sizeof(sum), Internal::sumAnUnsigned);
+  if (rc != 0) Fenn_error_exit("NERSC checksum: global sum failed: %s", Sorv_error_string(rc));
   return sum;
 }
 

@@ -9,6 +9,9 @@
 #include "fenn/layout.h"
 #include "fenn/nersc.h"
 
+#include <harl.h>
+#include <lrl.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -46,6 +49,33 @@ Fenn::XMLBufferWriter& someXML() {
     made = true;
   }
   return x;
+}
+
+// A LIME file of the given records (type, text), written on the primary node.
+void writeLime(const std::string& path, const std::vector<std::pair<const char*, std::string>>& recs) {
+  if (Fenn::Layout::primaryNode()) {
+    LRL_FileWriter* fw = LRL_open_write_file(path.c_str(), 1);
+    for (std::size_t i = 0; i < recs.size(); ++i) {
+      const std::string& t = recs[i].second;
+      LRL_RecordWriter* rw = LRL_open_write_record(fw, i == 0, i + 1 == recs.size(), t.size(), recs[i].first);
+      LRL_write_bytes(rw, t.data(), t.size());
+      LRL_close_write_record(rw);
+    }
+    LRL_close_write_file(fw);
+  }
+  io_test::sync();
+}
+
+std::string ildgFormat() {
+  return "<?xml version=\"1.0\"?>\n<ildgFormat><version>1.0</version><field>su3gauge</field>"
+         "<precision>64</precision><lx>4</lx><ly>4</ly><lz>4</lz><lt>8</lt></ildgFormat>\n";
+}
+
+void readForeign(const std::string& path) {
+  Fenn::XMLReader fx, rx;
+  Fenn::FennFileReader in(fx, path, Fenn::FENN_SERIAL);
+  Fenn::multi1d<Fenn::LatticeColorMatrix> u(Fenn::Nd);
+  in.read(rx, u);
 }
 
 } // namespace
@@ -142,6 +172,20 @@ int main(int argc, char** argv) {
       }
       w.write(someXML(), p);
     });
+  };
+
+  cases["nersc-directory"] = [&] {
+    Fenn::multi1d<Fenn::LatticeColorMatrix> u(Fenn::Nd);
+    Fenn::readArchiv(u, dir);
+  };
+  const std::string links(512 * 4 * 144, '\0');
+  cases["ildg-no-binary"] = [&] {
+    writeLime(rec, {{Harl_LIME_ILDG_FORMAT, ildgFormat()}, {Harl_LIME_ILDG_DATA_LFN, "lfn://x"}});
+    readForeign(rec);
+  };
+  cases["ildg-binary-first"] = [&] {
+    writeLime(rec, {{Harl_LIME_ILDG_BINARY_DATA, links}, {Harl_LIME_ILDG_FORMAT, ildgFormat()}});
+    readForeign(rec);
   };
 
   const auto it = cases.find(what);

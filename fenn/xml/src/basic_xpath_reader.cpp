@@ -36,10 +36,15 @@ SharedDoc* newSharedDoc(const std::string& alloc_error, Parse parse) {
     throw alloc_error;
   }
   sd->refcount = 0;
-  sd->doc = parse();
+  try {
+    sd->doc = parse();
+  } catch (...) {
+    delete sd;
+    throw;
+  }
   if (sd->doc == nullptr) {
     delete sd;
-    throw std::string("Could not parse document");
+    throw std::string(parse_failure);
   }
   xmlIndentTreeOutput = 1;
   xmlKeepBlanksDefault(0);
@@ -51,6 +56,60 @@ std::string notUnique(const std::string& xpath, int n) {
   std::ostringstream m;
   m << "XPath Query: " << xpath << " did not return unique node." << " nodes returned = " << n << std::endl;
   return m.str();
+}
+
+// Documents are parsed without loading anything from outside and without
+// expanding entities; the first entity declaration stops the parse, so an
+// entity bomb costs no more than its own text.
+struct EntityGuard {
+  bool declared = false;
+  std::string name;
+};
+
+void noteEntity(void* ctx, const xmlChar* name) {
+  auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
+  auto* guard = static_cast<EntityGuard*>(ctxt->_private);
+  if (!guard->declared) {
+    guard->declared = true;
+    guard->name = name != nullptr ? reinterpret_cast<const char*>(name) : "";
+  }
+  xmlStopParser(ctxt);
+}
+
+void refuseEntityDecl(void* ctx, const xmlChar* name, int, const xmlChar*, const xmlChar*, xmlChar*) {
+  noteEntity(ctx, name);
+}
+
+void refuseUnparsedEntityDecl(void* ctx, const xmlChar* name, const xmlChar*, const xmlChar*, const xmlChar*) {
+  noteEntity(ctx, name);
+}
+
+// Blanks follow the process-wide default, which the first parse sets.
+int parseOptions() { return XML_PARSE_NONET | (xmlKeepBlanksDefaultValue == 0 ? XML_PARSE_NOBLANKS : 0); }
+
+template <class Read>
+xmlDocPtr guardedParse(const std::string& source, Read read) {
+  xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+  if (ctxt == nullptr || ctxt->sax == nullptr) {
+    if (ctxt != nullptr) {
+      xmlFreeParserCtxt(ctxt);
+    }
+    return nullptr;
+  }
+  EntityGuard guard;
+  ctxt->_private = &guard;
+  ctxt->sax->entityDecl = refuseEntityDecl;
+  ctxt->sax->unparsedEntityDecl = refuseUnparsedEntityDecl;
+  xmlDocPtr doc = read(ctxt);
+  xmlFreeParserCtxt(ctxt);
+  if (guard.declared) {
+    if (doc != nullptr) {
+      xmlFreeDoc(doc);
+    }
+    throw std::string("XML document ") + source + " declares the entity \"" + guard.name +
+        "\": documents that declare entities are not accepted";
+  }
+  return doc;
 }
 
 int nodeCount(const xmlXPathObject* r) { return r->nodesetval ? r->nodesetval->nodeNr : 0; }
@@ -91,27 +150,35 @@ void BasicXPathReader::open(const std::string& filename) {
   close();
   shared_doc = newSharedDoc(
       std::string("Unable to create new XML Document using open(filename) filename=") + filename + ")",
-      [&filename] { return xmlParseFile(filename.c_str()); });
+      [&filename] {
+        return guardedParse(filename, [&filename](xmlParserCtxtPtr ctxt) {
+          return xmlCtxtReadFile(ctxt, filename.c_str(), nullptr, parseOptions());
+        });
+      });
   query_result = nullptr;
   xpath_context = xmlXPathNewContext(shared_doc->doc);
 }
 
-void BasicXPathReader::open(std::istream& is) {
+void BasicXPathReader::open(std::istream& is) { open(is, "read from a stream"); }
+
+void BasicXPathReader::open(std::istream& is, const std::string& source) {
   close();
   std::string bytes;
   for (int c = is.get(); is.good(); c = is.get()) {
     bytes.push_back(static_cast<char>(c));
   }
-  parseBytes(bytes, "Unable to create new XML Document using open(istream& is)");
+  parseBytes(bytes, "Unable to create new XML Document using open(istream& is)", source);
 }
 
-void BasicXPathReader::parseBytes(const std::string& bytes, const char* alloc_error) {
-  shared_doc = newSharedDoc(alloc_error, [&bytes]() -> xmlDocPtr {
+void BasicXPathReader::parseBytes(const std::string& bytes, const char* alloc_error, const std::string& source) {
+  shared_doc = newSharedDoc(alloc_error, [&bytes, &source]() -> xmlDocPtr {
     // libxml2 takes an int length; a larger document cannot be parsed from memory.
     if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
       return nullptr;
     }
-    return xmlParseMemory(bytes.data(), static_cast<int>(bytes.size()));
+    return guardedParse(source, [&bytes](xmlParserCtxtPtr ctxt) {
+      return xmlCtxtReadMemory(ctxt, bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, parseOptions());
+    });
   });
   query_result = nullptr;
   xpath_context = xmlXPathNewContext(shared_doc->doc);

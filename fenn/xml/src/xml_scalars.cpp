@@ -80,7 +80,8 @@ void read(XMLReader& xml, const std::string& path, Complex& c) { read(xml, path,
 void read(XMLReader& xml, const std::string& path, Seed& s) {
   multi1d<RScalar<int>> limbs;
   read(xml, path + "/Seed", limbs);
-  if (limbs.size() != 4) {
+  // Limbs after the fourth are not used; fewer cannot make a seed.
+  if (limbs.size() < 4) {
     std::ostringstream m;
     m << "Seed at " << path << " must have 4 limbs, found " << limbs.size() << std::endl;
     throw m.str();

@@ -70,7 +70,7 @@ void XMLReader::open(const std::string& filename) {
   if (opened == 0) {
     Fenn_abort(1);
   }
-  onPrimary([&] { Base::open(in); });
+  onPrimary([&] { Base::open(in, filename); });
   open_flag = true;
   derived_flag = false;
 }

@@ -7,6 +7,9 @@
 #include <sstream>
 #include <utility>
 #include <string>
+#include <vector>
+
+#include <sys/resource.h>
 
 #include "fenn/basic_xpath_reader.h"
 
@@ -227,3 +230,88 @@ TEST(BasicXPathReader, SetPrimitiveStringKeepsMarkupLiteral) {
   r->printXPathNode(os, "/root/five");
   EXPECT_EQ(os.str(), "<five>a&amp;b&lt;c&gt;</five>\n");
 }
+
+namespace {
+
+// Documents that declare entities are refused before any expansion: the
+// parse stops at the first declaration, so memory stays near the text's size.
+struct EntityCase {
+  const char* name;
+  std::string text;
+};
+
+std::string nested(int levels, int fanout) {
+  std::string t = "<?xml version=\"1.0\"?>\n<!DOCTYPE tamrik [\n<!ENTITY e0 \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\">\n";
+  for (int l = 1; l <= levels; ++l) {
+    t += "<!ENTITY e" + std::to_string(l) + " \"";
+    for (int i = 0; i < fanout; ++i) t += "&e" + std::to_string(l - 1) + ";";
+    t += "\">\n";
+  }
+  return t + "]>\n<tamrik><a>&e" + std::to_string(levels) + ";</a></tamrik>\n";
+}
+
+std::string quadratic() {
+  std::string t = "<?xml version=\"1.0\"?>\n<!DOCTYPE tamrik [\n<!ENTITY big \"" + std::string(100000, 'y') +
+                  "\">\n]>\n<tamrik><a>";
+  for (int i = 0; i < 20000; ++i) t += "&big;";
+  return t + "</a></tamrik>\n";
+}
+
+long maxResidentKiB();
+
+TEST(BasicXPathReader, DocumentsDeclaringEntitiesAreRefused) {
+  const std::vector<EntityCase> cases = {
+      {"two-level nesting", nested(2, 300)},
+      {"deep nesting", nested(10, 10)},
+      {"quadratic blow-up", quadratic()},
+      {"external entity",
+       "<?xml version=\"1.0\"?>\n<!DOCTYPE tamrik [<!ENTITY ext SYSTEM \"file:///etc/passwd\">]>\n"
+       "<tamrik><a>&ext;</a></tamrik>\n"},
+      {"parameter entity",
+       "<?xml version=\"1.0\"?>\n<!DOCTYPE tamrik [<!ENTITY % p SYSTEM \"http://127.0.0.1:9/x.dtd\"> %p;]>\n"
+       "<tamrik/>\n"},
+      {"entity echoed into the output",
+       "<?xml version=\"1.0\"?>\n<!DOCTYPE tamrik [<!ENTITY tag \"&#60;b&#62;\">]>\n"
+       "<tamrik><Param><a>&tag;</a></Param></tamrik>\n"},
+  };
+  const long before = maxResidentKiB();
+  for (const EntityCase& c : cases) {
+    std::istringstream is(c.text);
+    BasicXPathReader r;
+    try {
+      r.open(is, "case.xml");
+      ADD_FAILURE() << c.name << ": parsed";
+    } catch (const std::string& e) {
+      EXPECT_NE(e.find("XML document case.xml declares the entity"), std::string::npos) << c.name << ": " << e;
+    }
+  }
+  // The largest text is 2 MB; an expansion would take gigabytes.
+  EXPECT_LT(maxResidentKiB() - before, 64 * 1024);
+}
+
+TEST(BasicXPathReader, PredefinedEntitiesCharacterReferencesAndExternalDtdsAreRead) {
+  // An external DTD is named but never loaded: the text parses without it.
+  std::istringstream is(
+      "<?xml version=\"1.0\"?>\n<!DOCTYPE tamrik SYSTEM \"/nonexistent/never.dtd\">\n"
+      "<tamrik><a>&lt;&amp;&gt;&#65;&#x42;</a></tamrik>\n");
+  BasicXPathReader r(is);
+  std::string s;
+  r.get("/tamrik/a", s);
+  EXPECT_EQ(s, "<&>AB");
+
+  // An XInclude element stays an element: nothing is read from its target.
+  std::istringstream xi(
+      "<?xml version=\"1.0\"?>\n<tamrik xmlns:xi=\"http://www.w3.org/2001/XInclude\">"
+      "<a><xi:include href=\"/etc/hostname\" parse=\"text\"/></a></tamrik>\n");
+  BasicXPathReader rx(xi);
+  EXPECT_EQ(rx.count("/tamrik/a/*"), 1);
+  EXPECT_EQ(rx.count("/tamrik/a/text()"), 0);
+}
+
+long maxResidentKiB() {
+  struct rusage u {};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss;
+}
+
+} // namespace

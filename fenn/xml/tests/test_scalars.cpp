@@ -124,3 +124,16 @@ TEST(XMLScalars, MalformedScalarInput) {
                  "path: /a/c/im");
   }
 }
+
+TEST(XMLScalars, SeedLimbsAfterTheFourthAreNotUsed) {
+  std::istringstream is(Layout::primaryNode()
+                            ? "<a><RNG><Seed><elem>1</elem><elem>2</elem><elem>3</elem><elem>4</elem>"
+                              "<elem>5</elem><elem>6</elem></Seed></RNG></a>"
+                            : "");
+  XMLReader r(is);
+  Seed s;
+  read(r, "/a/RNG", s);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(s.elem().elem().elem(i).elem(), i + 1);
+  }
+}

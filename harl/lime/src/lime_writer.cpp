@@ -78,7 +78,9 @@ int limeWriteRecordData(const void* source, uint64_t* nbytes, LimeWriter* w)
     w->bytes_left -= n;
     w->rec_pos += n;
   }
-  if (w->bytes_left == 0) limeWriterCloseRecord(w);
+  // The last byte closes the record; a padding that does not reach the
+  // stream fails the write that asked for it.
+  if (w->bytes_left == 0) return limeWriterCloseRecord(w);
   return LIME_SUCCESS;
 }
 

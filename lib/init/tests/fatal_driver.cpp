@@ -1,6 +1,8 @@
 // One fatal action of the framework per case name (argv[1]); each must end
 // the job with status 1 after its message.
 
+#include <cstdio>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -8,10 +10,12 @@
 #include "fenn/lattice.h"
 #include "fenn/layout.h"
 #include "fenn/xml.h"
+#include "init/gauge_startup.h"
 #include "init/handle.h"
 #include "init/named_obj.h"
 #include "init/tamrik_init.h"
 #include "io/enum_types.h"
+#include "io/gauge_io.h"
 #include "meas/inline/inline_aggregate.h"
 #include "meas/inline/inline_factory.h"
 #include "meas/inline/io/default_gauge_field.h"
@@ -56,6 +60,23 @@ std::string plaquette(const std::string& version, const std::string& id, const s
          "</Param><NamedObject><gauge_id>" + id + "</gauge_id></NamedObject></elem>";
 }
 
+// A record file whose one link component is bad, started as TELVAR.
+void startBadLink(double bad) {
+  layout();
+  Fenn::multi1d<Fenn::LatticeColorMatrix> u = unitField();
+  reinterpret_cast<double*>(u[2].getF())[7] = bad;
+  const std::string path = "bad_link_" + std::to_string(Fenn::Layout::numNodes()) + ".lime";
+  Fenn::XMLBufferWriter fx, rx;
+  push(fx, "f");
+  pop(fx);
+  push(rx, "r");
+  pop(rx);
+  Tamrik::writeGauge(fx, rx, u, path, Fenn::SINGLEFILE, Fenn::FENN_SERIAL);
+  Fenn::XMLReader gfx, grx;
+  Tamrik::Cfg_t cfg{Tamrik::CFG_TYPE_TELVAR, path};
+  Tamrik::gaugeStartup(gfx, grx, u, cfg);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -91,6 +112,10 @@ int main(int argc, char** argv) {
     Tamrik::TheNamedObjectMap::Instance().getData<Fenn::multi1d<Fenn::LatticeColorMatrix>>("g") =
         unitField();
     runList(plaquette("2", "g", "<GaugeState><Name>NO_SUCH_STATE</Name></GaugeState>"));
+  } else if (what == "nan_link") {
+    startBadLink(std::numeric_limits<double>::quiet_NaN());
+  } else if (what == "inf_link") {
+    startBadLink(-std::numeric_limits<double>::infinity());
   } else if (what == "enum_registered_twice") {
     Tamrik::CfgTypeEnv::registerAll();
   } else if (what == "enum_unwritable") {

@@ -2,6 +2,7 @@
 
 #include "fenn/layout.h"
 #include "fenn/map.h"
+#include "fenn/reduce.h"
 #include "fenn/xml_scalars.h"
 #include "meas/glue/polylp.h"
 
@@ -18,6 +19,28 @@ double volumeTimes(int factor) {
   return static_cast<double>(static_cast<long long>(Fenn::Layout::vol()) * factor);
 }
 
+// When both neighbour maps stay on the node, the plaquettes of a plane are
+// summed in one pass over the links, without shifted copies of the field;
+// the same value to rounding.
+bool localPlaneSum(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, int mu, int nu, double& sum) {
+  const Fenn::multi1d<int>& up_mu = Fenn::shift.getMap(+1, mu).onNodeSources();
+  const Fenn::multi1d<int>& up_nu = Fenn::shift.getMap(+1, nu).onNodeSources();
+  const int n = Fenn::Layout::sitesOnNode();
+  if (up_mu.size() != n || up_nu.size() != n) {
+    return false;
+  }
+  const Fenn::ColorMatrixSite* a = u[mu].getF();
+  const Fenn::ColorMatrixSite* b = u[nu].getF();
+  sum = 0;
+  for (int i = 0; i < n; ++i) {
+    // Re tr(A B (D C)^dagger) as the real inner product of D C with A B.
+    const Fenn::ColorMatrixSite ab = a[i] * b[up_mu[i]];
+    const Fenn::ColorMatrixSite dc = b[i] * a[up_nu[i]];
+    sum += Fenn::localInnerProductReal(dc, ab).elem().elem().elem();
+  }
+  return true;
+}
+
 } // namespace
 
 void MesPlq(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, Fenn::multi2d<Fenn::Real>& plane_plaq,
@@ -25,6 +48,13 @@ void MesPlq(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, Fenn::multi2d<Fenn
   plane_plaq.resize(Fenn::Nd, Fenn::Nd);
   for (int mu = 1; mu < Fenn::Nd; ++mu) {
     for (int nu = 0; nu < mu; ++nu) {
+      // The node grid is the same on every node: every node takes the same road.
+      double local = 0;
+      if (localPlaneSum(u, mu, nu, local)) {
+        Fenn::Internal::globalSumDoubles(&local, 1);
+        word(plane_plaq[mu][nu]) = local;
+        continue;
+      }
       Fenn::LatticeColorMatrix s1 = Fenn::shift(u[nu], +1, mu);
       Fenn::LatticeColorMatrix s2 = Fenn::shift(u[mu], +1, nu);
       plane_plaq[mu][nu] =

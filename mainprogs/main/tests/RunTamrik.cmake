@@ -212,7 +212,7 @@ elseif(CASE STREQUAL "malformed")
   file(WRITE "${dir}/in.xml" "<?xml version=\"1.0\"?>\n<tamrik><Param><nrow>4 4 4 8</nrow></Param>\n")
   run(2 -i in.xml -o out.xml)
   expect_status(1)
-  expect_error_has("TAMRIK: Caught Exception reading XML: Could not parse document\n")
+  expect_error_has("TAMRIK: Caught Exception reading XML: Could not parse document\nTAMRIK: caught generic exception reading XML\n")
 
 elseif(CASE STREQUAL "missing_input")
   run(2 -i absent.xml -o out.xml)

@@ -24,6 +24,9 @@ struct _xmlXPathObject;
 
 namespace XMLXPathReader {
 
+// The message of an open whose text is not well-formed XML.
+inline constexpr const char* parse_failure = "Could not parse document";
+
 // Set once the XPath engine has been initialised in this process.
 extern bool xpath_is_initialised;
 void initXPath();
@@ -51,8 +54,11 @@ public:
   BasicXPathReader(const BasicXPathReader&) = delete;
   BasicXPathReader& operator=(const BasicXPathReader&) = delete;
 
+  // A document that declares entities is refused (its expansion could hold
+  // any amount of memory); source names it in that message.
   void open(const std::string& filename);
   void open(std::istream& is);
+  void open(std::istream& is, const std::string& source);
   // Sub-reader at the single node that xpath selects in parent.
   void open(BasicXPathReader& parent, const std::string& xpath);
   void close();
@@ -110,7 +116,7 @@ public:
   bool findNonWhitespace(std::istringstream& is);
 
 private:
-  void parseBytes(const std::string& bytes, const char* alloc_error);
+  void parseBytes(const std::string& bytes, const char* alloc_error, const std::string& source);
   void freeQuery();
 
   SharedDoc* shared_doc = nullptr;

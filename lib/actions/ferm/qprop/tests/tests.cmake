@@ -51,3 +51,10 @@ endforeach()
 tamrik_add_fatal_test(NAME fermbase_fatal_spin_type COMMAND fermbase_fatal spin_type
   RANKS 2 STATUS 1 STREAM stderr
   FIRST_LINE "No enum QuarkSpinType registered for string Full while parsing XML Query /t")
+
+# Propagators of the Wilson actions through the CG solvers, against an
+# independent Wilson matrix and the free propagator in momentum space.
+tamrik_add_gtest(NAME qprop_cg_propagator
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/cg_propagator_test.cpp
+  LIBS cg_test_support fenn_test_main
+  RANKS 1 2 4 8 TIMEOUT 300)

@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "fenn/console.h"
 #include "fenn/reduce.h"
 
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__ELF__)
@@ -54,6 +55,16 @@ TAMRIK_CG_KERNEL void cgDirectionWords(double* p, const double* r, double b, std
   for (std::ptrdiff_t i = 0; i < n; ++i) {
     p[i] = std::fma(b, p[i], r[i]);
   }
+}
+
+void cgReportMiss(const char* who, bool brokeDown, int k, double cp, double trueResid, const char* residName) {
+  if (brokeDown) {
+    FennIO::cerr << who << ": breakdown after " << k << " iterations (no positive step denominator), rsd^2= " << cp
+                 << std::endl;
+  } else {
+    FennIO::cerr << "too many CG iterations: count =" << k << " rsd^2= " << cp << std::endl;
+  }
+  FennIO::cerr << who << ": true residual " << residName << " = " << trueResid << std::endl;
 }
 
 template <class T>

@@ -40,6 +40,11 @@ void cgDirectionWords(double* p, const double* r, double b, std::ptrdiff_t n);
 } // namespace Tamrik
 
 namespace Tamrik {
+// The lines of a solve that missed its target, after "Nonconvergence
+// Warning": the count and the recursion's rsd^2 (or the breakdown), then the
+// true residual; on the primary node's error stream.
+void cgReportMiss(const char* who, bool brokeDown, int k, double cp, double trueResid, const char* residName);
+
 inline double cgValue(const Fenn::Real& r) {
   return r.elem().elem().elem().elem();
 }

@@ -64,13 +64,7 @@ SystemSolverResults_t InvCG1_a(const LinearOperator<T>& A, const T& chi, T& psi,
   res.converged = met && std::isfinite(true_sq);
   if (!met) {
     FennIO::cerr << "Nonconvergence Warning" << std::endl;
-    if (broke) {
-      FennIO::cerr << "InvCG1: breakdown after " << k << " iterations (<p, A p> not positive), rsd^2= " << cp
-                   << std::endl;
-    } else {
-      FennIO::cerr << "too many CG iterations: count = " << k << " rsd^2= " << cp << std::endl;
-    }
-    FennIO::cerr << "InvCG1: true residual |chi - A psi| = " << std::sqrt(true_sq) << std::endl;
+    cgReportMiss("InvCG1", broke, k, cp, std::sqrt(true_sq), "|chi - A psi|");
   }
   return res;
 }

@@ -101,12 +101,7 @@ SystemSolverResults_t InvCG2_a(const Op& A, const T& chi, T& psi, const Fenn::Re
   res.resid = std::sqrt(true_sq);
   res.converged = met && std::isfinite(true_sq);
   if (!met) {
-    if (broke) {
-      FennIO::cerr << "InvCG2: breakdown after " << k << " iterations, rsd^2= " << cp << std::endl;
-    } else {
-      FennIO::cerr << "too many CG iterations: count =" << k << " rsd^2= " << cp << std::endl;
-    }
-    FennIO::cerr << "InvCG2: true residual |chi - A^dag A psi| = " << std::sqrt(true_sq) << std::endl;
+    cgReportMiss("InvCG2", broke, k, cp, std::sqrt(true_sq), "|chi - A^dag A psi|");
   }
   return res;
 }

@@ -75,34 +75,14 @@ SystemSolverResults_t InvCG2_timings(const LinearOperator<Fenn::LatticeFermion>&
   return InvCG2_timings_a(A, chi, psi, MaxCG);
 }
 
-namespace {
-template <class T>
-SystemSolverResults_t restartedTimings(const LinearOperator<T>& A, const T& chi, T& psi, const SysSolverCGParams& p) {
-  SystemSolverResults_t res;
-  for (int i = 0; i < p.numRestarts; ++i) {
-    const SystemSolverResults_t one = InvCG2_timings(A, chi, psi, p.MaxCG);
-    res.n_count += one.n_count;
-    res.resid = one.resid;
-    res.converged = one.converged;
-  }
-  return res;
-}
-} // namespace
-
-template <class T>
-SystemSolverResults_t LinOpSysSolverCGTiming<T>::operator()(T& psi, const T& chi) const {
-  T tmp;
-  (*A)(tmp, chi, MINUS);
-  return restartedTimings(*A, tmp, psi, invParam);
+SystemSolverResults_t InvCG2TimingsCall::run(const LinearOperator<Fenn::LatticeFermion>& A,
+                                             const Fenn::LatticeFermion& chi, Fenn::LatticeFermion& psi,
+                                             const SysSolverCGParams& p) {
+  return InvCG2_timings(A, chi, psi, p.MaxCG);
 }
 
-template <class T>
-SystemSolverResults_t MdagMSysSolverCGTimings<T>::operator()(T& psi, const T& chi) const {
-  return restartedTimings(*A, chi, psi, invParam);
-}
-
-template class LinOpSysSolverCGTiming<Fenn::LatticeFermion>;
-template class MdagMSysSolverCGTimings<Fenn::LatticeFermion>;
+template class CGSolver<Fenn::LatticeFermion, LinOpSystemSolver<Fenn::LatticeFermion>, InvCG2TimingsCall, true>;
+template class CGSolver<Fenn::LatticeFermion, MdagMSystemSolver<Fenn::LatticeFermion>, InvCG2TimingsCall, false>;
 
 namespace LinOpSysSolverCGTimingEnv {
 const std::string name = "CG_INVERTER_TIMINGS";
@@ -111,16 +91,10 @@ bool registered = false;
 }
 LinOpSystemSolver<Fenn::LatticeFermion>* createFerm(Fenn::XMLReader& xml, const std::string& path,
                                                     Handle<const LinearOperator<Fenn::LatticeFermion>> A) {
-  const SysSolverCGParams p(xml, path);
-  return new LinOpSysSolverCGTiming<Fenn::LatticeFermion>(A, p);
+  return new LinOpSysSolverCGTiming<Fenn::LatticeFermion>(A, SysSolverCGParams(xml, path));
 }
 bool registerAll() {
-  if (registered) {
-    return true;
-  }
-  const bool ok = TheLinOpSystemSolverFactory<Fenn::LatticeFermion>::Instance().registerObject(name, createFerm);
-  registered = true;
-  return ok;
+  return registerSolverOnce<TheLinOpSystemSolverFactory<Fenn::LatticeFermion>>(registered, name, createFerm);
 }
 } // namespace LinOpSysSolverCGTimingEnv
 
@@ -131,16 +105,10 @@ bool registered = false;
 }
 MdagMSystemSolver<Fenn::LatticeFermion>* createFerm(Fenn::XMLReader& xml, const std::string& path,
                                                     Handle<const LinearOperator<Fenn::LatticeFermion>> A) {
-  const SysSolverCGParams p(xml, path);
-  return new MdagMSysSolverCGTimings<Fenn::LatticeFermion>(A, p);
+  return new MdagMSysSolverCGTimings<Fenn::LatticeFermion>(A, SysSolverCGParams(xml, path));
 }
 bool registerAll() {
-  if (registered) {
-    return true;
-  }
-  const bool ok = TheMdagMSystemSolverFactory<Fenn::LatticeFermion>::Instance().registerObject(name, createFerm);
-  registered = true;
-  return ok;
+  return registerSolverOnce<TheMdagMSystemSolverFactory<Fenn::LatticeFermion>>(registered, name, createFerm);
 }
 } // namespace MdagMSysSolverCGTimingsEnv
 

@@ -21,11 +21,8 @@
 
 #include <string>
 
-#include "actions/ferm/invert/syssolver.h"
-#include "actions/ferm/invert/syssolver_cg_params.h"
-#include "actions/ferm/linop/linearop.h"
+#include "actions/ferm/invert/cg_solver.h"
 #include "fenn/xml.h"
-#include "init/handle.h"
 
 namespace Tamrik {
 
@@ -34,34 +31,21 @@ SystemSolverResults_t InvCG2_timings(const LinearOperator<Fenn::LatticeFermion>&
 SystemSolverResults_t InvCG2_timings_a(const LinearOperator<Fenn::LatticeFermion>& A,
                                        const Fenn::LatticeFermion& chi, Fenn::LatticeFermion& psi, int MaxCG);
 
-template <class T>
-class LinOpSysSolverCGTiming : public LinOpSystemSolver<T> {
-public:
-  LinOpSysSolverCGTiming(Handle<const LinearOperator<T>> A_, const SysSolverCGParams& invParam_)
-      : A(A_), invParam(invParam_) {}
-  SystemSolverResults_t operator()(T& psi, const T& chi) const override;
-  const Fenn::OrderedSubset& subset() const override { return A->subset(); }
-
-private:
-  Handle<const LinearOperator<T>> A;
-  SysSolverCGParams invParam;
+// One InvCG2_timings call of the record's MaxCG iterations.
+struct InvCG2TimingsCall {
+  static SystemSolverResults_t run(const LinearOperator<Fenn::LatticeFermion>& A, const Fenn::LatticeFermion& chi,
+                                   Fenn::LatticeFermion& psi, const SysSolverCGParams& p);
 };
 
 template <class T>
-class MdagMSysSolverCGTimings : public MdagMSystemSolver<T> {
-public:
-  MdagMSysSolverCGTimings(Handle<const LinearOperator<T>> A_, const SysSolverCGParams& invParam_)
-      : A(A_), invParam(invParam_) {}
-  SystemSolverResults_t operator()(T& psi, const T& chi) const override;
-  const Fenn::OrderedSubset& subset() const override { return A->subset(); }
+using LinOpSysSolverCGTiming = CGSolver<T, LinOpSystemSolver<T>, InvCG2TimingsCall, true>;
+template <class T>
+using MdagMSysSolverCGTimings = CGSolver<T, MdagMSystemSolver<T>, InvCG2TimingsCall, false>;
 
-private:
-  Handle<const LinearOperator<T>> A;
-  SysSolverCGParams invParam;
-};
-
-extern template class LinOpSysSolverCGTiming<Fenn::LatticeFermion>;
-extern template class MdagMSysSolverCGTimings<Fenn::LatticeFermion>;
+extern template class CGSolver<Fenn::LatticeFermion, LinOpSystemSolver<Fenn::LatticeFermion>, InvCG2TimingsCall,
+                               true>;
+extern template class CGSolver<Fenn::LatticeFermion, MdagMSystemSolver<Fenn::LatticeFermion>, InvCG2TimingsCall,
+                               false>;
 
 namespace LinOpSysSolverCGTimingEnv {
 extern const std::string name;

@@ -5,64 +5,48 @@
 
 namespace Tamrik {
 
-namespace {
 template <class T>
-SystemSolverResults_t restartedCG2(const LinearOperator<T>& A, const T& chi, T& psi, const SysSolverCGParams& p) {
-  SystemSolverResults_t res;
-  for (int i = 0; i < p.numRestarts; ++i) {
-    const SystemSolverResults_t one = InvCG2(A, chi, psi, p.RsdCG, p.MaxCG);
-    res.n_count += one.n_count;
-    res.resid = one.resid;
-    res.converged = one.converged;
-  }
-  return res;
-}
-} // namespace
-
-template <class T>
-SystemSolverResults_t LinOpSysSolverCG<T>::operator()(T& psi, const T& chi) const {
-  T chi_tmp;
-  (*A)(chi_tmp, chi, MINUS);
-  return restartedCG2(*A, chi_tmp, psi, invParam);
+SystemSolverResults_t InvCG2Call::run(const LinearOperator<T>& A, const T& chi, T& psi, const SysSolverCGParams& p) {
+  return InvCG2(A, chi, psi, p.RsdCG, p.MaxCG);
 }
 
-template <class T>
-SystemSolverResults_t MdagMSysSolverCG<T>::operator()(T& psi, const T& chi) const {
-  return restartedCG2(*A, chi, psi, invParam);
-}
+template SystemSolverResults_t InvCG2Call::run(const LinearOperator<Fenn::LatticeFermion>&,
+                                               const Fenn::LatticeFermion&, Fenn::LatticeFermion&,
+                                               const SysSolverCGParams&);
+template SystemSolverResults_t InvCG2Call::run(const LinearOperator<Fenn::LatticeStaggeredFermion>&,
+                                               const Fenn::LatticeStaggeredFermion&, Fenn::LatticeStaggeredFermion&,
+                                               const SysSolverCGParams&);
 
-template class LinOpSysSolverCG<Fenn::LatticeFermion>;
-template class LinOpSysSolverCG<Fenn::LatticeStaggeredFermion>;
-template class MdagMSysSolverCG<Fenn::LatticeFermion>;
+template class CGSolver<Fenn::LatticeFermion, LinOpSystemSolver<Fenn::LatticeFermion>, InvCG2Call, true>;
+template class CGSolver<Fenn::LatticeStaggeredFermion, LinOpSystemSolver<Fenn::LatticeStaggeredFermion>, InvCG2Call,
+                        true>;
+template class CGSolver<Fenn::LatticeFermion, MdagMSystemSolver<Fenn::LatticeFermion>, InvCG2Call, false>;
 
 namespace LinOpSysSolverCGEnv {
 const std::string name = "CG_INVERTER";
 namespace {
-bool registered = false;
-}
+bool registeredFerm = false;
+bool registeredStag = false;
+} // namespace
 
 LinOpSystemSolver<Fenn::LatticeFermion>* createFerm(Fenn::XMLReader& xml_in, const std::string& path,
                                                     Handle<const LinearOperator<Fenn::LatticeFermion>> A) {
-  const SysSolverCGParams p(xml_in, path);
-  return new LinOpSysSolverCG<Fenn::LatticeFermion>(A, p);
+  return new LinOpSysSolverCG<Fenn::LatticeFermion>(A, SysSolverCGParams(xml_in, path));
 }
 
 LinOpSystemSolver<Fenn::LatticeStaggeredFermion>*
 createStagFerm(Fenn::XMLReader& xml_in, const std::string& path,
                Handle<const LinearOperator<Fenn::LatticeStaggeredFermion>> A) {
-  const SysSolverCGParams p(xml_in, path);
-  return new LinOpSysSolverCG<Fenn::LatticeStaggeredFermion>(A, p);
+  return new LinOpSysSolverCG<Fenn::LatticeStaggeredFermion>(A, SysSolverCGParams(xml_in, path));
 }
 
+// Both keys are inserted, whatever the first gives.
 bool registerAll() {
-  if (registered) {
-    return true;
-  }
-  bool ok = TheLinOpSystemSolverFactory<Fenn::LatticeFermion>::Instance().registerObject(name, createFerm);
-  ok = TheLinOpSystemSolverFactory<Fenn::LatticeStaggeredFermion>::Instance().registerObject(name, createStagFerm) &&
-       ok;
-  registered = true;
-  return ok;
+  const bool ferm =
+      registerSolverOnce<TheLinOpSystemSolverFactory<Fenn::LatticeFermion>>(registeredFerm, name, createFerm);
+  const bool stag = registerSolverOnce<TheLinOpSystemSolverFactory<Fenn::LatticeStaggeredFermion>>(registeredStag,
+                                                                                                   name, createStagFerm);
+  return ferm && stag;
 }
 } // namespace LinOpSysSolverCGEnv
 
@@ -74,17 +58,11 @@ bool registered = false;
 
 MdagMSystemSolver<Fenn::LatticeFermion>* createFerm(Fenn::XMLReader& xml_in, const std::string& path,
                                                     Handle<const LinearOperator<Fenn::LatticeFermion>> A) {
-  const SysSolverCGParams p(xml_in, path);
-  return new MdagMSysSolverCG<Fenn::LatticeFermion>(A, p);
+  return new MdagMSysSolverCG<Fenn::LatticeFermion>(A, SysSolverCGParams(xml_in, path));
 }
 
 bool registerAll() {
-  if (registered) {
-    return true;
-  }
-  const bool ok = TheMdagMSystemSolverFactory<Fenn::LatticeFermion>::Instance().registerObject(name, createFerm);
-  registered = true;
-  return ok;
+  return registerSolverOnce<TheMdagMSystemSolverFactory<Fenn::LatticeFermion>>(registered, name, createFerm);
 }
 } // namespace MdagMSysSolverCGEnv
 

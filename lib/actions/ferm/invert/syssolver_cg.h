@@ -18,43 +18,26 @@
 
 #include <string>
 
-#include "actions/ferm/invert/syssolver_cg_params.h"
-#include "actions/ferm/invert/syssolver.h"
-#include "actions/ferm/linop/linearop.h"
+#include "actions/ferm/invert/cg_solver.h"
 #include "fenn/xml.h"
-#include "init/handle.h"
 
 namespace Tamrik {
 
-template <class T>
-class LinOpSysSolverCG : public LinOpSystemSolver<T> {
-public:
-  LinOpSysSolverCG(Handle<const LinearOperator<T>> A_, const SysSolverCGParams& invParam_)
-      : A(A_), invParam(invParam_) {}
-  SystemSolverResults_t operator()(T& psi, const T& chi) const override;
-  const Fenn::OrderedSubset& subset() const override { return A->subset(); }
-
-private:
-  Handle<const LinearOperator<T>> A;
-  SysSolverCGParams invParam;
+// One InvCG2 call with the record's target and limit.
+struct InvCG2Call {
+  template <class T>
+  static SystemSolverResults_t run(const LinearOperator<T>& A, const T& chi, T& psi, const SysSolverCGParams& p);
 };
 
 template <class T>
-class MdagMSysSolverCG : public MdagMSystemSolver<T> {
-public:
-  MdagMSysSolverCG(Handle<const LinearOperator<T>> A_, const SysSolverCGParams& invParam_)
-      : A(A_), invParam(invParam_) {}
-  SystemSolverResults_t operator()(T& psi, const T& chi) const override;
-  const Fenn::OrderedSubset& subset() const override { return A->subset(); }
+using LinOpSysSolverCG = CGSolver<T, LinOpSystemSolver<T>, InvCG2Call, true>;
+template <class T>
+using MdagMSysSolverCG = CGSolver<T, MdagMSystemSolver<T>, InvCG2Call, false>;
 
-private:
-  Handle<const LinearOperator<T>> A;
-  SysSolverCGParams invParam;
-};
-
-extern template class LinOpSysSolverCG<Fenn::LatticeFermion>;
-extern template class LinOpSysSolverCG<Fenn::LatticeStaggeredFermion>;
-extern template class MdagMSysSolverCG<Fenn::LatticeFermion>;
+extern template class CGSolver<Fenn::LatticeFermion, LinOpSystemSolver<Fenn::LatticeFermion>, InvCG2Call, true>;
+extern template class CGSolver<Fenn::LatticeStaggeredFermion, LinOpSystemSolver<Fenn::LatticeStaggeredFermion>,
+                               InvCG2Call, true>;
+extern template class CGSolver<Fenn::LatticeFermion, MdagMSystemSolver<Fenn::LatticeFermion>, InvCG2Call, false>;
 
 namespace LinOpSysSolverCGEnv {
 extern const std::string name;

@@ -393,6 +393,35 @@ TEST_F(CG, SolversSolveTheirSystemsAndSumTheirRestarts) {
   EXPECT_FALSE(q2.converged);
 }
 
+// c times the unit operator on all sites.
+class Scaled : public Tamrik::LinearOperator<LatticeFermion> {
+public:
+  using Tamrik::LinearOperator<LatticeFermion>::operator();
+  explicit Scaled(double c_) : c(c_) {}
+  void operator()(LatticeFermion& out, const LatticeFermion& in, PlusMinus) const override { out = c * in; }
+  const Fenn::OrderedSubset& subset() const override { return Fenn::all; }
+
+private:
+  Real c;
+};
+
+// No step length exists: <p, A p> < 0 for InvCG1, |A p| = 0 for InvCG2. The
+// solve stops at once and says it failed, with the residual of psi = 0.
+TEST(CGBreakdown, NoStepLengthIsAFailure) {
+  useLattice({4, 4, 4, 8});
+  LatticeFermion chi;
+  randomField(chi, 6);
+  const double n = std::sqrt(value(Fenn::norm2(chi)));
+  LatticeFermion a = Fenn::zero, b = Fenn::zero;
+  const SystemSolverResults_t r1 = Tamrik::InvCG1(Scaled(-1.0), chi, a, Real(1e-10), 50);
+  const SystemSolverResults_t r2 = Tamrik::InvCG2(Scaled(0.0), chi, b, Real(1e-10), 50);
+  for (const SystemSolverResults_t& r : {r1, r2}) {
+    EXPECT_FALSE(r.converged);
+    EXPECT_EQ(r.n_count, 0);
+    EXPECT_NEAR(value(r.resid), n, 1e-12 * n);
+  }
+}
+
 TEST(CGIdentity, OneIterationSolvesTheUnitOperator) {
   useLattice({4, 4, 4, 8});
   class Unit : public Tamrik::LinearOperator<LatticeFermion> {

@@ -14,7 +14,10 @@
 #include "actions/ferm/invert/syssolver_factories.h"
 #include "actions/ferm/linop/lmdagm.h"
 #include "cg_testing.h"
+#include "fenn/console.h"
 #include "fenn/xml_scalars.h"
+
+#include <iostream>
 
 using namespace cg_test;
 using Fenn::Real;
@@ -137,6 +140,26 @@ TEST_F(CG, InvCG2FollowsTheLiteralBuildAndReportsTheTrueResidual) {
     const double tr = normalResidual(*M, chi, psi);
     EXPECT_NEAR(value(res.resid), tr, 1e-12 * tr);
     EXPECT_LE(tr, 10 * 1e-10 * norm(chi, M->subset()));
+  }
+}
+
+// The flop total of the report: per-site counts times the sites of the
+// operator's subset, the operator's count once per application.
+TEST_F(CG, FlopReportCountsEachApplicationOnce) {
+  std::ostringstream console;
+  FennIO::cout.init(&console);
+  LatticeFermion psi = Fenn::zero;
+  const SystemSolverResults_t r = Tamrik::InvCG2(*Meo, chi, psi, Real(1e-10), 500);
+  FennIO::cout.init(&std::cout);
+  ASSERT_TRUE(r.converged);
+  if (Fenn::Layout::nodeNumber() == 0) {
+    const std::string text = console.str();
+    const std::size_t at = text.find("Flops=");
+    ASSERT_NE(at, std::string::npos) << text;
+    const unsigned long long got = std::stoull(text.substr(at + 6));
+    const unsigned long long k = r.n_count, op = Meo->nFlops();
+    const unsigned long long perSite = (48 + 24 + 48 + 2 * op) + k * (2 * op + 4 * 48) + (k - 1) * 48;
+    EXPECT_EQ(got, perSite * static_cast<unsigned long long>(Fenn::rb[1].numSiteTable()));
   }
 }
 

@@ -119,6 +119,25 @@ TEST_F(CGPropagator, EveryColumnMeetsItsTargetAndTheRecordedResidual) {
   EXPECT_LT(both[0].ncg, both[1].ncg);
 }
 
+// The even-odd propagator solver starts from the odd sites of the guess
+// only: guesses that differ on the even sites give the same bits.
+TEST_F(CGPropagator, EvenOddSolveIgnoresTheEvenSitesOfTheGuess) {
+  Handle<Tamrik::WilsonTypeFermActW> act = wilsonAction("WILSON", mass);
+  Tamrik::WilsonTypeFermActW::State state(act->createState(u));
+  Handle<Tamrik::SystemSolver<LatticeFermion>> q(act->qprop(state, cgGroup("CG_INVERTER", 1e-10, 1000)));
+  EXPECT_EQ(&q->subset(), &Fenn::all);
+  LatticeFermion chi, a, b, other;
+  randomField(chi, 405);
+  randomField(a, 406);
+  randomField(other, 407);
+  b = a;
+  b[Fenn::rb[0]] = other;
+  const Tamrik::SystemSolverResults_t ra = (*q)(a, chi), rb = (*q)(b, chi);
+  EXPECT_TRUE(ra.converged);
+  EXPECT_EQ(ra.n_count, rb.n_count);
+  EXPECT_TRUE(allNodes(fill_test::sameBits(a, b)));
+}
+
 // Sources whose spin columns obey the relation of the spin type: the six
 // solves and the filled columns give what twelve solves give.
 TEST_F(CGPropagator, UpperAndLowerMatchFullOnProjectedSources) {

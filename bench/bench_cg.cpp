@@ -81,7 +81,8 @@ void Triad(benchmark::State& state) {
       double* __restrict__ pa = a.data();
       const double* __restrict__ pb = b.data();
       const double* __restrict__ pc = c.data();
-      for (std::size_t i = 0; i < n; ++i) pa[i] = pb[i] + s * pc[i];
+      for (std::size_t i = 0; i < n; ++i)
+        pa[i] = pb[i] + s * pc[i];
       benchmark::DoNotOptimize(pa);
       benchmark::ClobberMemory();
     });
@@ -97,11 +98,13 @@ void Triad(benchmark::State& state) {
 struct Setup {
   Setup() {
     Tamrik::WilsonTypeFermActsEnv::registerAll();
-    std::istringstream is("<FermionAction><FermAct>WILSON</FermAct><Mass>0.1</Mass><FermionBC><FermBC>"
-                          "SIMPLE_FERMBC</FermBC><boundary>1 1 1 -1</boundary></FermionBC></FermionAction>");
+    std::istringstream is(
+        "<FermionAction><FermAct>WILSON</FermAct><Mass>0.1</Mass><FermionBC><FermBC>"
+        "SIMPLE_FERMBC</FermBC><boundary>1 1 1 -1</boundary></FermionBC></FermionAction>");
     XMLReader xml(is);
     act = Tamrik::Handle<Tamrik::WilsonTypeFermActW>(
-        Tamrik::TheWilsonTypeFermActFactory::Instance().createObject("WILSON", xml, "/FermionAction"));
+        Tamrik::TheWilsonTypeFermActFactory::Instance().createObject("WILSON", xml,
+                                                                     "/FermionAction"));
     multi1d<LatticeColorMatrix> u(4);
     for (int mu = 0; mu < 4; ++mu) {
       gaussian(u[mu]);
@@ -122,7 +125,9 @@ struct Setup {
 };
 Setup* setup = nullptr;
 
-double oddSites() { return Layout::sitesOnNode() / 2.0; }
+double oddSites() {
+  return Layout::sitesOnNode() / 2.0;
+}
 
 // One named part, timed alone; fields read or written per site for GB/s.
 // Ten calls per timed repetition, so the barrier that starts the ranks
@@ -133,7 +138,8 @@ template <class F> void Part(benchmark::State& state, const std::string& name, i
   double seconds = 0;
   for (auto _ : state) {
     const double t = timed([&] {
-                       for (int k = 0; k < reps; ++k) f();
+                       for (int k = 0; k < reps; ++k)
+                         f();
                        benchmark::ClobberMemory();
                      }) /
                      reps;
@@ -161,7 +167,9 @@ void Norm(benchmark::State& st) {
 }
 // The step's scalar is small so that repeated calls keep the fields finite.
 void Step(benchmark::State& st) {
-  Part(st, "step", 6, [] { benchmark::DoNotOptimize(Tamrik::cgStep(setup->x, setup->r, setup->p, setup->q, 1e-9, rb[1])); });
+  Part(st, "step", 6, [] {
+    benchmark::DoNotOptimize(Tamrik::cgStep(setup->x, setup->r, setup->p, setup->q, 1e-9, rb[1]));
+  });
 }
 void Direction(benchmark::State& st) {
   Part(st, "dir", 3, [] { Tamrik::cgDirection(setup->p, setup->r, 0.5, rb[1]); });
@@ -199,7 +207,8 @@ void CGSolve(benchmark::State& state) {
     psi = zero;
     Tamrik::SystemSolverResults_t res;
     FennIO::cout.init(&quiet);
-    const double t = timed([&] { res = Tamrik::InvCG2(*setup->M, setup->chi, psi, Real(1e-10), 10000); });
+    const double t =
+        timed([&] { res = Tamrik::InvCG2(*setup->M, setup->chi, psi, Real(1e-10), 10000); });
     FennIO::cout.init(&std::cout);
     state.SetIterationTime(t);
     seconds += t;
@@ -225,10 +234,14 @@ void runAll() {
 int main(int argc, char** argv) {
   Fenn_initialize(&argc, &argv);
   benchmark::Initialize(&argc, argv);
-  benchmark::RegisterBenchmark("Triad/3x32MiB", Triad)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("Triad/3x32MiB", Triad)
+      ->Iterations(20)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
   runAll();
   multi1d<int> L(4);
-  for (int d = 0; d < 4; ++d) L[d] = d == 3 ? 16 * Layout::numNodes() : 16;
+  for (int d = 0; d < 4; ++d)
+    L[d] = d == 3 ? 16 * Layout::numNodes() : 16;
   Layout::setLattSize(L);
   FennIO::cout.init(&quiet);
   Layout::create();
@@ -236,7 +249,8 @@ int main(int argc, char** argv) {
   FennIO::cout.init(&std::cout);
   setup = &s;
   auto reg = [](const char* name, void (*f)(benchmark::State&), long iters) {
-    benchmark::RegisterBenchmark(name, f)->Iterations(iters)->UseManualTime()->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(name, f)->Iterations(iters)->UseManualTime()->Unit(
+        benchmark::kMicrosecond);
   };
   reg("Op/16^4", Op, 20);
   reg("OpDagger/16^4", OpDagger, 20);

@@ -11,7 +11,8 @@
 #include "fenn/reduce.h"
 
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__ELF__)
-#define TAMRIK_CG_KERNEL __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
+#define TAMRIK_CG_KERNEL                                                                           \
+  __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
 #else
 #define TAMRIK_CG_KERNEL
 #endif
@@ -21,22 +22,20 @@ namespace Tamrik {
 namespace {
 constexpr int group = 6; // one colour vector: the norm's partial sums run over its words
 
-template <class T>
-double* wordsAt(T& f, int site) {
+template <class T> double* wordsAt(T& f, int site) {
   return reinterpret_cast<double*>(f.getF() + site);
 }
-template <class T>
-const double* wordsAt(const T& f, int site) {
+template <class T> const double* wordsAt(const T& f, int site) {
   return reinterpret_cast<const double*>(f.getF() + site);
 }
-template <class T>
-std::ptrdiff_t wordsIn(const Fenn::OrderedSubset& s) {
-  return static_cast<std::ptrdiff_t>(siteWords<T>()) * (static_cast<std::ptrdiff_t>(s.end()) - s.start() + 1);
+template <class T> std::ptrdiff_t wordsIn(const Fenn::OrderedSubset& s) {
+  return static_cast<std::ptrdiff_t>(siteWords<T>()) *
+         (static_cast<std::ptrdiff_t>(s.end()) - s.start() + 1);
 }
 } // namespace
 
-TAMRIK_CG_KERNEL double cgStepWords(double* x, double* r, const double* p, const double* q, double a,
-                                    std::ptrdiff_t n) {
+TAMRIK_CG_KERNEL double cgStepWords(double* x, double* r, const double* p, const double* q,
+                                    double a, std::ptrdiff_t n) {
   double part[group] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
   const double minus_a = -a;
   for (std::ptrdiff_t g = 0; g < n; g += group) {
@@ -57,10 +56,11 @@ TAMRIK_CG_KERNEL void cgDirectionWords(double* p, const double* r, double b, std
   }
 }
 
-void cgReportMiss(const char* who, bool brokeDown, int k, double cp, double trueResid, const char* residName) {
+void cgReportMiss(const char* who, bool brokeDown, int k, double cp, double trueResid,
+                  const char* residName) {
   if (brokeDown) {
-    FennIO::cerr << who << ": breakdown after " << k << " iterations (no positive step denominator), rsd^2= " << cp
-                 << std::endl;
+    FennIO::cerr << who << ": breakdown after " << k
+                 << " iterations (no positive step denominator), rsd^2= " << cp << std::endl;
   } else {
     FennIO::cerr << "too many CG iterations: count =" << k << " rsd^2= " << cp << std::endl;
   }
@@ -70,15 +70,15 @@ void cgReportMiss(const char* who, bool brokeDown, int k, double cp, double true
 template <class T>
 double cgStep(T& x, T& r, const T& p, const T& q, double a, const Fenn::OrderedSubset& s) {
   const int first = s.start();
-  double local = s.end() < first ? 0.0
-                                 : cgStepWords(wordsAt(x, first), wordsAt(r, first), wordsAt(p, first),
-                                               wordsAt(q, first), a, wordsIn<T>(s));
+  double local = s.end() < first
+                     ? 0.0
+                     : cgStepWords(wordsAt(x, first), wordsAt(r, first), wordsAt(p, first),
+                                   wordsAt(q, first), a, wordsIn<T>(s));
   Fenn::Internal::globalSumDoubles(&local, 1);
   return local;
 }
 
-template <class T>
-void cgDirection(T& p, const T& r, double b, const Fenn::OrderedSubset& s) {
+template <class T> void cgDirection(T& p, const T& r, double b, const Fenn::OrderedSubset& s) {
   const int first = s.start();
   if (s.end() >= first) {
     cgDirectionWords(wordsAt(p, first), wordsAt(r, first), b, wordsIn<T>(s));
@@ -88,10 +88,11 @@ void cgDirection(T& p, const T& r, double b, const Fenn::OrderedSubset& s) {
 template double cgStep(Fenn::LatticeFermion&, Fenn::LatticeFermion&, const Fenn::LatticeFermion&,
                        const Fenn::LatticeFermion&, double, const Fenn::OrderedSubset&);
 template double cgStep(Fenn::LatticeStaggeredFermion&, Fenn::LatticeStaggeredFermion&,
-                       const Fenn::LatticeStaggeredFermion&, const Fenn::LatticeStaggeredFermion&, double,
-                       const Fenn::OrderedSubset&);
-template void cgDirection(Fenn::LatticeFermion&, const Fenn::LatticeFermion&, double, const Fenn::OrderedSubset&);
-template void cgDirection(Fenn::LatticeStaggeredFermion&, const Fenn::LatticeStaggeredFermion&, double,
+                       const Fenn::LatticeStaggeredFermion&, const Fenn::LatticeStaggeredFermion&,
+                       double, const Fenn::OrderedSubset&);
+template void cgDirection(Fenn::LatticeFermion&, const Fenn::LatticeFermion&, double,
                           const Fenn::OrderedSubset&);
+template void cgDirection(Fenn::LatticeStaggeredFermion&, const Fenn::LatticeStaggeredFermion&,
+                          double, const Fenn::OrderedSubset&);
 
 } // namespace Tamrik

@@ -21,20 +21,19 @@ namespace Tamrik {
 
 // The words of one site of T: its flop counts scale with them (48 per site
 // for a norm of a four-spinor is 2 per word).
-template <class T>
-constexpr int siteWords() {
+template <class T> constexpr int siteWords() {
   return static_cast<int>(sizeof(typename T::Subtype_t) / sizeof(double));
 }
 
 template <class T>
 double cgStep(T& x, T& r, const T& p, const T& q, double a, const Fenn::OrderedSubset& s);
 
-template <class T>
-void cgDirection(T& p, const T& r, double b, const Fenn::OrderedSubset& s);
+template <class T> void cgDirection(T& p, const T& r, double b, const Fenn::OrderedSubset& s);
 
 // The raw loops over n words (n a multiple of 6); cgStepWords returns the
 // node-local squared norm.
-double cgStepWords(double* x, double* r, const double* p, const double* q, double a, std::ptrdiff_t n);
+double cgStepWords(double* x, double* r, const double* p, const double* q, double a,
+                   std::ptrdiff_t n);
 void cgDirectionWords(double* p, const double* r, double b, std::ptrdiff_t n);
 
 } // namespace Tamrik
@@ -43,7 +42,8 @@ namespace Tamrik {
 // The lines of a solve that missed its target, after "Nonconvergence
 // Warning": the count and the recursion's rsd^2 (or the breakdown), then the
 // true residual; on the primary node's error stream.
-void cgReportMiss(const char* who, bool brokeDown, int k, double cp, double trueResid, const char* residName);
+void cgReportMiss(const char* who, bool brokeDown, int k, double cp, double trueResid,
+                  const char* residName);
 
 inline double cgValue(const Fenn::Real& r) {
   return r.elem().elem().elem().elem();

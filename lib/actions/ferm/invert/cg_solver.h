@@ -17,10 +17,10 @@
 
 namespace Tamrik {
 
-template <class T, class Form, class Kernel, bool AdjointFirst>
-class CGSolver : public Form {
+template <class T, class Form, class Kernel, bool AdjointFirst> class CGSolver : public Form {
 public:
-  CGSolver(Handle<const LinearOperator<T>> A_, const SysSolverCGParams& invParam_) : A(A_), invParam(invParam_) {}
+  CGSolver(Handle<const LinearOperator<T>> A_, const SysSolverCGParams& invParam_)
+      : A(A_), invParam(invParam_) {}
 
   SystemSolverResults_t operator()(T& psi, const T& chi) const override {
     if constexpr (AdjointFirst) {

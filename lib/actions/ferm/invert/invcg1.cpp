@@ -8,8 +8,8 @@
 namespace Tamrik {
 
 template <class T>
-SystemSolverResults_t InvCG1_a(const LinearOperator<T>& A, const T& chi, T& psi, const Fenn::Real& RsdCG,
-                               int MaxCG) {
+SystemSolverResults_t InvCG1_a(const LinearOperator<T>& A, const T& chi, T& psi,
+                               const Fenn::Real& RsdCG, int MaxCG) {
   const Fenn::OrderedSubset& s = A.subset();
   SystemSolverResults_t res;
 
@@ -70,14 +70,16 @@ SystemSolverResults_t InvCG1_a(const LinearOperator<T>& A, const T& chi, T& psi,
 }
 
 template <class T>
-SystemSolverResults_t InvCG1(const LinearOperator<T>& A, const T& chi, T& psi, const Fenn::Real& RsdCG, int MaxCG) {
+SystemSolverResults_t InvCG1(const LinearOperator<T>& A, const T& chi, T& psi,
+                             const Fenn::Real& RsdCG, int MaxCG) {
   return InvCG1_a(A, chi, psi, RsdCG, MaxCG);
 }
 
-template SystemSolverResults_t InvCG1(const LinearOperator<Fenn::LatticeFermion>&, const Fenn::LatticeFermion&,
-                                      Fenn::LatticeFermion&, const Fenn::Real&, int);
-template SystemSolverResults_t InvCG1(const LinearOperator<Fenn::LatticeStaggeredFermion>&,
-                                      const Fenn::LatticeStaggeredFermion&, Fenn::LatticeStaggeredFermion&,
+template SystemSolverResults_t InvCG1(const LinearOperator<Fenn::LatticeFermion>&,
+                                      const Fenn::LatticeFermion&, Fenn::LatticeFermion&,
                                       const Fenn::Real&, int);
+template SystemSolverResults_t InvCG1(const LinearOperator<Fenn::LatticeStaggeredFermion>&,
+                                      const Fenn::LatticeStaggeredFermion&,
+                                      Fenn::LatticeStaggeredFermion&, const Fenn::Real&, int);
 
 } // namespace Tamrik

@@ -24,10 +24,11 @@
 namespace Tamrik {
 
 template <class T>
-SystemSolverResults_t InvCG1(const LinearOperator<T>& A, const T& chi, T& psi, const Fenn::Real& RsdCG, int MaxCG);
+SystemSolverResults_t InvCG1(const LinearOperator<T>& A, const T& chi, T& psi,
+                             const Fenn::Real& RsdCG, int MaxCG);
 
 template <class T>
-SystemSolverResults_t InvCG1_a(const LinearOperator<T>& A, const T& chi, T& psi, const Fenn::Real& RsdCG,
-                               int MaxCG);
+SystemSolverResults_t InvCG1_a(const LinearOperator<T>& A, const T& chi, T& psi,
+                               const Fenn::Real& RsdCG, int MaxCG);
 
 } // namespace Tamrik

@@ -10,7 +10,8 @@
 namespace Tamrik {
 
 template <class T, class Op>
-SystemSolverResults_t InvCG2_a(const Op& A, const T& chi, T& psi, const Fenn::Real& RsdCG, int MaxCG) {
+SystemSolverResults_t InvCG2_a(const Op& A, const T& chi, T& psi, const Fenn::Real& RsdCG,
+                               int MaxCG) {
   const Fenn::OrderedSubset& s = A.subset();
   constexpr unsigned long w = siteWords<T>();
   SystemSolverResults_t res;
@@ -107,14 +108,16 @@ SystemSolverResults_t InvCG2_a(const Op& A, const T& chi, T& psi, const Fenn::Re
 }
 
 template <class T>
-SystemSolverResults_t InvCG2(const LinearOperator<T>& A, const T& chi, T& psi, const Fenn::Real& RsdCG, int MaxCG) {
+SystemSolverResults_t InvCG2(const LinearOperator<T>& A, const T& chi, T& psi,
+                             const Fenn::Real& RsdCG, int MaxCG) {
   return InvCG2_a(A, chi, psi, RsdCG, MaxCG);
 }
 
-template SystemSolverResults_t InvCG2(const LinearOperator<Fenn::LatticeFermion>&, const Fenn::LatticeFermion&,
-                                      Fenn::LatticeFermion&, const Fenn::Real&, int);
-template SystemSolverResults_t InvCG2(const LinearOperator<Fenn::LatticeStaggeredFermion>&,
-                                      const Fenn::LatticeStaggeredFermion&, Fenn::LatticeStaggeredFermion&,
+template SystemSolverResults_t InvCG2(const LinearOperator<Fenn::LatticeFermion>&,
+                                      const Fenn::LatticeFermion&, Fenn::LatticeFermion&,
                                       const Fenn::Real&, int);
+template SystemSolverResults_t InvCG2(const LinearOperator<Fenn::LatticeStaggeredFermion>&,
+                                      const Fenn::LatticeStaggeredFermion&,
+                                      Fenn::LatticeStaggeredFermion&, const Fenn::Real&, int);
 
 } // namespace Tamrik

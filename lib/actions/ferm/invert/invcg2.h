@@ -33,11 +33,13 @@
 namespace Tamrik {
 
 template <class T>
-SystemSolverResults_t InvCG2(const LinearOperator<T>& A, const T& chi, T& psi, const Fenn::Real& RsdCG, int MaxCG);
+SystemSolverResults_t InvCG2(const LinearOperator<T>& A, const T& chi, T& psi,
+                             const Fenn::Real& RsdCG, int MaxCG);
 
 // The implementation, for an operator class with LinearOperator's
 // application, subset() and nFlops(); compiled for Op = LinearOperator<T>.
 template <class T, class Op>
-SystemSolverResults_t InvCG2_a(const Op& A, const T& chi, T& psi, const Fenn::Real& RsdCG, int MaxCG);
+SystemSolverResults_t InvCG2_a(const Op& A, const T& chi, T& psi, const Fenn::Real& RsdCG,
+                               int MaxCG);
 
 } // namespace Tamrik

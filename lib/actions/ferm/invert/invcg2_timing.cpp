@@ -19,7 +19,8 @@ double stepLength(double num, double den) {
 } // namespace
 
 SystemSolverResults_t InvCG2_timings_a(const LinearOperator<Fenn::LatticeFermion>& A,
-                                       const Fenn::LatticeFermion& chi, Fenn::LatticeFermion& psi, int MaxCG) {
+                                       const Fenn::LatticeFermion& chi, Fenn::LatticeFermion& psi,
+                                       int MaxCG) {
   using T = Fenn::LatticeFermion;
   const Fenn::OrderedSubset& s = A.subset();
   constexpr unsigned long w = siteWords<T>();
@@ -70,31 +71,37 @@ SystemSolverResults_t InvCG2_timings_a(const LinearOperator<Fenn::LatticeFermion
   return res;
 }
 
-SystemSolverResults_t InvCG2_timings(const LinearOperator<Fenn::LatticeFermion>& A, const Fenn::LatticeFermion& chi,
-                                     Fenn::LatticeFermion& psi, int MaxCG) {
+SystemSolverResults_t InvCG2_timings(const LinearOperator<Fenn::LatticeFermion>& A,
+                                     const Fenn::LatticeFermion& chi, Fenn::LatticeFermion& psi,
+                                     int MaxCG) {
   return InvCG2_timings_a(A, chi, psi, MaxCG);
 }
 
 SystemSolverResults_t InvCG2TimingsCall::run(const LinearOperator<Fenn::LatticeFermion>& A,
-                                             const Fenn::LatticeFermion& chi, Fenn::LatticeFermion& psi,
+                                             const Fenn::LatticeFermion& chi,
+                                             Fenn::LatticeFermion& psi,
                                              const SysSolverCGParams& p) {
   return InvCG2_timings(A, chi, psi, p.MaxCG);
 }
 
-template class CGSolver<Fenn::LatticeFermion, LinOpSystemSolver<Fenn::LatticeFermion>, InvCG2TimingsCall, true>;
-template class CGSolver<Fenn::LatticeFermion, MdagMSystemSolver<Fenn::LatticeFermion>, InvCG2TimingsCall, false>;
+template class CGSolver<Fenn::LatticeFermion, LinOpSystemSolver<Fenn::LatticeFermion>,
+                        InvCG2TimingsCall, true>;
+template class CGSolver<Fenn::LatticeFermion, MdagMSystemSolver<Fenn::LatticeFermion>,
+                        InvCG2TimingsCall, false>;
 
 namespace LinOpSysSolverCGTimingEnv {
 const std::string name = "CG_INVERTER_TIMINGS";
 namespace {
 bool registered = false;
 }
-LinOpSystemSolver<Fenn::LatticeFermion>* createFerm(Fenn::XMLReader& xml, const std::string& path,
-                                                    Handle<const LinearOperator<Fenn::LatticeFermion>> A) {
+LinOpSystemSolver<Fenn::LatticeFermion>*
+createFerm(Fenn::XMLReader& xml, const std::string& path,
+           Handle<const LinearOperator<Fenn::LatticeFermion>> A) {
   return new LinOpSysSolverCGTiming<Fenn::LatticeFermion>(A, SysSolverCGParams(xml, path));
 }
 bool registerAll() {
-  return registerSolverOnce<TheLinOpSystemSolverFactory<Fenn::LatticeFermion>>(registered, name, createFerm);
+  return registerSolverOnce<TheLinOpSystemSolverFactory<Fenn::LatticeFermion>>(registered, name,
+                                                                               createFerm);
 }
 } // namespace LinOpSysSolverCGTimingEnv
 
@@ -103,12 +110,14 @@ const std::string name = "CG_INVERTER_TIMING";
 namespace {
 bool registered = false;
 }
-MdagMSystemSolver<Fenn::LatticeFermion>* createFerm(Fenn::XMLReader& xml, const std::string& path,
-                                                    Handle<const LinearOperator<Fenn::LatticeFermion>> A) {
+MdagMSystemSolver<Fenn::LatticeFermion>*
+createFerm(Fenn::XMLReader& xml, const std::string& path,
+           Handle<const LinearOperator<Fenn::LatticeFermion>> A) {
   return new MdagMSysSolverCGTimings<Fenn::LatticeFermion>(A, SysSolverCGParams(xml, path));
 }
 bool registerAll() {
-  return registerSolverOnce<TheMdagMSystemSolverFactory<Fenn::LatticeFermion>>(registered, name, createFerm);
+  return registerSolverOnce<TheMdagMSystemSolverFactory<Fenn::LatticeFermion>>(registered, name,
+                                                                               createFerm);
 }
 } // namespace MdagMSysSolverCGTimingsEnv
 

@@ -26,15 +26,18 @@
 
 namespace Tamrik {
 
-SystemSolverResults_t InvCG2_timings(const LinearOperator<Fenn::LatticeFermion>& A, const Fenn::LatticeFermion& chi,
-                                     Fenn::LatticeFermion& psi, int MaxCG);
+SystemSolverResults_t InvCG2_timings(const LinearOperator<Fenn::LatticeFermion>& A,
+                                     const Fenn::LatticeFermion& chi, Fenn::LatticeFermion& psi,
+                                     int MaxCG);
 SystemSolverResults_t InvCG2_timings_a(const LinearOperator<Fenn::LatticeFermion>& A,
-                                       const Fenn::LatticeFermion& chi, Fenn::LatticeFermion& psi, int MaxCG);
+                                       const Fenn::LatticeFermion& chi, Fenn::LatticeFermion& psi,
+                                       int MaxCG);
 
 // One InvCG2_timings call of the record's MaxCG iterations.
 struct InvCG2TimingsCall {
-  static SystemSolverResults_t run(const LinearOperator<Fenn::LatticeFermion>& A, const Fenn::LatticeFermion& chi,
-                                   Fenn::LatticeFermion& psi, const SysSolverCGParams& p);
+  static SystemSolverResults_t run(const LinearOperator<Fenn::LatticeFermion>& A,
+                                   const Fenn::LatticeFermion& chi, Fenn::LatticeFermion& psi,
+                                   const SysSolverCGParams& p);
 };
 
 template <class T>
@@ -42,22 +45,24 @@ using LinOpSysSolverCGTiming = CGSolver<T, LinOpSystemSolver<T>, InvCG2TimingsCa
 template <class T>
 using MdagMSysSolverCGTimings = CGSolver<T, MdagMSystemSolver<T>, InvCG2TimingsCall, false>;
 
-extern template class CGSolver<Fenn::LatticeFermion, LinOpSystemSolver<Fenn::LatticeFermion>, InvCG2TimingsCall,
-                               true>;
-extern template class CGSolver<Fenn::LatticeFermion, MdagMSystemSolver<Fenn::LatticeFermion>, InvCG2TimingsCall,
-                               false>;
+extern template class CGSolver<Fenn::LatticeFermion, LinOpSystemSolver<Fenn::LatticeFermion>,
+                               InvCG2TimingsCall, true>;
+extern template class CGSolver<Fenn::LatticeFermion, MdagMSystemSolver<Fenn::LatticeFermion>,
+                               InvCG2TimingsCall, false>;
 
 namespace LinOpSysSolverCGTimingEnv {
 extern const std::string name;
-LinOpSystemSolver<Fenn::LatticeFermion>* createFerm(Fenn::XMLReader& xml, const std::string& path,
-                                                    Handle<const LinearOperator<Fenn::LatticeFermion>> A);
+LinOpSystemSolver<Fenn::LatticeFermion>*
+createFerm(Fenn::XMLReader& xml, const std::string& path,
+           Handle<const LinearOperator<Fenn::LatticeFermion>> A);
 bool registerAll();
 } // namespace LinOpSysSolverCGTimingEnv
 
 namespace MdagMSysSolverCGTimingsEnv {
 extern const std::string name;
-MdagMSystemSolver<Fenn::LatticeFermion>* createFerm(Fenn::XMLReader& xml, const std::string& path,
-                                                    Handle<const LinearOperator<Fenn::LatticeFermion>> A);
+MdagMSystemSolver<Fenn::LatticeFermion>*
+createFerm(Fenn::XMLReader& xml, const std::string& path,
+           Handle<const LinearOperator<Fenn::LatticeFermion>> A);
 bool registerAll();
 } // namespace MdagMSysSolverCGTimingsEnv
 

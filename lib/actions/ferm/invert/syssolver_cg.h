@@ -26,23 +26,25 @@ namespace Tamrik {
 // One InvCG2 call with the record's target and limit.
 struct InvCG2Call {
   template <class T>
-  static SystemSolverResults_t run(const LinearOperator<T>& A, const T& chi, T& psi, const SysSolverCGParams& p);
+  static SystemSolverResults_t run(const LinearOperator<T>& A, const T& chi, T& psi,
+                                   const SysSolverCGParams& p);
 };
 
-template <class T>
-using LinOpSysSolverCG = CGSolver<T, LinOpSystemSolver<T>, InvCG2Call, true>;
-template <class T>
-using MdagMSysSolverCG = CGSolver<T, MdagMSystemSolver<T>, InvCG2Call, false>;
+template <class T> using LinOpSysSolverCG = CGSolver<T, LinOpSystemSolver<T>, InvCG2Call, true>;
+template <class T> using MdagMSysSolverCG = CGSolver<T, MdagMSystemSolver<T>, InvCG2Call, false>;
 
-extern template class CGSolver<Fenn::LatticeFermion, LinOpSystemSolver<Fenn::LatticeFermion>, InvCG2Call, true>;
-extern template class CGSolver<Fenn::LatticeStaggeredFermion, LinOpSystemSolver<Fenn::LatticeStaggeredFermion>,
+extern template class CGSolver<Fenn::LatticeFermion, LinOpSystemSolver<Fenn::LatticeFermion>,
                                InvCG2Call, true>;
-extern template class CGSolver<Fenn::LatticeFermion, MdagMSystemSolver<Fenn::LatticeFermion>, InvCG2Call, false>;
+extern template class CGSolver<Fenn::LatticeStaggeredFermion,
+                               LinOpSystemSolver<Fenn::LatticeStaggeredFermion>, InvCG2Call, true>;
+extern template class CGSolver<Fenn::LatticeFermion, MdagMSystemSolver<Fenn::LatticeFermion>,
+                               InvCG2Call, false>;
 
 namespace LinOpSysSolverCGEnv {
 extern const std::string name;
-LinOpSystemSolver<Fenn::LatticeFermion>* createFerm(Fenn::XMLReader& xml_in, const std::string& path,
-                                                    Handle<const LinearOperator<Fenn::LatticeFermion>> A);
+LinOpSystemSolver<Fenn::LatticeFermion>*
+createFerm(Fenn::XMLReader& xml_in, const std::string& path,
+           Handle<const LinearOperator<Fenn::LatticeFermion>> A);
 LinOpSystemSolver<Fenn::LatticeStaggeredFermion>*
 createStagFerm(Fenn::XMLReader& xml_in, const std::string& path,
                Handle<const LinearOperator<Fenn::LatticeStaggeredFermion>> A);
@@ -51,8 +53,9 @@ bool registerAll();
 
 namespace MdagMSysSolverCGEnv {
 extern const std::string name;
-MdagMSystemSolver<Fenn::LatticeFermion>* createFerm(Fenn::XMLReader& xml_in, const std::string& path,
-                                                    Handle<const LinearOperator<Fenn::LatticeFermion>> A);
+MdagMSystemSolver<Fenn::LatticeFermion>*
+createFerm(Fenn::XMLReader& xml_in, const std::string& path,
+           Handle<const LinearOperator<Fenn::LatticeFermion>> A);
 bool registerAll();
 } // namespace MdagMSysSolverCGEnv
 

@@ -12,8 +12,7 @@ namespace Tamrik {
 namespace {
 // The values come from the same XML on every node, so every node refuses
 // alike.
-template <class V>
-void refuse(const char* field, V v) {
+template <class V> void refuse(const char* field, V v) {
   std::ostringstream m;
   m << "read: invalid SysSolverCGParams::" << field << " = " << v;
   FennIO::cerr << m.str() << std::endl;
@@ -21,7 +20,9 @@ void refuse(const char* field, V v) {
 }
 } // namespace
 
-SysSolverCGParams::SysSolverCGParams(Fenn::XMLReader& xml, const std::string& path) { read(xml, path, *this); }
+SysSolverCGParams::SysSolverCGParams(Fenn::XMLReader& xml, const std::string& path) {
+  read(xml, path, *this);
+}
 
 void read(Fenn::XMLReader& xml, const std::string& path, SysSolverCGParams& param) {
   Fenn::XMLReader paramtop(xml, path);

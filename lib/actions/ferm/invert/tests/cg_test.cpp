@@ -48,7 +48,9 @@ protected:
   LatticeFermion chi;
 };
 
-double norm(const LatticeFermion& f, const Fenn::Subset& s) { return std::sqrt(value(Fenn::norm2(f, s))); }
+double norm(const LatticeFermion& f, const Fenn::Subset& s) {
+  return std::sqrt(value(Fenn::norm2(f, s)));
+}
 
 // |chi - A^dag A psi| on A's subset, with the operator applied afresh.
 double normalResidual(const Tamrik::LinearOperator<LatticeFermion>& A, const LatticeFermion& chi,
@@ -61,7 +63,8 @@ double normalResidual(const Tamrik::LinearOperator<LatticeFermion>& A, const Lat
 }
 
 TEST_F(CG, FusedStepsEqualTheFieldStatements) {
-  for (const Fenn::OrderedSubset* s : std::initializer_list<const Fenn::OrderedSubset*>{&Fenn::all, &Fenn::rb[0], &Fenn::rb[1]}) {
+  for (const Fenn::OrderedSubset* s :
+       std::initializer_list<const Fenn::OrderedSubset*>{&Fenn::all, &Fenn::rb[0], &Fenn::rb[1]}) {
     LatticeFermion x, r, p, q;
     randomField(x, 11);
     randomField(r, 12);
@@ -99,8 +102,9 @@ TEST_F(CG, FusedStepsEqualTheFieldStatements) {
 }
 
 // InvCG2 step by step as field statements, in the order of the kernel.
-SystemSolverResults_t literalCG2(const Tamrik::LinearOperator<LatticeFermion>& A, const LatticeFermion& chi,
-                                 LatticeFermion& psi, double rsd, int maxcg) {
+SystemSolverResults_t literalCG2(const Tamrik::LinearOperator<LatticeFermion>& A,
+                                 const LatticeFermion& chi, LatticeFermion& psi, double rsd,
+                                 int maxcg) {
   const Fenn::OrderedSubset& s = A.subset();
   LatticeFermion r, p, mp, mmp;
   const double rsd_sq = rsd * rsd * value(Fenn::norm2(chi, s));
@@ -119,7 +123,8 @@ SystemSolverResults_t literalCG2(const Tamrik::LinearOperator<LatticeFermion>& A
     r[s] -= a * mmp;
     cp = value(Fenn::norm2(r, s));
     res.n_count = k;
-    if (cp <= rsd_sq) break;
+    if (cp <= rsd_sq)
+      break;
     const Real b = cp / c;
     p[s] = r + b * p;
   }
@@ -158,7 +163,8 @@ TEST_F(CG, FlopReportCountsEachApplicationOnce) {
     ASSERT_NE(at, std::string::npos) << text;
     const unsigned long long got = std::stoull(text.substr(at + 6));
     const unsigned long long k = r.n_count, op = Meo->nFlops();
-    const unsigned long long perSite = (48 + 24 + 48 + 2 * op) + k * (2 * op + 4 * 48) + (k - 1) * 48;
+    const unsigned long long perSite =
+        (48 + 24 + 48 + 2 * op) + k * (2 * op + 4 * 48) + (k - 1) * 48;
     EXPECT_EQ(got, perSite * static_cast<unsigned long long>(Fenn::rb[1].numSiteTable()));
   }
 }
@@ -184,7 +190,8 @@ TEST_F(CG, InvCG1FollowsTheLiteralBuildOnMdagM) {
     r[s] -= a * mp;
     cp = value(Fenn::norm2(r, s));
     const Real b = cp / c;
-    if (cp > rsd_sq) p[s] = r + b * p;
+    if (cp > rsd_sq)
+      p[s] = r + b * p;
   }
   EXPECT_TRUE(res.converged);
   EXPECT_EQ(res.n_count, k);
@@ -203,7 +210,8 @@ TEST_F(CG, OddSiteOperatorLeavesTheEvenSites) {
   Tamrik::InvCG2(*Meo, chi, psi, Real(1e-8), 500);
   Tamrik::InvCG1(A, chi, psi, Real(1e-8), 500);
   bool same = true;
-  for (int i = Fenn::rb[0].start(); i <= Fenn::rb[0].end(); ++i) same = same && fill_test::sameBits(psi.elem(i), before.elem(i));
+  for (int i = Fenn::rb[0].start(); i <= Fenn::rb[0].end(); ++i)
+    same = same && fill_test::sameBits(psi.elem(i), before.elem(i));
   EXPECT_TRUE(allNodes(same));
 }
 
@@ -256,13 +264,16 @@ TEST_F(CG, OneSpinFieldsAgainstTheExactInverse) {
   for (int i = 0; i < Fenn::Layout::sitesOnNode(); ++i) {
     const double* x = reinterpret_cast<const double*>(&b.elem(i));
     double* y = reinterpret_cast<double*>(&want.elem(i));
-    for (int k = 0; k < 6; ++k) y[k] = x[k] / diagAt(i);
+    for (int k = 0; k < 6; ++k)
+      y[k] = x[k] / diagAt(i);
   }
   LatticeStaggeredFermion x1 = Fenn::zero, x2 = Fenn::zero, db;
-  const SystemSolverResults_t r1 = Tamrik::InvCG1<LatticeStaggeredFermion>(D, b, x1, Real(1e-13), 200);
+  const SystemSolverResults_t r1 =
+      Tamrik::InvCG1<LatticeStaggeredFermion>(D, b, x1, Real(1e-13), 200);
   // The normal equations of D with chi = D^dag b.
   D(db, b, MINUS);
-  const SystemSolverResults_t r2 = Tamrik::InvCG2<LatticeStaggeredFermion>(D, db, x2, Real(1e-13), 200);
+  const SystemSolverResults_t r2 =
+      Tamrik::InvCG2<LatticeStaggeredFermion>(D, db, x2, Real(1e-13), 200);
   EXPECT_TRUE(r1.converged);
   EXPECT_TRUE(r2.converged);
   LatticeStaggeredFermion d1, d2;
@@ -312,7 +323,8 @@ TEST(CGParams, ReadAndWrite) {
   EXPECT_EQ(value(a.RsdCG), 1e-7);
   EXPECT_EQ(a.MaxCG, 321);
   EXPECT_EQ(a.numRestarts, 1);
-  const Tamrik::SysSolverCGParams b = readParams("<RsdCG>0</RsdCG><MaxCG>0</MaxCG><numRestarts>4</numRestarts>");
+  const Tamrik::SysSolverCGParams b =
+      readParams("<RsdCG>0</RsdCG><MaxCG>0</MaxCG><numRestarts>4</numRestarts>");
   EXPECT_EQ(b.numRestarts, 4);
   Fenn::XMLBufferWriter out;
   Tamrik::write(out, "InvertParam", a);
@@ -369,7 +381,8 @@ TEST_F(CG, SolversSolveTheirSystemsAndSumTheirRestarts) {
     return factory.createObject(g.id, xml, g.path, Mun);
   };
   // M psi = chi, recomputed with the oracle's M.
-  Handle<Tamrik::LinOpSystemSolver<LatticeFermion>> one(solver(lin, cgGroup("CG_INVERTER", 1e-11, 1000)));
+  Handle<Tamrik::LinOpSystemSolver<LatticeFermion>> one(
+      solver(lin, cgGroup("CG_INVERTER", 1e-11, 1000)));
   LatticeFermion psi = Fenn::zero;
   const SystemSolverResults_t r = (*one)(psi, chi);
   EXPECT_TRUE(r.converged);
@@ -378,7 +391,8 @@ TEST_F(CG, SolversSolveTheirSystemsAndSumTheirRestarts) {
   // Restarts: each call starts from the previous psi and its true residual,
   // so a limit far below what one call needs still reaches the target, and
   // the counts add up.
-  Handle<Tamrik::LinOpSystemSolver<LatticeFermion>> parts(solver(lin, cgGroup("CG_INVERTER", 1e-11, r.n_count / 3, 6)));
+  Handle<Tamrik::LinOpSystemSolver<LatticeFermion>> parts(
+      solver(lin, cgGroup("CG_INVERTER", 1e-11, r.n_count / 3, 6)));
   LatticeFermion phi = Fenn::zero;
   const SystemSolverResults_t rp = (*parts)(phi, chi);
   EXPECT_TRUE(rp.converged);
@@ -388,26 +402,31 @@ TEST_F(CG, SolversSolveTheirSystemsAndSumTheirRestarts) {
   LatticeFermion chd, byHand = Fenn::zero;
   (*Mun)(chd, chi, MINUS);
   int total = 0;
-  for (int k = 0; k < 6; ++k) total += Tamrik::InvCG2(*Mun, chd, byHand, Real(1e-11), r.n_count / 3).n_count;
+  for (int k = 0; k < 6; ++k)
+    total += Tamrik::InvCG2(*Mun, chd, byHand, Real(1e-11), r.n_count / 3).n_count;
   EXPECT_EQ(total, rp.n_count);
   EXPECT_TRUE(allNodes(fill_test::sameBits(phi, byHand)));
   // Too few in total: the last call's failure is the solve's.
-  Handle<Tamrik::LinOpSystemSolver<LatticeFermion>> few(solver(lin, cgGroup("CG_INVERTER", 1e-11, 4, 2)));
+  Handle<Tamrik::LinOpSystemSolver<LatticeFermion>> few(
+      solver(lin, cgGroup("CG_INVERTER", 1e-11, 4, 2)));
   LatticeFermion eta = Fenn::zero;
   const SystemSolverResults_t rf = (*few)(eta, chi);
   EXPECT_FALSE(rf.converged);
   EXPECT_EQ(rf.n_count, 8);
 
   // M^dag M psi = chi.
-  Handle<Tamrik::MdagMSystemSolver<LatticeFermion>> nm(solver(mdm, cgGroup("CG_INVERTER", 1e-11, 1000)));
+  Handle<Tamrik::MdagMSystemSolver<LatticeFermion>> nm(
+      solver(mdm, cgGroup("CG_INVERTER", 1e-11, 1000)));
   LatticeFermion xi = Fenn::zero;
   const SystemSolverResults_t rn = (*nm)(xi, chi);
   EXPECT_TRUE(rn.converged);
   EXPECT_LT(normalResidual(*Mun, chi, xi), 10 * 1e-11 * norm(chi, Fenn::all));
 
   // The timing solvers run numRestarts x MaxCG and never claim convergence.
-  Handle<Tamrik::LinOpSystemSolver<LatticeFermion>> t1(solver(lin, cgGroup("CG_INVERTER_TIMINGS", 1e-11, 10, 3)));
-  Handle<Tamrik::MdagMSystemSolver<LatticeFermion>> t2(solver(mdm, cgGroup("CG_INVERTER_TIMING", 1e-11, 7, 2)));
+  Handle<Tamrik::LinOpSystemSolver<LatticeFermion>> t1(
+      solver(lin, cgGroup("CG_INVERTER_TIMINGS", 1e-11, 10, 3)));
+  Handle<Tamrik::MdagMSystemSolver<LatticeFermion>> t2(
+      solver(mdm, cgGroup("CG_INVERTER_TIMING", 1e-11, 7, 2)));
   LatticeFermion z1 = Fenn::zero, z2 = Fenn::zero;
   const SystemSolverResults_t q1 = (*t1)(z1, chi), q2 = (*t2)(z2, chi);
   EXPECT_EQ(q1.n_count, 30);
@@ -421,7 +440,9 @@ class Scaled : public Tamrik::LinearOperator<LatticeFermion> {
 public:
   using Tamrik::LinearOperator<LatticeFermion>::operator();
   explicit Scaled(double c_) : c(c_) {}
-  void operator()(LatticeFermion& out, const LatticeFermion& in, PlusMinus) const override { out = c * in; }
+  void operator()(LatticeFermion& out, const LatticeFermion& in, PlusMinus) const override {
+    out = c * in;
+  }
   const Fenn::OrderedSubset& subset() const override { return Fenn::all; }
 
 private:
@@ -454,7 +475,8 @@ TEST(CGIdentity, OneIterationSolvesTheUnitOperator) {
     const Fenn::OrderedSubset& subset() const override { return Fenn::all; }
   };
   const Tamrik::SysSolverCGParams p = readParams("<RsdCG>1e-12</RsdCG><MaxCG>10</MaxCG>");
-  Tamrik::LinOpSysSolverCG<LatticeFermion> s(Handle<const Tamrik::LinearOperator<LatticeFermion>>(new Unit), p);
+  Tamrik::LinOpSysSolverCG<LatticeFermion> s(
+      Handle<const Tamrik::LinearOperator<LatticeFermion>>(new Unit), p);
   LatticeFermion chi, psi = Fenn::zero;
   randomField(chi, 5);
   const SystemSolverResults_t r = s(psi, chi);

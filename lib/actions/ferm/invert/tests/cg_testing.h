@@ -30,7 +30,9 @@ using Tamrik::MINUS;
 using Tamrik::PLUS;
 using Tamrik::PlusMinus;
 
-inline double value(const Fenn::Real& r) { return r.elem().elem().elem().elem(); }
+inline double value(const Fenn::Real& r) {
+  return r.elem().elem().elem().elem();
+}
 
 const std::string antiperiodic =
     "<FermionBC><FermBC>SIMPLE_FERMBC</FermBC><boundary>1 1 1 -1</boundary></FermionBC>";
@@ -49,11 +51,14 @@ inline Handle<Tamrik::WilsonTypeFermActW> wilsonAction(const std::string& key, d
       Tamrik::TheWilsonTypeFermActFactory::Instance().createObject(key, xml, "/FermionAction"));
 }
 
-inline Tamrik::GroupXML_t cgGroup(const std::string& type, double rsd, int maxcg, int restarts = 0) {
+inline Tamrik::GroupXML_t cgGroup(const std::string& type, double rsd, int maxcg,
+                                  int restarts = 0) {
   std::ostringstream g;
   g.precision(17);
-  g << "<InvertParam><invType>" << type << "</invType><RsdCG>" << rsd << "</RsdCG><MaxCG>" << maxcg << "</MaxCG>";
-  if (restarts > 0) g << "<numRestarts>" << restarts << "</numRestarts>";
+  g << "<InvertParam><invType>" << type << "</invType><RsdCG>" << rsd << "</RsdCG><MaxCG>" << maxcg
+    << "</MaxCG>";
+  if (restarts > 0)
+    g << "<numRestarts>" << restarts << "</numRestarts>";
   g << "</InvertParam>";
   Tamrik::GroupXML_t x;
   x.xml = g.str();
@@ -83,13 +88,15 @@ inline std::vector<wilson_oracle::Spinor> gather(const LatticeFermion& f) {
   Fenn::Internal::globalSumDoubles(w.data(), w.size());
   std::vector<wilson_oracle::Spinor> out(static_cast<std::size_t>(V));
   for (int g = 0; g < V; ++g) {
-    for (int k = 0; k < 24; k += 2) out[g][k / 6][(k % 6) / 2] = C(w[g * 24 + k], w[g * 24 + k + 1]);
+    for (int k = 0; k < 24; k += 2)
+      out[g][k / 6][(k % 6) / 2] = C(w[g * 24 + k], w[g * 24 + k + 1]);
   }
   return out;
 }
 
 // |M psi - chi| with the oracle's M, over all sites (collective).
-inline double oracleResidual(const wilson_oracle::Config& cfg, const LatticeFermion& psi, const LatticeFermion& chi) {
+inline double oracleResidual(const wilson_oracle::Config& cfg, const LatticeFermion& psi,
+                             const LatticeFermion& chi) {
   const std::vector<wilson_oracle::Spinor> all = gather(psi);
   auto at = [&](const Coord& x) { return all[indexOf(x)]; };
   double sq = 0;
@@ -97,24 +104,29 @@ inline double oracleResidual(const wilson_oracle::Config& cfg, const LatticeFerm
     const wilson_oracle::Spinor m = wilson_oracle::applyM(cfg, at, coordOf(i), +1);
     const wilson_oracle::Spinor c = wilson_oracle::get(chi.elem(i));
     for (int s = 0; s < 4; ++s)
-      for (int a = 0; a < 3; ++a) sq += std::norm(m[s][a] - c[s][a]);
+      for (int a = 0; a < 3; ++a)
+        sq += std::norm(m[s][a] - c[s][a]);
   }
   return std::sqrt(sumOverNodes(sq));
 }
 
 // D chi(x) = d(x) chi(x) on the one-spin field, d(x) > 0 real and known:
 // hermitian positive definite, so both kernels solve it; D^-1 is exact.
-inline double diagAt(int i) { return 1.0 + 0.75 * (0.5 + 0.5 * fill_test::mixed(91, indexOf(coordOf(i)), 0)); }
+inline double diagAt(int i) {
+  return 1.0 + 0.75 * (0.5 + 0.5 * fill_test::mixed(91, indexOf(coordOf(i)), 0));
+}
 
 class StagDiag : public Tamrik::LinearOperator<LatticeStaggeredFermion> {
 public:
   using Tamrik::LinearOperator<LatticeStaggeredFermion>::operator();
   explicit StagDiag(const Fenn::OrderedSubset& s_) : s(s_) {}
-  void operator()(LatticeStaggeredFermion& chi, const LatticeStaggeredFermion& psi, PlusMinus) const override {
+  void operator()(LatticeStaggeredFermion& chi, const LatticeStaggeredFermion& psi,
+                  PlusMinus) const override {
     for (int i = s.start(); i <= s.end(); ++i) {
       const double* a = reinterpret_cast<const double*>(&psi.elem(i));
       double* b = reinterpret_cast<double*>(&chi.elem(i));
-      for (int k = 0; k < 6; ++k) b[k] = diagAt(i) * a[k];
+      for (int k = 0; k < 6; ++k)
+        b[k] = diagAt(i) * a[k];
     }
   }
   const Fenn::OrderedSubset& subset() const override { return s; }

@@ -32,13 +32,15 @@ LatticeFermion column(const LatticePropagator& p, int c, int s) {
   LatticeFermion f;
   for (int i = 0; i < Fenn::Layout::sitesOnNode(); ++i)
     for (int a = 0; a < 4; ++a)
-      for (int b = 0; b < 3; ++b) f.elem(i).elem(a).elem(b) = p.elem(i).elem(a, s).elem(b, c);
+      for (int b = 0; b < 3; ++b)
+        f.elem(i).elem(a).elem(b) = p.elem(i).elem(a, s).elem(b, c);
   return f;
 }
 void setColumn(LatticePropagator& p, const LatticeFermion& f, int c, int s) {
   for (int i = 0; i < Fenn::Layout::sitesOnNode(); ++i)
     for (int a = 0; a < 4; ++a)
-      for (int b = 0; b < 3; ++b) p.elem(i).elem(a, s).elem(b, c) = f.elem(i).elem(a).elem(b);
+      for (int b = 0; b < 3; ++b)
+        p.elem(i).elem(a, s).elem(b, c) = f.elem(i).elem(a).elem(b);
 }
 
 struct Record {
@@ -124,7 +126,8 @@ TEST_F(CGPropagator, EveryColumnMeetsItsTargetAndTheRecordedResidual) {
 TEST_F(CGPropagator, EvenOddSolveIgnoresTheEvenSitesOfTheGuess) {
   Handle<Tamrik::WilsonTypeFermActW> act = wilsonAction("WILSON", mass);
   Tamrik::WilsonTypeFermActW::State state(act->createState(u));
-  Handle<Tamrik::SystemSolver<LatticeFermion>> q(act->qprop(state, cgGroup("CG_INVERTER", 1e-10, 1000)));
+  Handle<Tamrik::SystemSolver<LatticeFermion>> q(
+      act->qprop(state, cgGroup("CG_INVERTER", 1e-10, 1000)));
   EXPECT_EQ(&q->subset(), &Fenn::all);
   LatticeFermion chi, a, b, other;
   randomField(chi, 405);
@@ -169,7 +172,8 @@ TEST_F(CGPropagator, UpperAndLowerMatchFullOnProjectedSources) {
       for (int k = 0; k < 2; ++k) {
         LatticeFermion solved = column(part.sol, c, t == Tamrik::UPPER ? k : k + 2);
         const LatticeFermion filled = column(part.sol, c, t == Tamrik::UPPER ? k + 2 : k);
-        if (t == Tamrik::UPPER) solved = -solved;
+        if (t == Tamrik::UPPER)
+          solved = -solved;
         EXPECT_TRUE(allNodes(fill_test::sameBits(filled, solved)));
       }
   }
@@ -181,11 +185,13 @@ using Mat4 = std::array<std::array<C, 4>, 4>;
 
 Mat4 inverse(Mat4 a) {
   Mat4 b{};
-  for (int i = 0; i < 4; ++i) b[i][i] = 1;
+  for (int i = 0; i < 4; ++i)
+    b[i][i] = 1;
   for (int col = 0; col < 4; ++col) {
     int piv = col;
     for (int r = col + 1; r < 4; ++r)
-      if (std::abs(a[r][col]) > std::abs(a[piv][col])) piv = r;
+      if (std::abs(a[r][col]) > std::abs(a[piv][col]))
+        piv = r;
     std::swap(a[col], a[piv]);
     std::swap(b[col], b[piv]);
     const C d = a[col][col];
@@ -194,7 +200,8 @@ Mat4 inverse(Mat4 a) {
       b[col][k] /= d;
     }
     for (int r = 0; r < 4; ++r) {
-      if (r == col) continue;
+      if (r == col)
+        continue;
       const C f = a[r][col];
       for (int k = 0; k < 4; ++k) {
         a[r][k] -= f * a[col][k];
@@ -224,9 +231,11 @@ std::vector<Mat4> freePropagator(double m) {
             diag += 1 - std::cos(p[mu]);
             const wilson_oracle::Gam g = wilson_oracle::gammaMatrix(mu);
             for (int a = 0; a < 4; ++a)
-              for (int b = 0; b < 4; ++b) k[a][b] += C(0, std::sin(p[mu])) * g[a][b];
+              for (int b = 0; b < 4; ++b)
+                k[a][b] += C(0, std::sin(p[mu])) * g[a][b];
           }
-          for (int a = 0; a < 4; ++a) k[a][a] += diag;
+          for (int a = 0; a < 4; ++a)
+            k[a][a] += diag;
           modes.emplace_back(p, inverse(k));
         }
   const double V = Fenn::Layout::vol();
@@ -237,7 +246,8 @@ std::vector<Mat4> freePropagator(double m) {
     for (const auto& [p, g] : modes) {
       const C e = std::exp(C(0, p[0] * x[0] + p[1] * x[1] + p[2] * x[2] + p[3] * x[3])) / V;
       for (int a = 0; a < 4; ++a)
-        for (int b = 0; b < 4; ++b) s[a][b] += e * g[a][b];
+        for (int b = 0; b < 4; ++b)
+          s[a][b] += e * g[a][b];
     }
     out[i] = s;
   }
@@ -251,7 +261,8 @@ LatticePropagator pointSource() {
     const Coord x = coordOf(i);
     if (x == Coord{0, 0, 0, 0})
       for (int a = 0; a < 4; ++a)
-        for (int c = 0; c < 3; ++c) src.elem(i).elem(a, a).elem(c, c) = Fenn::RComplex<double>(1.0, 0.0);
+        for (int c = 0; c < 3; ++c)
+          src.elem(i).elem(a, a).elem(c, c) = Fenn::RComplex<double>(1.0, 0.0);
   }
   return src;
 }
@@ -274,7 +285,8 @@ double freeDifference(const LatticePropagator& q, const std::vector<Mat4>& S) {
 
 GaugeLinks unitLinks() {
   GaugeLinks u(4);
-  for (int mu = 0; mu < 4; ++mu) u[mu] = 1.0;
+  for (int mu = 0; mu < 4; ++mu)
+    u[mu] = 1.0;
   return u;
 }
 
@@ -315,7 +327,8 @@ Coord coordOfIndex(long long g) {
 Field applyAll(const wilson_oracle::Config& cfg, const Field& f, int sign) {
   Field out(f.size());
   auto at = [&](const Coord& x) { return f[indexOf(x)]; };
-  for (std::size_t g = 0; g < f.size(); ++g) out[g] = wilson_oracle::applyM(cfg, at, coordOfIndex(g), sign);
+  for (std::size_t g = 0; g < f.size(); ++g)
+    out[g] = wilson_oracle::applyM(cfg, at, coordOfIndex(g), sign);
   return out;
 }
 
@@ -323,14 +336,16 @@ double dot(const Field& a, const Field& b) {
   double s = 0;
   for (std::size_t g = 0; g < a.size(); ++g)
     for (int sp = 0; sp < 4; ++sp)
-      for (int c = 0; c < 3; ++c) s += std::real(std::conj(a[g][sp][c]) * b[g][sp][c]);
+      for (int c = 0; c < 3; ++c)
+        s += std::real(std::conj(a[g][sp][c]) * b[g][sp][c]);
   return s;
 }
 
 void axpy(Field& y, double a, const Field& x) {
   for (std::size_t g = 0; g < y.size(); ++g)
     for (int sp = 0; sp < 4; ++sp)
-      for (int c = 0; c < 3; ++c) y[g][sp][c] += a * x[g][sp][c];
+      for (int c = 0; c < 3; ++c)
+        y[g][sp][c] += a * x[g][sp][c];
 }
 
 // M psi = chi by conjugate gradients on the normal equations, with the
@@ -348,7 +363,8 @@ Field oracleSolve(const wilson_oracle::Config& cfg, const Field& chi) {
     const double rr1 = dot(r, r);
     for (std::size_t g = 0; g < p.size(); ++g)
       for (int sp = 0; sp < 4; ++sp)
-        for (int c = 0; c < 3; ++c) p[g][sp][c] = r[g][sp][c] + (rr1 / rr) * p[g][sp][c];
+        for (int c = 0; c < 3; ++c)
+          p[g][sp][c] = r[g][sp][c] + (rr1 / rr) * p[g][sp][c];
     rr = rr1;
   }
   return psi;
@@ -363,7 +379,8 @@ TEST_F(CGPropagator, SameOnEveryNodeGridInARandomField) {
   for (const std::array<int, 2> cs : {std::array<int, 2>{0, 0}, std::array<int, 2>{2, 3}}) {
     const Field want = oracleSolve(cfg, gather(column(src, cs[0], cs[1])));
     const LatticeFermion got = column(s.sol, cs[0], cs[1]);
-    EXPECT_LT(wilson_oracle::relDiffTo(got, [&](int i) { return want[indexOf(coordOf(i))]; }), 1e-12);
+    EXPECT_LT(wilson_oracle::relDiffTo(got, [&](int i) { return want[indexOf(coordOf(i))]; }),
+              1e-12);
   }
 }
 

@@ -14,6 +14,9 @@
 //                  applications, one norm, one step, one direction): the
 //                  iteration's time over it should be near 1
 //
+// The figures of a part and of the iteration are the fastest repetition's,
+// the least disturbed by other work on the machine.
+//
 // GB/s counts the spinor words the vector kernels must move (192 bytes a
 // site per field read or written); triad is that rate over the triad's. The
 // time extent grows with the ranks so that every rank holds 16^4 sites; the
@@ -35,6 +38,7 @@
 #include <benchmark/benchmark.h>
 #include <sorv.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <fstream>
@@ -186,13 +190,12 @@ void CGIteration(benchmark::State& state) {
     return t;
   };
   run(n); // warm-up
-  double seconds = 0;
+  double one = 1e300;
   for (auto _ : state) {
     const double t = (run(n) - run(0)) / n;
     state.SetIterationTime(t);
-    seconds += t;
+    one = std::min(one, t);
   }
-  const double one = seconds / static_cast<double>(state.iterations());
   const double parts = part["op"] + part["opdag"] + part["norm"] + part["step"] + part["dir"];
   state.counters["us/iter"] = one * 1e6;
   state.counters["parts_us"] = parts * 1e6;
@@ -258,7 +261,7 @@ int main(int argc, char** argv) {
   reg("Step/16^4", Step, 40);
   reg("Direction/16^4", Direction, 40);
   runAll();
-  reg("CGIteration/16^4", CGIteration, 5);
+  reg("CGIteration/16^4", CGIteration, 8);
   reg("CGSolve/16^4", CGSolve, 3);
   runAll();
   setup = nullptr;

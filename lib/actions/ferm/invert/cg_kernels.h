@@ -10,7 +10,9 @@
 // the library's norm kernel), so a solve built on them follows the same path
 // as one written step by step. cgStep is collective (it ends in one global
 // sum, the same value on every node); cgDirection is local. Instantiated for
-// LatticeFermion and LatticeStaggeredFermion.
+// LatticeFermion and LatticeStaggeredFermion. Beside them: siteWords (the
+// words of a site, which the flop counts scale with), cgValue (a Real as a
+// double) and cgReportMiss (the lines of a missed target, primary node).
 
 #include "fenn/lattice.h"
 #include "fenn/subset.h"

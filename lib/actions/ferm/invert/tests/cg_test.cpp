@@ -367,12 +367,12 @@ TEST_F(CG, FactoriesHoldTheirKeysOnly) {
   EXPECT_NE(dynamic_cast<Tamrik::LinOpSysSolverCG<LatticeStaggeredFermion>*>(&*e), nullptr);
   EXPECT_EQ(&a->subset(), &Fenn::rb[1]);
   // The one-spin product solves D psi = b: psi = b / d site by site.
-  LatticeStaggeredFermion b, psi = Fenn::zero, Dpsi, r;
-  randomField(b, 308);
-  EXPECT_TRUE((*e)(psi, b).converged);
+  LatticeStaggeredFermion src, psi = Fenn::zero, Dpsi, r;
+  randomField(src, 308);
+  EXPECT_TRUE((*e)(psi, src).converged);
   (*sd)(Dpsi, psi, PLUS);
-  r = Dpsi - b;
-  EXPECT_LT(std::sqrt(value(Fenn::norm2(r))), 1e-7 * std::sqrt(value(Fenn::norm2(b))));
+  r = Dpsi - src;
+  EXPECT_LT(std::sqrt(value(Fenn::norm2(r))), 1e-7 * std::sqrt(value(Fenn::norm2(src))));
   EXPECT_THROW(make(lin, "CG_INVERTER_TIMING", Meo), std::string);
   EXPECT_THROW(make(mdm, "CG_INVERTER_TIMINGS", Meo), std::string);
 }

@@ -4,8 +4,10 @@
 // (Form: LinOpSystemSolver or MdagMSystemSolver, its single public base), in
 // the right-hand side (M^dag chi for M psi = chi, chi itself for
 // M^dag M psi = chi) and in the kernel a call runs (Kernel::run(M, rhs, psi,
-// params)). A solve makes numRestarts calls, each from the previous psi; the
-// result sums their n_count and keeps the last call's resid and converged.
+// params)). A solve makes up to numRestarts calls, each from the previous
+// psi, and stops early after a call that met its target without iterating;
+// the result sums their n_count and keeps the last call's resid and
+// converged.
 //
 // The aliases of syssolver_cg.h and invcg2_timing.h name the products; each
 // is instantiated in its own source file. Solving is collective.
@@ -41,6 +43,11 @@ private:
       res.n_count += one.n_count;
       res.resid = one.resid;
       res.converged = one.converged;
+      // A call that met the target without iterating left psi as it was;
+      // every further call would repeat it exactly.
+      if (one.converged && one.n_count == 0) {
+        break;
+      }
     }
     return res;
   }

@@ -5,11 +5,12 @@
 //                         M^dag M psi = chi'
 //   MdagMSysSolverCG<T>   M^dag M psi = chi: InvCG2 on chi directly
 //
-// Each solve makes numRestarts InvCG2 calls, every one starting from the
-// previous solution with its residual recomputed from that psi, so a restart
-// continues from the true residual, not the recursion's. The result: the
-// summed n_count, the last call's resid (|chi' - M^dag M psi| on M's subset)
-// and its converged flag: a solve whose last call missed its target says so.
+// Each solve makes up to numRestarts InvCG2 calls, every one starting from
+// the previous solution with its residual recomputed from that psi, so a
+// restart continues from the true residual, not the recursion's; a call that
+// meets the target at once ends them. The result: the summed n_count, the
+// last call's resid (|chi' - M^dag M psi| on M's subset) and its converged
+// flag: a solve whose last call missed its target says so.
 //
 // Solving is collective. LinOpSysSolverCG is made for LatticeFermion and
 // LatticeStaggeredFermion, MdagMSysSolverCG for LatticeFermion; the

@@ -413,6 +413,14 @@ TEST_F(CG, SolversSolveTheirSystemsAndSumTheirRestarts) {
     total += Tamrik::InvCG2(*Mun, chd, byHand, Real(1e-11), r.n_count / 3).n_count;
   EXPECT_EQ(total, rp.n_count);
   EXPECT_TRUE(allNodes(fill_test::sameBits(phi, byHand)));
+  // Restarts after a call that met the target at once would repeat it: a
+  // count far beyond need ends there.
+  Handle<Tamrik::LinOpSystemSolver<LatticeFermion>> many(
+      solver(lin, cgGroup("CG_INVERTER", 1e-11, 1000, 1000000000)));
+  LatticeFermion zeta = Fenn::zero;
+  const SystemSolverResults_t rm = (*many)(zeta, chi);
+  EXPECT_TRUE(rm.converged);
+  EXPECT_GE(rm.n_count, r.n_count);
   // Too few in total: the last call's failure is the solve's.
   Handle<Tamrik::LinOpSystemSolver<LatticeFermion>> few(
       solver(lin, cgGroup("CG_INVERTER", 1e-11, 4, 2)));

@@ -21,7 +21,8 @@
 
 # mpiexec flags: OpenMPI refuses root without its two variables, refuses more
 # ranks than cores without --oversubscribe, and pins every concurrent job to
-# the same cores unless told --bind-to none.
+# the same cores unless told --bind-to none. Waiting ranks yield the core, so
+# that a loaded machine running many multi-rank tests at once does not starve.
 execute_process(COMMAND ${MPIEXEC_EXECUTABLE} --version
                 OUTPUT_VARIABLE _tamrik_mpiexec_version ERROR_VARIABLE _tamrik_mpiexec_version
                 RESULT_VARIABLE _tamrik_rc)
@@ -29,7 +30,8 @@ if(_tamrik_mpiexec_version MATCHES "Open MPI|OpenRTE")
   set(TAMRIK_MPI_FLAVOUR "openmpi")
   set(TAMRIK_MPIEXEC_FLAGS --oversubscribe --bind-to none)
   set(TAMRIK_TEST_ENV OMPI_ALLOW_RUN_AS_ROOT=1 OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1
-                      OMPI_MCA_rmaps_base_oversubscribe=1 OMPI_MCA_btl_vader_single_copy_mechanism=none)
+                      OMPI_MCA_rmaps_base_oversubscribe=1 OMPI_MCA_btl_vader_single_copy_mechanism=none
+                      OMPI_MCA_mpi_yield_when_idle=1)
 else()
   set(TAMRIK_MPI_FLAVOUR "mpich")
   set(TAMRIK_MPIEXEC_FLAGS)

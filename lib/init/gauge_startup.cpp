@@ -1,5 +1,6 @@
 #include "init/gauge_startup.h"
 
+#include "actions/gauge/gaugebcs/schr_gaugebc.h"
 #include "fenn/console.h"
 #include "fenn/fennfile.h"
 #include "fenn/init.h"
@@ -91,8 +92,8 @@ void generatedFileXML(Fenn::XMLBufferWriter& file_xml) {
   }
   FennIO::cerr << "gaugeStartup: cfg_type " << static_cast<int>(cfg.cfg_type) << known
                << " cannot be started by this program; it reads MILC, NERSC, TELVAR, VOSK, "
-                  "VOSKHARL, KYU and CPPACS files and generates UNIT, DISORDERED and WEAK_FIELD "
-                  "starts"
+                  "VOSKHARL, KYU and CPPACS files and generates UNIT, DISORDERED, WEAK_FIELD and "
+                  "CLASSICAL_SF starts"
                << std::endl;
   Fenn::Fenn_abort(1);
 }
@@ -153,6 +154,22 @@ void gaugeStartup(Fenn::XMLReader& gauge_file_xml, Fenn::XMLReader& gauge_xml,
     push(record_xml, "weak_field");
     pop(record_xml);
     break;
+  case CFG_TYPE_CLASSICAL_SF: {
+    FennIO::cout << "Starting up a classical Schroedinger functional config" << std::endl;
+    // The non-perturbative boundary field on every site is the classical
+    // solution between its two boundaries.
+    const SchrGaugeBCParams sf;
+    const SchrNonPertGaugeBC bc(sf);
+    const Fenn::multi1d<Fenn::LatticeColorMatrix>& fld = bc.SFBndFld();
+    if (u.size() != fld.size()) {
+      u.resize(fld.size());
+    }
+    for (int mu = 0; mu < fld.size(); ++mu) {
+      u[mu] = fld[mu];
+    }
+    write(record_xml, "SF_classical", sf);
+    break;
+  }
   default:
     unsupported(cfg);
   }

@@ -4,8 +4,11 @@
 // the field (file XML and record XML) as readers. Files are read as NERSC
 // archives (NERSC), record files (TELVAR, VOSKHARL) or in the MILC, VOSK,
 // KYU and CPPACS formats; the generated starts
-// are the unit field (UNIT), a random SU(3) field (DISORDERED) and a weak
-// random field (WEAK_FIELD); other kinds are refused with a clear error.
+// are the unit field (UNIT), a random SU(3) field (DISORDERED), a weak
+// random field (WEAK_FIELD) and the classical Schroedinger-functional
+// background (CLASSICAL_SF, the non-perturbative boundary field with
+// loop_extent 1, SchrPhiMult 1, decay_dir 3, recorded as SF_classical); any
+// other value is refused with a clear error.
 //
 // Collective: every node calls these in the same order (the random starts
 // draw from the global generator, the readers are collective).

@@ -215,4 +215,21 @@ double relDiff(const Fenn::OLattice<Site>& a, const Fenn::OLattice<Site>& b) {
   return n > 0 ? d / n : d;
 }
 
+// max over every link of |U U^dag - 1| and |det U - 1| (collective).
+inline double su3Defect(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u) {
+  double worst = 0;
+  for (int mu = 0; mu < u.size(); ++mu)
+    for (int i = 0; i < Fenn::Layout::sitesOnNode(); ++i) {
+      const Mat3 m = get(u[mu].elem(i));
+      const Mat3 p = m * m.dag();
+      for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) worst = std::fmax(worst, std::abs(p.e[r][c] - (r == c ? 1.0 : 0.0)));
+      const C det = m.e[0][0] * (m.e[1][1] * m.e[2][2] - m.e[1][2] * m.e[2][1]) -
+                    m.e[0][1] * (m.e[1][0] * m.e[2][2] - m.e[1][2] * m.e[2][0]) +
+                    m.e[0][2] * (m.e[1][0] * m.e[2][1] - m.e[1][1] * m.e[2][0]);
+      worst = std::fmax(worst, std::abs(det - 1.0));
+    }
+  return maxOverNodes(worst);
+}
+
 } // namespace physics_test

@@ -2,6 +2,9 @@
 
 #include "meas/inline/gfix/inline_gfix_aggregate.h"
 #include "meas/inline/glue/inline_glue_aggregate.h"
+#include "meas/inline/hadron/inline_hadron_aggregate.h"
+#include "meas/inline/hadron/inline_make_source_ferm_w.h"
+#include "meas/inline/hadron/inline_make_source_w.h"
 #include "meas/inline/smear/inline_smear_aggregate.h"
 
 namespace Tamrik::InlineAggregateEnv {
@@ -18,8 +21,11 @@ bool registerAll() {
   // The families in their fixed order; each is called whatever the earlier
   // results were.
   success = InlineGlueAggregateEnv::registerAll() && success;
+  success = InlineHadronAggregateEnv::registerAll() && success;
   success = InlineSmearAggregateEnv::registerAll() && success;
   success = InlineGFixAggregateEnv::registerAll() && success;
+  success = InlineMakeSourceEnv::registerAll() && success;
+  success = InlineMakeSourceFermEnv::registerAll() && success;
   registered = true;
   return success;
 }

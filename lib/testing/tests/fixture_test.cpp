@@ -15,19 +15,7 @@ TEST(PhysicsFixture, LinksAreSU3AndTransformKeepsThePlaquette) {
   useLattice({4, 4, 4, 8});
   Fenn::multi1d<Fenn::LatticeColorMatrix> u, ug;
   randomGauge(u, 17);
-  double worst = 0;
-  for (int mu = 0; mu < 4; ++mu)
-    for (int i = 0; i < Fenn::Layout::sitesOnNode(); ++i) {
-      const Mat3 m = get(u[mu].elem(i));
-      const Mat3 p = m * m.dag();
-      for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c) worst = std::fmax(worst, std::abs(p.e[r][c] - (r == c ? 1.0 : 0.0)));
-      const C det = m.e[0][0] * (m.e[1][1] * m.e[2][2] - m.e[1][2] * m.e[2][1]) -
-                    m.e[0][1] * (m.e[1][0] * m.e[2][2] - m.e[1][2] * m.e[2][0]) +
-                    m.e[0][2] * (m.e[1][0] * m.e[2][1] - m.e[1][1] * m.e[2][0]);
-      worst = std::fmax(worst, std::abs(det - 1.0));
-    }
-  EXPECT_LT(maxOverNodes(worst), 1e-14);
+  EXPECT_LT(su3Defect(u), 1e-14);
 
   transformLinks(ug, u, 99);
   Fenn::Real w1, s1, t1, l1, w2, s2, t2, l2;

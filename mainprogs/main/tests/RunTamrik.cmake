@@ -229,12 +229,15 @@ elseif(CASE STREQUAL "unknown_cfg_type")
     fail("the allowed pairs were not listed")
   endif()
 
-elseif(CASE STREQUAL "unsupported_cfg_type")
+elseif(CASE STREQUAL "classical_sf")
+  # Every named cfg_type starts; a value outside the map is refused by the
+  # start-up itself (its own fatal test). The classical background is
+  # recorded with the parameters it was built from.
   input(in.xml "4 4 4 8" CLASSICAL_SF "${seed11}" "")
   run(2 -i in.xml -o out.xml)
-  expect_status(1)
-  expect_first_error("gaugeStartup: Configuration type is unsupported.")
-  expect_error_has("cfg_type 10 (CLASSICAL_SF) cannot be started by this program")
+  expect_status(0)
+  expect_console_order("Starting up a classical Schroedinger functional config" "TAMRIK: ran successfully")
+  expect_file_matches(out.xml "<Config_info>[ \n]*<SF_classical>[ \n]*<SchrPhiMult>1</SchrPhiMult>[ \n]*<decay_dir>3</decay_dir>[ \n]*<loop_extent>1</loop_extent>[ \n]*</SF_classical>[ \n]*</Config_info>")
 
 elseif(CASE STREQUAL "unknown_measurement")
   string(REPLACE "<Name>POLYAKOV_LOOP</Name>" "<Name>NOT_A_MEASUREMENT</Name>" list "${glue_list}")

@@ -2,7 +2,9 @@
 
 #include "actions/ferm/fermbcs/fermbc_factory.h"
 #include "actions/ferm/fermbcs/periodic_fermbc.h"
+#include "actions/ferm/fermbcs/schr_fermbc.h"
 #include "actions/ferm/fermbcs/simple_fermbc.h"
+#include "actions/ferm/fermbcs/twisted_fermbc.h"
 
 namespace Tamrik {
 
@@ -46,6 +48,12 @@ bool registerAll() {
   return registerAllOf(registered, {
                                        WilsonTypeSimpleFermBCEnv::registerAll,
                                        WilsonTypePeriodicFermBCEnv::registerAll,
+                                       WilsonTypeTwistedFermBCEnv::registerAll,
+                                       SchrTrivialFermBCEnv::registerAll,
+                                       SchrNonPertFermBCEnv::registerAll,
+                                       SchrCouplingFermBCEnv::registerAll,
+                                       SchrChromoMagFermBCEnv::registerAll,
+                                       SchrDirichletFermBCEnv::registerAll,
                                    });
 }
 

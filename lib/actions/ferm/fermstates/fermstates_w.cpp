@@ -4,6 +4,7 @@
 
 #include "actions/ferm/fermbcs/fermbcs_w.h"
 #include "actions/ferm/fermbcs/simple_fermbc.h"
+#include "actions/ferm/fermstates/stout_fermstate.h"
 
 namespace Tamrik {
 
@@ -62,6 +63,8 @@ bool registerAll() {
                                        WilsonTypeFermBCEnv::registerAll,
                                        CreatePeriodicFermStateEnv::registerAll,
                                        CreateSimpleFermStateEnv::registerAll,
+                                       CreateStoutFermStateEnv::registerAll,
+                                       CreateSLICFermStateEnv::registerAll,
                                    });
 }
 

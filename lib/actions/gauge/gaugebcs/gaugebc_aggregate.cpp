@@ -2,6 +2,7 @@
 
 #include "actions/gauge/gaugebcs/gaugebc_factory.h"
 #include "actions/gauge/gaugebcs/periodic_gaugebc.h"
+#include "actions/gauge/gaugebcs/schr_gaugebc.h"
 #include "actions/gauge/gaugebcs/simple_gaugebc.h"
 #include "fenn/console.h"
 #include "fenn/init.h"
@@ -17,6 +18,12 @@ bool registerAll() {
   return registerAllOf(registered, {
                                        SimpleGaugeBCEnv::registerAll,
                                        PeriodicGaugeBCEnv::registerAll,
+                                       SchrTrivialGaugeBCEnv::registerAll,
+                                       SchrNonPertGaugeBCEnv::registerAll,
+                                       SchrCouplingGaugeBCEnv::registerAll,
+                                       SchrChromoMagGaugeBCEnv::registerAll,
+                                       SchrDirichletGaugeBCEnv::registerAll,
+                                       SchrSFZeroGaugeBCEnv::registerAll,
                                    });
 }
 

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "actions/gauge/gaugebcs/gaugebc_aggregate.h"
+#include "actions/gauge/gaugestates/stout_gauge_state.h"
 
 namespace Tamrik {
 
@@ -49,6 +50,7 @@ bool registerAll() {
                                        GaugeTypeGaugeBCEnv::registerAll,
                                        CreatePeriodicGaugeStateEnv::registerAll,
                                        CreateSimpleGaugeStateEnv::registerAll,
+                                       CreateStoutGaugeStateEnv::registerAll,
                                    });
 }
 

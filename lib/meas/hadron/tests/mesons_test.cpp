@@ -93,64 +93,6 @@ TEST(Mesons, XmlOutputOfEqualQuarks) {
   }
 }
 
-// The free Wilson propagator from the origin: S(x) = (1/V) sum_p e^{ip.x}
-// [m + sum_mu (1 - cos p_mu) + i sum_mu g_mu sin p_mu]^-1 with kappa 0.12
-// and antiperiodic time (p_3 = 2 pi (n + 1/2) / T).
-std::vector<M4> freePropagator() {
-  const double kappa = 0.12;
-  const double mass = 1.0 / (2.0 * kappa) - 4.0;
-  const int Ls = 4, T = 8, V = Ls * Ls * Ls * T;
-  auto invert = [](M4 a) {
-    M4 b = M4::unit();
-    for (int c = 0; c < 4; ++c) {
-      int piv = c;
-      for (int r = c + 1; r < 4; ++r)
-        if (std::abs(a.e[r][c]) > std::abs(a.e[piv][c])) piv = r;
-      std::swap(a.e[c], a.e[piv]);
-      std::swap(b.e[c], b.e[piv]);
-      const C d = a.e[c][c];
-      for (int j = 0; j < 4; ++j) {
-        a.e[c][j] /= d;
-        b.e[c][j] /= d;
-      }
-      for (int r = 0; r < 4; ++r) {
-        if (r == c) continue;
-        const C f = a.e[r][c];
-        for (int j = 0; j < 4; ++j) {
-          a.e[r][j] -= f * a.e[c][j];
-          b.e[r][j] -= f * b.e[c][j];
-        }
-      }
-    }
-    return b;
-  };
-  std::vector<M4> inv(V);
-  std::vector<std::array<double, 4>> mom(V);
-  for (int n = 0; n < V; ++n) {
-    const int c[4] = {n % Ls, n / Ls % Ls, n / (Ls * Ls) % Ls, n / (Ls * Ls * Ls)};
-    std::array<double, 4> p{};
-    M4 d = M4::unit() * C(mass);
-    for (int mu = 0; mu < 4; ++mu) {
-      p[mu] = mu < 3 ? two_pi * c[mu] / Ls : two_pi * (c[mu] + 0.5) / T;
-      d = d + M4::unit() * C(1 - std::cos(p[mu])) + dirac(mu) * (I * std::sin(p[mu]));
-    }
-    mom[n] = p;
-    inv[n] = invert(d);
-  }
-  std::vector<M4> s(V);
-  for (int x = 0; x < V; ++x) {
-    const int c[4] = {x % Ls, x / Ls % Ls, x / (Ls * Ls) % Ls, x / (Ls * Ls * Ls)};
-    M4 acc;
-    for (int n = 0; n < V; ++n) {
-      double a = 0;
-      for (int mu = 0; mu < 4; ++mu) a += mom[n][mu] * c[mu];
-      acc = acc + inv[n] * (C(std::cos(a), std::sin(a)) / double(V));
-    }
-    s[x] = acc;
-  }
-  return s;
-}
-
 TEST(Mesons, FreeFieldPionIsThreeTimesTheSquaredPropagator) {
   lattice();
   const std::vector<M4> s = freePropagator();

@@ -18,6 +18,8 @@
 #include "init/named_obj.h"
 #include "meas/inline/inline_aggregate.h"
 #include "meas/inline/inline_factory.h"
+#include "meas/glue/mesplq.h"
+#include "util/gauge/stout_utils.h"
 #include "physics_fixture.h"
 
 using namespace physics_test;
@@ -343,6 +345,46 @@ TEST_F(States, PlaquetteAndPolyakovLoopApplyTheirGaugeState) {
   EXPECT_NEAR(w, 1.0, 1e-15);
   EXPECT_NEAR(t, 1.0, 1e-15);
   map.erase("unit_bc");
+}
+
+// The measurements reach the stout gauge state by name: PLAQUETTE measures
+// the links after one stout step of the raw field.
+TEST_F(States, PlaquetteMeasuresTheStoutGaugeState) {
+  Tamrik::InlineAggregateEnv::registerAll();
+  auto& map = Tamrik::TheNamedObjectMap::Instance();
+  map.create<GaugeLinks>("raw_stout");
+  map.getData<GaugeLinks>("raw_stout") = u;
+  std::istringstream is("<InlineMeasurements><elem><Name>PLAQUETTE</Name><Param><version>2</version>"
+                        "<GaugeState><Name>STOUT_GAUGE_STATE</Name><rho>0.1</rho><n_smear>1</n_smear>"
+                        "<orthog_dir>4</orthog_dir><GaugeBC><Name>PERIODIC_GAUGEBC</Name></GaugeBC></GaugeState>"
+                        "</Param><NamedObject><gauge_id>raw_stout</gauge_id></NamedObject></elem>"
+                        "</InlineMeasurements>");
+  Fenn::XMLReader xml(is);
+  Fenn::multi1d<Handle<Tamrik::AbsInlineMeasurement>> list;
+  read(xml, "/InlineMeasurements", list);
+  Fenn::XMLBufferWriter out;
+  Fenn::push(out, "out");
+  (*list[0])(0, out);
+  Fenn::pop(out);
+  std::istringstream res(out.printCurrentContext());
+  Fenn::XMLReader r(res);
+  double w = 0;
+  Fenn::read(r, "/out/Plaquette/w_plaq", w);
+
+  Fenn::multi2d<Fenn::Real> rho(4, 4);
+  Fenn::multi1d<bool> all(4);
+  for (int mu = 0; mu < 4; ++mu) {
+    all[mu] = true;
+    for (int nu = 0; nu < 4; ++nu) rho(mu, nu) = mu == nu ? 0.0 : 0.1;
+  }
+  GaugeLinks smeared(4);
+  Tamrik::Stouting::smear_links(u, smeared, all, rho);
+  Fenn::Real w0, ws, s, t, link;
+  Tamrik::MesPlq(u, w0, s, t, link);
+  Tamrik::MesPlq(smeared, ws, s, t, link);
+  EXPECT_NEAR(w, ws.elem().elem().elem().elem(), 1e-14);
+  EXPECT_GT(w, w0.elem().elem().elem().elem() + 1e-3);
+  map.erase("raw_stout");
 }
 
 } // namespace

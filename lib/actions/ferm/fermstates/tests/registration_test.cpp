@@ -37,6 +37,12 @@ TEST(Registration, AnAlreadyPresentKeyIsKeptAndTheRestStillRegister) {
   auto& states = Tamrik::TheCreateFermStateFactory::Instance();
   EXPECT_TRUE(present(states, "PERIODIC_FERM_STATE", Tamrik::CreatePeriodicFermStateEnv::createFerm));
   EXPECT_TRUE(present(states, "SIMPLE_FERM_STATE", Tamrik::CreateSimpleFermStateEnv::createFerm));
+  for (const char* key : {"TWISTED_FERMBC", "SCHROEDINGER_TRIVIAL_FERMBC", "SCHROEDINGER_NONPERT_FERMBC",
+                          "SCHROEDINGER_COUPLING_FERMBC", "SCHROEDINGER_CHROMOMAG_FERMBC",
+                          "SCHROEDINGER_DIRICHLET_FERMBC"})
+    EXPECT_FALSE(bcs.registerObject(key, otherCreator)) << key;
+  for (const char* key : {"STOUT_FERM_STATE", "SLIC_FERM_STATE"})
+    EXPECT_FALSE(states.registerObject(key, Tamrik::CreatePeriodicFermStateEnv::createFerm)) << key;
   // The first entry stays: the kind's registration did not replace it.
   EXPECT_FALSE(bcs.registerObject("SIMPLE_FERMBC", Tamrik::WilsonTypeSimpleFermBCEnv::createFermBC));
 
@@ -53,6 +59,12 @@ TEST(Registration, GaugeStatesAfterTheGaugeConditionsStillSucceed) {
   auto& bcs = Tamrik::TheGaugeBCFactory::Instance();
   EXPECT_TRUE(present(bcs, "SIMPLE_GAUGEBC", Tamrik::SimpleGaugeBCEnv::createGaugeBC));
   EXPECT_FALSE(bcs.registerObject("PERIODIC_GAUGEBC", Tamrik::SimpleGaugeBCEnv::createGaugeBC));
+  for (const char* key : {"SCHROEDINGER_TRIVIAL_GAUGEBC", "SCHROEDINGER_NONPERT_GAUGEBC",
+                          "SCHROEDINGER_COUPLING_GAUGEBC", "SCHROEDINGER_CHROMOMAG_GAUGEBC",
+                          "SCHROEDINGER_DIRICHLET_GAUGEBC", "SCHROEDINGER_ZERO_GAUGEBC"})
+    EXPECT_FALSE(bcs.registerObject(key, Tamrik::SimpleGaugeBCEnv::createGaugeBC)) << key;
+  EXPECT_FALSE(Tamrik::TheCreateGaugeStateFactory::Instance().registerObject(
+      "STOUT_GAUGE_STATE", Tamrik::CreatePeriodicGaugeStateEnv::createCreator));
   EXPECT_TRUE(Tamrik::SimpleGaugeBCEnv::registerAll());
 }
 

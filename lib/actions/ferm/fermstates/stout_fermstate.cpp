@@ -1,0 +1,101 @@
+#include "actions/ferm/fermstates/stout_fermstate.h"
+
+#include "actions/ferm/fermbcs/fermbcs_w.h"
+#include "actions/ferm/fermstates/fermstates_w.h"
+#include "fenn/dims.h"
+#include "util/gauge/stout_utils.h"
+
+namespace Tamrik {
+
+namespace {
+template <class P>
+void requireNd(const P& F) {
+  if (F.size() != Fenn::Nd) {
+    throw std::string("F has wrong size");
+  }
+}
+
+// The condition first, then the smearing, both from (xml, path).
+template <template <class, class, class> class Creator>
+CreateFermStateW* readCreator(Fenn::XMLReader& xml, const std::string& path) {
+  const Handle<FermBC<Fenn::LatticeFermion, GaugeLinks, GaugeLinks>> fbc = WilsonTypeFermBCEnv::reader(xml, path);
+  return new Creator<Fenn::LatticeFermion, GaugeLinks, GaugeLinks>(fbc, StoutFermStateParams(xml, path));
+}
+} // namespace
+
+template <class T, class P, class Q>
+void StoutFermState<T, P, Q>::create(const Handle<FermBC<T, P, Q>>& fbc_, const StoutFermStateParams& p,
+                                     const Q& u) {
+  fbc = fbc_;
+  params = p;
+  const bool every_level = fbc->nontrivialP();
+  smeared_links.resize(params.n_smear + 1);
+  smeared_links[0] = u;
+  if (every_level) {
+    fbc->modify(smeared_links[0]);
+  }
+  for (int i = 1; i <= params.n_smear; ++i) {
+    smeared_links[i].resize(Fenn::Nd);
+    Stouting::smear_links(smeared_links[i - 1], smeared_links[i], params.smear_dirs, params.rho_matrix);
+    if (every_level) {
+      fbc->modify(smeared_links[i]);
+    }
+  }
+  fat_links = smeared_links[params.n_smear];
+  fbc->modify(fat_links);
+}
+
+template <class T, class P, class Q>
+void StoutFermState<T, P, Q>::deriv(P& F) const {
+  requireNd(F);
+  P F_tmp(F);
+  fbc->modify(F_tmp);
+  fbc->zero(F_tmp);
+  for (int level = params.n_smear; level > 0; --level) {
+    Stouting::deriv_recurse(F_tmp, params.smear_dirs, params.rho_matrix, smeared_links[level - 1]);
+    fbc->zero(F_tmp);
+  }
+  for (int mu = 0; mu < Fenn::Nd; ++mu) {
+    F[mu] = smeared_links[0][mu] * F_tmp[mu];
+  }
+}
+
+template <class T, class P, class Q>
+void SLICFermState<T, P, Q>::deriv(P& F) const {
+  requireNd(F);
+  const P F_tmp(F);
+  for (int mu = 0; mu < Fenn::Nd; ++mu) {
+    F[mu] = this->smeared_links[0][mu] * F_tmp[mu];
+  }
+}
+
+template class StoutFermState<Fenn::LatticeFermion, GaugeLinks, GaugeLinks>;
+template class SLICFermState<Fenn::LatticeFermion, GaugeLinks, GaugeLinks>;
+
+namespace CreateStoutFermStateEnv {
+namespace {
+bool registered = false;
+}
+const std::string name = "STOUT_FERM_STATE";
+
+CreateFermStateW* createFerm(Fenn::XMLReader& xml, const std::string& path) {
+  return readCreator<CreateStoutFermState>(xml, path);
+}
+
+bool registerAll() { return registerOnce(registered, TheCreateFermStateFactory::Instance(), name, createFerm); }
+} // namespace CreateStoutFermStateEnv
+
+namespace CreateSLICFermStateEnv {
+namespace {
+bool registered = false;
+}
+const std::string name = "SLIC_FERM_STATE";
+
+CreateFermStateW* createFerm(Fenn::XMLReader& xml, const std::string& path) {
+  return readCreator<CreateSLICFermState>(xml, path);
+}
+
+bool registerAll() { return registerOnce(registered, TheCreateFermStateFactory::Instance(), name, createFerm); }
+} // namespace CreateSLICFermStateEnv
+
+} // namespace Tamrik

@@ -1,0 +1,38 @@
+#pragma once
+// Tamrik::StoutFermStateParams: how the stout-smeared states (fermion and
+// gauge) smear their links: n_smear steps of weight rho on the staples of
+// every plane, leaving out the planes of orthog_dir (4 leaves none out).
+// Reading is collective (the XML reader).
+
+#include <string>
+
+#include "fenn/multi.h"
+#include "fenn/named_types.h"
+#include "fenn/xml.h"
+
+namespace Tamrik {
+
+struct StoutFermStateParams {
+  // No smearing: rho 0, n_smear 0, orthog_dir 4, every direction flagged.
+  StoutFermStateParams();
+  // rho and n_smear of the group at path (both required; a missing or
+  // malformed one, or a negative n_smear, throws a std::string beginning
+  // "Failed to read stout action XML:"), and orthog_dir when present;
+  // without it "Using Default value: orthog_dir = 3, spatial only smearing"
+  // is printed and the time direction is left out.
+  StoutFermStateParams(Fenn::XMLReader& xml, const std::string& path);
+
+  // rho_matrix[mu][nu]: the weight of the (mu, nu) staples in the smearing
+  // of direction mu; zero on the diagonal and in row and column orthog_dir.
+  Fenn::multi2d<Fenn::Real> rho_matrix;
+  Fenn::multi1d<bool> smear_dirs;
+  int n_smear;
+  Fenn::Real rho;
+  int orthog_dir;
+};
+
+void read(Fenn::XMLReader& xml, const std::string& path, StoutFermStateParams& p);
+// rho, n_smear and orthog_dir inside the element path.
+void write(Fenn::XMLWriter& xml, const std::string& path, const StoutFermStateParams& p);
+
+} // namespace Tamrik

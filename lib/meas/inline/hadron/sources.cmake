@@ -1,0 +1,15 @@
+# The measurement shell and the source measurements.
+target_sources(tamriklib PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/inline_shell.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/inline_make_source_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/inline_make_source_ferm_w.cpp
+)
+# The Wilson-type hadron measurements and their registration.
+target_sources(tamriklib PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/inline_hadron_aggregate.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/spectrum_params_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/spectrum_props_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/inline_hadspec_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/inline_mesonspec_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/inline_static_light_spec_w.cpp
+)

@@ -1,0 +1,113 @@
+# The source measurements through the measurement factory, and their
+# refusals.
+set(_hadron_inline_tests ${CMAKE_CURRENT_LIST_DIR})
+tamrik_add_gtest(NAME make_source_test
+  SOURCES ${_hadron_inline_tests}/make_source_test.cpp
+  LIBS tamrik_physics_fixture fenn_test_main
+  RANKS 1 2 4 TIMEOUT 300)
+
+add_executable(make_source_fatal ${_hadron_inline_tests}/make_source_fatal.cpp)
+target_link_libraries(make_source_fatal PRIVATE tamriklib)
+foreach(entry
+    "duplicate_id|MAKE_SOURCE: error message: NamedObjectMap::create : duplicate id = s"
+    "bad_tsrce|POINT_SOURCE: t_srce[3] = 8 is outside the lattice (0..7)"
+    "short_tsrce|PropSourceConst: Error reading source: t_srce not expected size"
+    "missing_group|readXMLGroup: caught exception reading XML: XPath Query: Source did not return unique node. nodes returned = 0"
+    "missing_gauge|MAKE_SOURCE: error extracting gauge field: NamedObjectMap::get : unknown id = nothere"
+    "ferm_missing_gauge|MAKE_SOURCE_FERM: map call failed: NamedObjectMap::get : unknown id = nothere"
+    "wall_tsource|WALL_SOURCE: t_source = 8 is outside the lattice (0..7 in direction 3)"
+    "z2_tsource|RAND_Z2_WALL_SOURCE: t_source = -1 is outside the lattice (0..7 in direction 3)"
+    "z2_decay|RAND_Z2_WALL_SOURCE: j_decay = 4 is outside 0..3"
+    "zn_mask_zero|RAND_DILUTE_ZN_SOURCE: spatial_mask_size[0] = 0 must be at least 1"
+    "zn_N0|RAND_DILUTE_ZN_SOURCE: N = 0 must be at least 1"
+    "zn_mask_size|RAND_DILUTE_ZN_SOURCE: spatial mask size incorrect 1"
+    "zn_color|RAND_DILUTE_ZN_SOURCE: color mask incorrect 6"
+    "partial_dir|PARTIAL_WALL_SOURCE: invalid direction, dir=4"
+    "partial_coord|PARTIAL_WALL_SOURCE: invalid coordinate, coord=8"
+    "mom_size|MOMENTUM_VOLUME_SOURCE: wrong size of mom array: expected length=4"
+    "point_version|Params: parameter version 3 unsupported."
+    "header_version|PropSourceConst parameter version 4 unsupported."
+)
+  string(FIND "${entry}" "|" bar)
+  string(SUBSTRING "${entry}" 0 ${bar} case)
+  math(EXPR after "${bar} + 1")
+  string(SUBSTRING "${entry}" ${after} -1 line)
+  foreach(n 1 4)
+    tamrik_add_fatal_test(NAME make_source_fatal_${case}.np${n} COMMAND make_source_fatal ${case}
+      RANKS ${n} STATUS 1 FIRST_LINE "${line}" STREAM stderr)
+  endforeach()
+endforeach()
+# An unknown kind: the factory's list of keys, then the measurement's line.
+tamrik_add_fatal_test(NAME make_source_fatal_unknown_type COMMAND make_source_fatal unknown_type
+  RANKS 2 STATUS 1 FIRST_LINE_REGEX "^Couldnt find key BOGUS in the map: $" STREAM stderr
+  EXPECT "1#Available Keys are : " "1#MOMENTUM_VOLUME_SOURCE" "1#PARTIAL_WALL_SOURCE" "1#POINT_SOURCE"
+         "1#RAND_Z2_WALL_SOURCE" "1#SHELL_SOURCE" "1#WALL_SOURCE"
+         "1#MAKE_SOURCE: Caught Exception creating source: Factory error: unknown identifier: id = BOGUS")
+tamrik_add_fatal_test(NAME make_source_fatal_ferm_point COMMAND make_source_fatal ferm_point
+  RANKS 2 STATUS 1 FIRST_LINE_REGEX "^Couldnt find key POINT_SOURCE in the map: $" STREAM stderr
+  EXPECT "1#RAND_DILUTE_ZN_SOURCE" "0#WALL_SOURCE"
+         "1#MAKE_SOURCE_FERM: Caught Exception creating source: Factory error: unknown identifier: id = POINT_SOURCE")
+tamrik_add_fatal_test(NAME make_source_fatal_bad_params COMMAND make_source_fatal bad_params
+  RANKS 2 STATUS 1 FIRST_LINE_REGEX "^InlineMakeSourceParams: Caught Exception reading XML: XPath Query: NamedObject did not return unique node.*$"
+  STREAM stderr)
+
+# The spectrum measurements through the measurement factory, on 1, 2 and 4
+# nodes; the runs on 2 and 4 nodes compare their numbers with the one-node
+# run's. Refused inputs: status 1 and the first line of the reason.
+set(_spectrum_tests ${CMAKE_CURRENT_LIST_DIR})
+
+tamrik_add_gtest(NAME spectrum_measurements
+  SOURCES ${_spectrum_tests}/spectrum_test.cpp
+  LIBS tamrik_test_main tamrik_physics_fixture
+  RANKS 1 2 4
+  TIMEOUT 300)
+target_include_directories(spectrum_measurements PRIVATE
+  ${_spectrum_tests}/../../../hadron/tests ${_spectrum_tests}/../../glue/tests ${_spectrum_tests}/../../../gfix/tests)
+target_compile_definitions(spectrum_measurements PRIVATE SPECTRUM_VALUES_DIR="${CMAKE_CURRENT_BINARY_DIR}")
+set_tests_properties(spectrum_measurements.np1 PROPERTIES FIXTURES_SETUP spectrum_one_node)
+set_tests_properties(spectrum_measurements.np2 spectrum_measurements.np4 PROPERTIES FIXTURES_REQUIRED spectrum_one_node)
+
+add_executable(spectrum_fatal_driver ${_spectrum_tests}/spectrum_fatal_driver.cpp)
+target_link_libraries(spectrum_fatal_driver PRIVATE tamriklib tamrik_physics_fixture)
+target_include_directories(spectrum_fatal_driver PRIVATE
+  ${_spectrum_tests}/../../../hadron/tests ${_spectrum_tests}/../../glue/tests ${_spectrum_tests}/../../../gfix/tests)
+# Each entry is "<case>|<first line, as a regular expression>"; a trailing
+# blank of a message does not survive the argument lists, so any is allowed.
+foreach(entry
+    "hadspec_version|Input parameter version 2 unsupported\\."
+    "hadspec_negative_mom2|InlineHadSpecParams: Caught Exception reading XML: mom2_max = -1 is negative"
+    "hadspec_t_source|Error!! t_source must be the same for all propagators"
+    "hadspec_source_type|Error!! source_type must be the same in a pair"
+    "hadspec_sink_type|Error!! sink_type must be the same in a pair"
+    "hadspec_bc|Error!! bc must be the same for all propagators"
+    "hadspec_unsupported_source|Unsupported source type = RAND_Z2_WALL_SOURCE"
+    "hadspec_t_source_outside|HADRON_SPECTRUM: propagator a: t_source = 8 is outside the lattice \\(0\\.\\.7\\)"
+    "hadspec_unknown_prop|HADRON_SPECTRUM: error message: NamedObjectMap::get : unknown id = nope"
+    "hadspec_prop_type|HADRON_SPECTRUM: caught dynamic cast error"
+    "hadspec_unknown_gauge|HADRON_SPECTRUM: map call failed: NamedObjectMap::get : unknown id = nope"
+    "mesonspec_terms_times|Error!! t_source must be the same for all propagators"
+    "mesonspec_gamma|MESON_SPECTRUM: Caught Exception inserting: SimpleSpinInsertion: gamma = 16 is outside 0\\.\\.15"
+    "mesonspec_fermion_insertion|Couldnt find key GAMMA_INSERTION in the map:"
+    "static_t_source|Error!! t_source must be the same for all propagators"
+    "static_j_decay|STATIC_LIGHT_SPECTRUM: j_decay = 2 is not supported: the static quark propagates along direction 3")
+  string(FIND "${entry}" "|" bar)
+  string(SUBSTRING "${entry}" 0 ${bar} case)
+  math(EXPR after "${bar} + 1")
+  string(SUBSTRING "${entry}" ${after} -1 line)
+  tamrik_add_fatal_test(NAME spectrum_fatal_${case} COMMAND spectrum_fatal_driver ${case}
+    RANKS 2 STATUS 1 FIRST_LINE_REGEX "^${line} ?$" STREAM stderr)
+endforeach()
+# An unknown insertion key names the keys there are, then the measurement's
+# line.
+tamrik_add_fatal_test(NAME spectrum_fatal_mesonspec_fermion_insertion_listing COMMAND spectrum_fatal_driver
+  mesonspec_fermion_insertion RANKS 2 STATUS 1 STREAM stderr
+  EXPECT "1#~Available Keys are : ?" "1#LEFT_GAMMA_INSERTION" "1#NONE" "1#RIGHT_GAMMA_INSERTION"
+         "1#~MESON_SPECTRUM: Caught Exception inserting: Factory error: unknown identifier: id = GAMMA_INSERTION")
+# A propagator stored by a plain solve has no sink-smearing record.
+tamrik_add_fatal_test(NAME spectrum_fatal_hadspec_plain_propagator COMMAND spectrum_fatal_driver hadspec_plain_propagator
+  RANKS 2 STATUS 1 STREAM stderr FIRST_LINE_REGEX "^HADRON_SPECTRUM: error message: .*SinkSmear.*$")
+# A correlator without terms: the array reader's line, then the reason.
+tamrik_add_fatal_test(NAME spectrum_fatal_mesonspec_no_terms COMMAND spectrum_fatal_driver mesonspec_no_terms
+  RANKS 2 STATUS 1 STREAM stderr
+  EXPECT "1#~InlineMesonSpecParams: Caught Exception reading XML: Failed to match element 0 of array .*"
+         "1#Query returned error: a correlator needs at least one term in correlator_terms")

@@ -1,0 +1,22 @@
+# The source constructions and the source and sink smearings against
+# oracles of their own, on several node grids.
+set(_sources_tests ${CMAKE_CURRENT_LIST_DIR})
+tamrik_add_gtest(NAME sources_test
+  SOURCES ${_sources_tests}/sources_test.cpp
+  LIBS tamrik_physics_fixture fenn_test_main
+  RANKS 1 2 4 8 TIMEOUT 300)
+
+# The same seed gives the same noise whatever the node grid: the checksums
+# written on 1 and on 4 ranks must agree to the last digit printed.
+foreach(n 1 4)
+  tamrik_mpiexec_command(_launch ${n})
+  add_test(NAME sources_noise.np${n}
+    COMMAND ${_launch} $<TARGET_FILE:sources_test> --gtest_filter=*NoiseChecksums* --expect-ranks=${n})
+  set_tests_properties(sources_noise.np${n} PROPERTIES FIXTURES_SETUP sources_noise_files TIMEOUT 120
+    PROCESSORS ${n}
+    ENVIRONMENT "${TAMRIK_TEST_ENV};SOURCES_NOISE_FILE=${CMAKE_CURRENT_BINARY_DIR}/sources_noise_np${n}.txt")
+endforeach()
+add_test(NAME sources_noise_same_on_ranks
+  COMMAND ${CMAKE_COMMAND} -E compare_files ${CMAKE_CURRENT_BINARY_DIR}/sources_noise_np1.txt
+          ${CMAKE_CURRENT_BINARY_DIR}/sources_noise_np4.txt)
+set_tests_properties(sources_noise_same_on_ranks PROPERTIES FIXTURES_REQUIRED sources_noise_files)

@@ -1,6 +1,8 @@
 #include "actions/ferm/invert/syssolver_factories.h"
 
+#include "actions/ferm/invert/invcg2_timing.h"
 #include "actions/ferm/invert/multi_syssolver_cg.h"
+#include "actions/ferm/invert/syssolver_cg.h"
 #include "actions/ferm/invert/syssolver_cg_array.h"
 #include "actions/ferm/invert/syssolver_polyprec_cg.h"
 
@@ -17,8 +19,12 @@
 
 namespace Tamrik {
 
-TAMRIK_SOLVER_AGGREGATE(LinOpSysSolverEnv)
-TAMRIK_SOLVER_AGGREGATE(MdagMSysSolverEnv)
+TAMRIK_SOLVER_AGGREGATE(LinOpSysSolverEnv,
+                        LinOpSysSolverCGEnv::registerAll,
+                        LinOpSysSolverCGTimingEnv::registerAll)
+TAMRIK_SOLVER_AGGREGATE(MdagMSysSolverEnv,
+                        MdagMSysSolverCGEnv::registerAll,
+                        MdagMSysSolverCGTimingsEnv::registerAll)
 TAMRIK_SOLVER_AGGREGATE(MdagMMultiSysSolverEnv,
                         MdagMMultiSysSolverCGEnv::registerAll)
 TAMRIK_SOLVER_AGGREGATE(LinOpSysSolverArrayEnv,

@@ -3,8 +3,6 @@
 #include "meas/hadron/barspinmat_w.h"
 #include "meas/hadron/corr_output.h"
 
-#include "fenn/components.h"
-#include "fenn/contract.h"
 #include "fenn/gamma.h"
 
 namespace Tamrik {
@@ -19,33 +17,115 @@ using CM = Fenn::PColorMatrix<Cx, 3>;
 using Site = Fenn::PropagatorSite;
 
 // The contractions run site by site: every diquark, closing and projector
-// bracket of a site is formed in small local arrays from the two
-// propagators' site words, so each propagator is read once per pass and no
-// intermediate field is ever built. The spin matrices are products of gamma
-// matrices and sparse, so only their non-zero entries are applied.
+// trace of a site is formed in small local arrays from the two propagators'
+// site words, so each propagator is read once per pass and no intermediate
+// field is built. The spin matrices are sparse and of low rank, and the sink
+// projectors pick a few spin entries, so only the diquark entries and
+// closing entries some projector reads are formed.
 
-// A 4x4 spin matrix as its non-zero entries.
-struct SparseSpin {
+inline bool nonZero(const Cx& v) {
+  return v.real() != 0.0 || v.imag() != 0.0;
+}
+
+// Which entries (a, b) of a 4x4 spin matrix are wanted.
+struct Mask {
+  bool m[4][4] = {};
+  Mask operator|(const Mask& o) const {
+    Mask r;
+    for (int a = 0; a < 4; ++a) {
+      for (int b = 0; b < 4; ++b) {
+        r.m[a][b] = m[a][b] || o.m[a][b];
+      }
+    }
+    return r;
+  }
+  bool column(int b) const { return m[0][b] || m[1][b] || m[2][b] || m[3][b]; }
+};
+
+// A sink projector as its non-zero entries, and the entries M(a, b) of a
+// spin matrix its trace Tr[T M] reads.
+struct Projector {
   int n = 0;
   int row[16] = {};
   int col[16] = {};
   Cx v[16] = {};
+  Mask reads;
 };
 
-SparseSpin sparse(const SpinMatrix& m) {
-  SparseSpin s;
+Projector projector(const SpinMatrix& m) {
+  Projector p;
   for (int i = 0; i < 4; ++i) {
     for (int j = 0; j < 4; ++j) {
       const Cx v = m.elem().elem(i, j).elem();
-      if (v.real() != 0.0 || v.imag() != 0.0) {
-        s.row[s.n] = i;
-        s.col[s.n] = j;
-        s.v[s.n] = v;
-        ++s.n;
+      if (nonZero(v)) {
+        p.row[p.n] = i;
+        p.col[p.n] = j;
+        p.v[p.n] = v;
+        ++p.n;
+        p.reads.m[j][i] = true;
       }
     }
   }
-  return s;
+  return p;
+}
+
+// A diquark spin matrix as a sum of outer products S(m, s) = sum_r u_r(m)
+// v_r(s), found by elimination with full pivoting (exact for the entries 0,
+// +-1/2, +-i/2, +-1 of the baryon matrices). The diquark needs rank^2 colour
+// contractions per column instead of 16.
+struct Factored {
+  int rank = 0;
+  Cx u[4][4] = {};
+  Cx v[4][4] = {};
+  bool live[4] = {}; // s with some v_r(s) != 0: rows of the diquark that can be non-zero
+};
+
+Factored factor(const SpinMatrix& m) {
+  Cx a[4][4];
+  double scale = 0;
+  for (int i = 0; i < 4; ++i) {
+    for (int j = 0; j < 4; ++j) {
+      a[i][j] = m.elem().elem(i, j).elem();
+      scale = std::max(scale, a[i][j].real() * a[i][j].real() + a[i][j].imag() * a[i][j].imag());
+    }
+  }
+  Factored f;
+  while (f.rank < 4) {
+    int pi = 0, pj = 0;
+    double best = 0;
+    for (int i = 0; i < 4; ++i) {
+      for (int j = 0; j < 4; ++j) {
+        const double n = a[i][j].real() * a[i][j].real() + a[i][j].imag() * a[i][j].imag();
+        if (n > best) {
+          best = n;
+          pi = i;
+          pj = j;
+        }
+      }
+    }
+    if (best <= 1e-28 * scale || best == 0) {
+      break;
+    }
+    const Cx inv(a[pi][pj].real() / best, -a[pi][pj].imag() / best);
+    const int r = f.rank++;
+    for (int i = 0; i < 4; ++i) {
+      f.u[r][i] = a[i][pj] * inv;
+      f.v[r][i] = a[pi][i];
+    }
+    for (int i = 0; i < 4; ++i) {
+      for (int j = 0; j < 4; ++j) {
+        a[i][j] -= f.u[r][i] * f.v[r][j];
+      }
+      a[i][pj] = Fenn::zero;
+      a[pi][i] = Fenn::zero;
+    }
+  }
+  for (int r = 0; r < f.rank; ++r) {
+    for (int s = 0; s < 4; ++s) {
+      f.live[s] = f.live[s] || nonZero(f.v[r][s]);
+    }
+  }
+  return f;
 }
 
 // d = x v when first, else d += x v.
@@ -62,50 +142,106 @@ inline void scaledAdd(CM& d, const CM& x, const Cx& v, bool first) {
   }
 }
 
+// d (+)= the two-epsilon contraction of colour matrices,
+//   XX(a, b)(i, j) = sum eps(j, i1, i2) eps(i, j1, j2) a(i1, j1) b(i2, j2),
+// written out: for each (i, j) the four products of the rows other than j
+// and the columns other than i.
+inline void addContractXX(CM& d, const CM& a, const CM& b, bool first) {
+  constexpr int nx[3] = {1, 2, 0};
+  constexpr int pv[3] = {2, 0, 1};
+#pragma GCC unroll 3
+  for (int i = 0; i < 3; ++i) {
+#pragma GCC unroll 3
+    for (int j = 0; j < 3; ++j) {
+      const int a1 = nx[j], a2 = pv[j], b1 = nx[i], b2 = pv[i];
+      Cx t = a.elem(a1, b1) * b.elem(a2, b2);
+      t -= a.elem(a1, b2) * b.elem(a2, b1);
+      t -= a.elem(a2, b1) * b.elem(a1, b2);
+      t += a.elem(a2, b2) * b.elem(a1, b1);
+      if (first) {
+        d.elem(i, j) = t;
+      } else {
+        d.elem(i, j) += t;
+      }
+    }
+  }
+}
+
 // The colour-antisymmetric diquark D(s, t) = sum_k XX((x S)(k, s), (S y)(k, t))
-// with XX the two-epsilon contraction of colour matrices. Rows s that S has
-// no column for vanish and are marked dead.
+// on the entries `need` asks for. With S = sum_r u_r v_r^T:
+//   D(s, t) = sum_r v_r(s) F(r, t),  F(r, t) = sum_r' XX(Z(r, r'), Y(r', t)),
+//   Z(r, r') = sum_{k, m} u_r'(k) u_r(m) x(k, m),  Y(r', t) = sum_n v_r'(n) y(n, t).
 struct Diquark {
   CM d[4][4];
-  bool live[4];
 };
 
-void diquark(const Site& x, const Site& y, const SparseSpin& S, Diquark& D) {
-  CM xs[4][4], sy[4][4];
-  bool xl[4] = {false, false, false, false}; // column s of x S is set
-  bool yl[4] = {false, false, false, false}; // row k of S y is set
-  for (int e = 0; e < S.n; ++e) {
-    const int m = S.row[e], s = S.col[e];
-    for (int k = 0; k < 4; ++k) {
-      scaledAdd(xs[k][s], x.elem(k, m), S.v[e], !xl[s]);
-    }
-    xl[s] = true;
-    for (int t = 0; t < 4; ++t) {
-      scaledAdd(sy[m][t], y.elem(s, t), S.v[e], !yl[m]);
-    }
-    yl[m] = true;
-  }
-  for (int s = 0; s < 4; ++s) {
-    D.live[s] = xl[s];
-    if (!xl[s]) {
-      continue;
-    }
-    for (int t = 0; t < 4; ++t) {
-      bool first = true;
-      for (int k = 0; k < 4; ++k) {
-        if (!yl[k]) {
-          continue;
-        }
-        const CM c = Fenn::quarkContractXX(xs[k][s], sy[k][t]);
-        if (first) {
-          D.d[s][t] = c;
-          first = false;
-        } else {
-          D.d[s][t] += c;
+void diquark(const Site& x, const Site& y, const Factored& S, const Mask& need, Diquark& D) {
+  const int R = S.rank;
+  bool needF[4][4] = {};
+  bool needY[4] = {};
+  for (int t = 0; t < 4; ++t) {
+    for (int s = 0; s < 4; ++s) {
+      if (!need.m[s][t]) {
+        continue;
+      }
+      for (int r = 0; r < R; ++r) {
+        if (nonZero(S.v[r][s])) {
+          needF[r][t] = true;
+          needY[t] = true;
         }
       }
-      if (first) {
-        D.d[s][t] = Fenn::zero;
+    }
+  }
+  CM Z[4][4], Y[4][4];
+  for (int r = 0; r < R; ++r) {
+    for (int rp = 0; rp < R; ++rp) {
+      bool first = true;
+      for (int k = 0; k < 4; ++k) {
+        if (!nonZero(S.u[rp][k])) {
+          continue;
+        }
+        for (int m = 0; m < 4; ++m) {
+          if (nonZero(S.u[r][m])) {
+            scaledAdd(Z[r][rp], x.elem(k, m), S.u[rp][k] * S.u[r][m], first);
+            first = false;
+          }
+        }
+      }
+    }
+    for (int t = 0; t < 4; ++t) {
+      if (!needY[t]) {
+        continue;
+      }
+      bool first = true;
+      for (int n = 0; n < 4; ++n) {
+        if (nonZero(S.v[r][n])) {
+          scaledAdd(Y[r][t], y.elem(n, t), S.v[r][n], first);
+          first = false;
+        }
+      }
+    }
+  }
+  CM F[4][4];
+  for (int r = 0; r < R; ++r) {
+    for (int t = 0; t < 4; ++t) {
+      if (needF[r][t]) {
+        for (int rp = 0; rp < R; ++rp) {
+          addContractXX(F[r][t], Z[r][rp], Y[rp][t], rp == 0);
+        }
+      }
+    }
+  }
+  for (int s = 0; s < 4; ++s) {
+    for (int t = 0; t < 4; ++t) {
+      if (!need.m[s][t]) {
+        continue;
+      }
+      bool first = true;
+      for (int r = 0; r < R; ++r) {
+        if (nonZero(S.v[r][s])) {
+          scaledAdd(D.d[s][t], F[r][t], S.v[r][s], first);
+          first = false;
+        }
       }
     }
   }
@@ -120,34 +256,73 @@ inline Cx trc(const CM& a, const CM& b) {
   return Fenn::traceMultiply(a, b).elem();
 }
 
-// tr_c(q tr_s D) and tr_c(q D) at one site.
+// How a diquark is closed by a propagator q: tr_c(q tr_s D) on the entries
+// `traced` asks for, tr_c(q D) on those `open` asks for.
+struct Closer {
+  Mask traced, open;
+};
+
+// The diquark entries a set of closings reads.
+Mask diquarkNeed(const Factored& S, const Closer& c) {
+  Mask need;
+  bool anyTraced = false;
+  for (int a = 0; a < 4; ++a) {
+    for (int b = 0; b < 4; ++b) {
+      anyTraced = anyTraced || c.traced.m[a][b];
+    }
+  }
+  for (int g = 0; g < 4; ++g) {
+    if (!S.live[g]) {
+      continue;
+    }
+    need.m[g][g] = anyTraced;
+    for (int b = 0; b < 4; ++b) {
+      need.m[g][b] = need.m[g][b] || c.open.column(b);
+    }
+  }
+  return need;
+}
+Mask diquarkNeed(const Factored& S, const Closer& c1, const Closer& c2) {
+  return diquarkNeed(S, c1) | diquarkNeed(S, c2);
+}
+
 struct Closing {
   SpinSite traced, open;
 };
 
-void close(const Site& q, const Diquark& D, Closing& c) {
-  CM dtr = Fenn::zero;
+void close(const Site& q, const Diquark& D, const Factored& S, const Closer& w, Closing& c) {
+  CM dtr;
+  bool first = true;
   for (int s = 0; s < 4; ++s) {
-    if (D.live[s]) {
-      dtr += D.d[s][s];
+    if (S.live[s]) {
+      if (first) {
+        dtr = D.d[s][s];
+        first = false;
+      } else {
+        dtr += D.d[s][s];
+      }
     }
   }
   for (int a = 0; a < 4; ++a) {
     for (int b = 0; b < 4; ++b) {
-      c.traced.m[a][b] = trc(q.elem(a, b), dtr);
-      Cx o = Fenn::zero;
-      for (int g = 0; g < 4; ++g) {
-        if (D.live[g]) {
-          o += trc(q.elem(a, g), D.d[g][b]);
-        }
+      if (w.traced.m[a][b]) {
+        c.traced.m[a][b] = first ? Cx(Fenn::zero) : trc(q.elem(a, b), dtr);
       }
-      c.open.m[a][b] = o;
+      if (w.open.m[a][b]) {
+        Cx o = Fenn::zero;
+        for (int g = 0; g < 4; ++g) {
+          if (S.live[g]) {
+            o += trc(q.elem(a, g), D.d[g][b]);
+          }
+        }
+        c.open.m[a][b] = o;
+      }
     }
   }
 }
 
 // <M> = Tr[T M].
-inline Cx bracket(const SparseSpin& T, const SpinSite& m) {
+inline Cx bracket(const Projector& T, const SpinSite& m) {
   Cx s = Fenn::zero;
   for (int e = 0; e < T.n; ++e) {
     s += T.v[e] * m.m[T.col[e]][T.row[e]];
@@ -155,71 +330,115 @@ inline Cx bracket(const SparseSpin& T, const SpinSite& m) {
   return s;
 }
 // <tr_c(q tr_s D)> + <tr_c(q D)>.
-inline Cx closed(const SparseSpin& T, const Closing& c) {
+inline Cx closed(const Projector& T, const Closing& c) {
   return bracket(T, c.traced) + bracket(T, c.open);
 }
 
-// The site values of the five kernels; each forms only the diquarks and
-// closings it needs.
-Cx lambdaNaiveSite(const Site& q1, const Site& q2, const SparseSpin& T, const SparseSpin& S) {
-  Diquark d;
-  Closing c;
-  diquark(q2, q2, S, d);
-  close(q1, d, c);
-  return bracket(T, c.traced);
-}
-
-// Diquark D(x, y) closed by q.
-Cx closedSite(const Site& q, const Site& x, const Site& y, const SparseSpin& T, const SparseSpin& S) {
-  Diquark d;
-  Closing c;
-  diquark(x, y, S, d);
-  close(q, d, c);
-  return closed(T, c);
-}
-
-// The two closings lambda2pt and sigmast2pt share: D(q2, q2) by q1 and
-// D(q2, q1) by q2 (open only).
-struct LambdaParts {
-  Closing q1d22, q2d21;
+// The diquarks of one spin matrix and the ways each is closed, fixed before
+// the site loop: D(q1, q2) closed by q2 and by q1, D(q2, q2) by q1 and
+// D(q2, q1) by q2. A closer with empty masks is skipped.
+struct Plan {
+  Factored S;
+  Closer q2d12, q1d12, q1d22, q2d21;
+  Mask need12, need22, need21;
+  bool use12 = false, use22 = false, use21 = false;
+  void finish() {
+    need12 = diquarkNeed(S, q2d12, q1d12);
+    need22 = diquarkNeed(S, q1d22);
+    need21 = diquarkNeed(S, q2d21);
+    auto any = [](const Mask& m) {
+      for (int a = 0; a < 4; ++a) {
+        for (int b = 0; b < 4; ++b) {
+          if (m.m[a][b]) {
+            return true;
+          }
+        }
+      }
+      return false;
+    };
+    use12 = any(need12);
+    use22 = any(need22);
+    use21 = any(need21);
+  }
 };
 
-void lambdaParts(const Site& q1, const Site& q2, const SparseSpin& S, LambdaParts& p) {
+struct Closings {
+  Closing q2d12, q1d12, q1d22, q2d21;
+};
+
+void runPlan(const Site& q1, const Site& q2, const Plan& p, Closings& c) {
   Diquark d;
-  diquark(q2, q2, S, d);
-  close(q1, d, p.q1d22);
-  diquark(q2, q1, S, d);
-  close(q2, d, p.q2d21);
+  if (p.use12) {
+    diquark(q1, q2, p.S, p.need12, d);
+    close(q2, d, p.S, p.q2d12, c.q2d12);
+    close(q1, d, p.S, p.q1d12, c.q1d12);
+  }
+  if (p.use22) {
+    diquark(q2, q2, p.S, p.need22, d);
+    close(q1, d, p.S, p.q1d22, c.q1d22);
+  }
+  if (p.use21) {
+    diquark(q2, q1, p.S, p.need21, d);
+    close(q2, d, p.S, p.q2d21, c.q2d21);
+  }
 }
 
-Cx lambdaSite(const Site& q1, const Site& q2, const SparseSpin& T, const SparseSpin& S) {
-  LambdaParts p;
-  lambdaParts(q1, q2, S, p);
-  return closed(T, p.q1d22) + bracket(T, p.q2d21.open);
+// The closings each of the five kernels reads with projector T.
+enum class Kernel { lambdaNaive, xi, sigma, lambda, sigmast };
+
+Plan kernelPlan(Kernel k, const Projector& T, const SpinMatrix& S) {
+  Plan p;
+  p.S = factor(S);
+  const Mask r = T.reads;
+  switch (k) {
+  case Kernel::lambdaNaive: p.q1d22.traced = r; break;
+  case Kernel::xi: p.q1d12 = {r, r}; break;
+  case Kernel::sigma: p.q2d12 = {r, r}; break;
+  case Kernel::lambda: p.q1d22 = {r, r}; p.q2d21.open = r; break;
+  case Kernel::sigmast: p.q2d12 = {r, r}; p.q1d22 = {r, r}; p.q2d21.open = r; break;
+  }
+  p.finish();
+  return p;
+}
+
+Cx lambdaValue(const Projector& T, const Closings& c) {
+  return closed(T, c.q1d22) + bracket(T, c.q2d21.open);
 }
 
 // sigmast2pt, its terms added in the order of the definition.
-Cx sigmastSite(const Site& q1, const Site& q2, const SparseSpin& T, const SparseSpin& S) {
-  Cx b = closedSite(q2, q1, q2, T, S);
-  LambdaParts p;
-  lambdaParts(q1, q2, S, p);
-  b += bracket(T, p.q2d21.open);
-  b += bracket(T, p.q1d22.open);
+Cx sigmastValue(const Projector& T, const Closings& c) {
+  Cx b = closed(T, c.q2d12);
+  b += bracket(T, c.q2d21.open);
+  b += bracket(T, c.q1d22.open);
   b *= Cx(2.0, 0.0);
-  b += bracket(T, p.q1d22.traced);
+  b += bracket(T, c.q1d22.traced);
   return b;
 }
 
-// One site pass of f(q1(x), q2(x)) into a complex field.
-template <class F>
-LatticeComplex sitePass(const LatticePropagator& q1, const LatticePropagator& q2, F f) {
+Cx kernelValue(Kernel k, const Projector& T, const Closings& c) {
+  switch (k) {
+  case Kernel::lambdaNaive: return bracket(T, c.q1d22.traced);
+  case Kernel::xi: return closed(T, c.q1d12);
+  case Kernel::sigma: return closed(T, c.q2d12);
+  case Kernel::lambda: return lambdaValue(T, c);
+  case Kernel::sigmast: return sigmastValue(T, c);
+  }
+  return Fenn::zero;
+}
+
+LatticeComplex kernelField(Kernel k, const LatticePropagator& q1, const LatticePropagator& q2, const SpinMatrix& T,
+                           const SpinMatrix& S) {
+  const Projector t = projector(T);
+  const Plan p = kernelPlan(k, t, S);
   LatticeComplex r;
   const Site* a = q1.getF();
   const Site* b = q2.getF();
   Fenn::ComplexSite* out = r.getF();
   const int n = Fenn::Layout::sitesOnNode();
   for (int i = 0; i < n; ++i) {
-    out[i].elem().elem() = f(a[i], b[i]);
+    Closings c;
+    runPlan(a[i], b[i], p, c);
+    out[i].elem().elem() = kernelValue(k, t, c);
   }
   return r;
 }
@@ -230,32 +449,27 @@ namespace Baryon2PtContractions {
 
 LatticeComplex lambdaNaive2pt(const LatticePropagator& q1, const LatticePropagator& q2, const SpinMatrix& T,
                               const SpinMatrix& S) {
-  const SparseSpin t = sparse(T), s = sparse(S);
-  return sitePass(q1, q2, [&](const Site& a, const Site& b) { return lambdaNaiveSite(a, b, t, s); });
+  return kernelField(Kernel::lambdaNaive, q1, q2, T, S);
 }
 
 LatticeComplex xi2pt(const LatticePropagator& q1, const LatticePropagator& q2, const SpinMatrix& T,
                      const SpinMatrix& S) {
-  const SparseSpin t = sparse(T), s = sparse(S);
-  return sitePass(q1, q2, [&](const Site& a, const Site& b) { return closedSite(a, a, b, t, s); });
+  return kernelField(Kernel::xi, q1, q2, T, S);
 }
 
 LatticeComplex sigma2pt(const LatticePropagator& q1, const LatticePropagator& q2, const SpinMatrix& T,
                         const SpinMatrix& S) {
-  const SparseSpin t = sparse(T), s = sparse(S);
-  return sitePass(q1, q2, [&](const Site& a, const Site& b) { return closedSite(b, a, b, t, s); });
+  return kernelField(Kernel::sigma, q1, q2, T, S);
 }
 
 LatticeComplex lambda2pt(const LatticePropagator& q1, const LatticePropagator& q2, const SpinMatrix& T,
                          const SpinMatrix& S) {
-  const SparseSpin t = sparse(T), s = sparse(S);
-  return sitePass(q1, q2, [&](const Site& a, const Site& b) { return lambdaSite(a, b, t, s); });
+  return kernelField(Kernel::lambda, q1, q2, T, S);
 }
 
 LatticeComplex sigmast2pt(const LatticePropagator& q1, const LatticePropagator& q2, const SpinMatrix& T,
                           const SpinMatrix& S) {
-  const SparseSpin t = sparse(T), s = sparse(S);
-  return sitePass(q1, q2, [&](const Site& a, const Site& b) { return sigmastSite(a, b, t, s); });
+  return kernelField(Kernel::sigmast, q1, q2, T, S);
 }
 
 } // namespace Baryon2PtContractions
@@ -263,12 +477,36 @@ LatticeComplex sigmast2pt(const LatticePropagator& q1, const LatticePropagator& 
 void barhqlq(const Fenn::LatticePropagator& q1, const Fenn::LatticePropagator& q2, const SftMom& phases,
              Fenn::multi3d<Fenn::Complex>& barprop) {
   namespace M = BaryonSpinMats;
-  const SparseSpin Tmixed = sparse(M::Tmixed());
-  const SparseSpin Tunpol = sparse(M::Tunpol());
-  const SparseSpin cg5 = sparse(M::Cg5());
+  const Projector Tm = projector(M::Tmixed());
+  const Projector Tu = projector(M::Tunpol());
+  const Mask m = Tm.reads, mu = Tm.reads | Tu.reads;
+
+  // Cg5: the sigma, lambda, naive lambda and xi channels 0, 1, 9, 12-15.
+  Plan cg5;
+  cg5.S = factor(M::Cg5());
+  cg5.q2d12 = {mu, mu};
+  cg5.q1d12 = {mu, mu};
+  cg5.q1d22 = {mu, m};
+  cg5.q2d21.open = m;
+  cg5.finish();
   // Cg5g4 and Cg5NR: sigma with both projectors, lambda with Tmixed.
-  const std::pair<SparseSpin, int> others[] = {{sparse(M::Cg5g4()), 3}, {sparse(M::Cg5NR()), 6}};
-  const std::pair<SparseSpin, int> spin32[] = {{sparse(M::Cgm()), 2}, {sparse(M::Cg4m()), 5}, {sparse(M::CgmNR()), 8}};
+  std::pair<Plan, int> others[2];
+  const SpinMatrix otherS[2] = {M::Cg5g4(), M::Cg5NR()};
+  for (int o = 0; o < 2; ++o) {
+    Plan& p = others[o].first;
+    p.S = factor(otherS[o]);
+    p.q2d12 = {mu, mu};
+    p.q1d22 = {m, m};
+    p.q2d21.open = m;
+    p.finish();
+    others[o].second = o == 0 ? 3 : 6;
+  }
+  // The spin-3/2 channels: sigmast with Tmixed.
+  std::pair<Plan, int> spin32[3];
+  const SpinMatrix spin32S[3] = {M::Cgm(), M::Cg4m(), M::CgmNR()};
+  for (int o = 0; o < 3; ++o) {
+    spin32[o] = {kernelPlan(Kernel::sigmast, Tm, spin32S[o]), 2 + 3 * o};
+  }
 
   Fenn::multi1d<LatticeComplex> b(16);
   Fenn::ComplexSite* out[16];
@@ -282,40 +520,28 @@ void barhqlq(const Fenn::LatticePropagator& q1, const Fenn::LatticePropagator& q
     const Site& a = p1[i];
     const Site& s2 = p2[i];
     Cx v[16];
-    {
-      // Cg5: the sigma, lambda, naive lambda and xi channels 0, 1, 9, 12-15.
-      Diquark d;
-      Closing q2d12, q1d12;
-      diquark(a, s2, cg5, d);
-      close(s2, d, q2d12);
-      close(a, d, q1d12);
-      LambdaParts p;
-      lambdaParts(a, s2, cg5, p);
-      v[0] = closed(Tmixed, q2d12);
-      v[1] = closed(Tmixed, p.q1d22) + bracket(Tmixed, p.q2d21.open);
-      v[9] = closed(Tunpol, q2d12);
-      v[12] = bracket(Tunpol, p.q1d22.traced);
-      v[13] = closed(Tunpol, q1d12);
-      v[14] = v[12];
-      v[15] = closed(Tmixed, q1d12);
+    Closings c;
+    runPlan(a, s2, cg5, c);
+    v[0] = closed(Tm, c.q2d12);
+    v[1] = lambdaValue(Tm, c);
+    v[9] = closed(Tu, c.q2d12);
+    v[12] = bracket(Tu, c.q1d22.traced);
+    v[13] = closed(Tu, c.q1d12);
+    v[14] = v[12];
+    v[15] = closed(Tm, c.q1d12);
+    for (const auto& [p, k] : others) {
+      runPlan(a, s2, p, c);
+      v[k] = closed(Tm, c.q2d12);
+      v[k + 1] = lambdaValue(Tm, c);
+      v[k == 3 ? 10 : 11] = closed(Tu, c.q2d12);
     }
-    for (const auto& [S, c] : others) {
-      Diquark d;
-      Closing q2d12;
-      diquark(a, s2, S, d);
-      close(s2, d, q2d12);
-      LambdaParts p;
-      lambdaParts(a, s2, S, p);
-      v[c] = closed(Tmixed, q2d12);
-      v[c + 1] = closed(Tmixed, p.q1d22) + bracket(Tmixed, p.q2d21.open);
-      v[c == 3 ? 10 : 11] = closed(Tunpol, q2d12);
-    }
-    for (const auto& [S, c] : spin32) {
-      v[c] = sigmastSite(a, s2, Tmixed, S);
+    for (const auto& [p, k] : spin32) {
+      runPlan(a, s2, p, c);
+      v[k] = sigmastValue(Tm, c);
     }
     v[8] *= Cx(4.0, 0.0);
-    for (int c = 0; c < 16; ++c) {
-      out[c][i].elem().elem() = v[c];
+    for (int k = 0; k < 16; ++k) {
+      out[k][i].elem().elem() = v[k];
     }
   }
   barprop = phases.sft(b);

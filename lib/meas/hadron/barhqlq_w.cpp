@@ -5,6 +5,10 @@
 
 #include "fenn/gamma.h"
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
 namespace Tamrik {
 
 namespace {
@@ -13,7 +17,6 @@ using Fenn::LatticeComplex;
 using Fenn::LatticePropagator;
 using Fenn::SpinMatrix;
 using Cx = Fenn::RComplex<double>;
-using CM = Fenn::PColorMatrix<Cx, 3>;
 using Site = Fenn::PropagatorSite;
 
 // The contractions run site by site: every diquark, closing and projector
@@ -128,11 +131,27 @@ Factored factor(const SpinMatrix& m) {
   return f;
 }
 
+// The site arithmetic is written once for a word type W: double for one
+// site, or a vector of four doubles holding four sites in its lanes, so that
+// every operation below works on four sites at once.
+template <class W>
+using CxT = Fenn::RComplex<W>;
+template <class W>
+using CMT = Fenn::PColorMatrix<CxT<W>, 3>;
+template <class W>
+using SiteT = Fenn::PSpinMatrix<CMT<W>, 4>;
+
+template <class W>
+inline CxT<W> czero() {
+  return CxT<W>(W{}, W{});
+}
+
 // d = x v when first, else d += x v.
-inline void scaledAdd(CM& d, const CM& x, const Cx& v, bool first) {
+template <class W>
+inline void scaledAdd(CMT<W>& d, const CMT<W>& x, const Cx& v, bool first) {
   for (int a = 0; a < 3; ++a) {
     for (int b = 0; b < 3; ++b) {
-      const Cx t = x.elem(a, b) * v;
+      const CxT<W> t = x.elem(a, b) * v;
       if (first) {
         d.elem(a, b) = t;
       } else {
@@ -146,7 +165,8 @@ inline void scaledAdd(CM& d, const CM& x, const Cx& v, bool first) {
 //   XX(a, b)(i, j) = sum eps(j, i1, i2) eps(i, j1, j2) a(i1, j1) b(i2, j2),
 // written out: for each (i, j) the four products of the rows other than j
 // and the columns other than i.
-inline void addContractXX(CM& d, const CM& a, const CM& b, bool first) {
+template <class W>
+inline void addContractXX(CMT<W>& d, const CMT<W>& a, const CMT<W>& b, bool first) {
   constexpr int nx[3] = {1, 2, 0};
   constexpr int pv[3] = {2, 0, 1};
 #pragma GCC unroll 3
@@ -154,7 +174,7 @@ inline void addContractXX(CM& d, const CM& a, const CM& b, bool first) {
 #pragma GCC unroll 3
     for (int j = 0; j < 3; ++j) {
       const int a1 = nx[j], a2 = pv[j], b1 = nx[i], b2 = pv[i];
-      Cx t = a.elem(a1, b1) * b.elem(a2, b2);
+      CxT<W> t = a.elem(a1, b1) * b.elem(a2, b2);
       t -= a.elem(a1, b2) * b.elem(a2, b1);
       t -= a.elem(a2, b1) * b.elem(a1, b2);
       t += a.elem(a2, b2) * b.elem(a1, b1);
@@ -171,11 +191,13 @@ inline void addContractXX(CM& d, const CM& a, const CM& b, bool first) {
 // on the entries `need` asks for. With S = sum_r u_r v_r^T:
 //   D(s, t) = sum_r v_r(s) F(r, t),  F(r, t) = sum_r' XX(Z(r, r'), Y(r', t)),
 //   Z(r, r') = sum_{k, m} u_r'(k) u_r(m) x(k, m),  Y(r', t) = sum_n v_r'(n) y(n, t).
+template <class W>
 struct Diquark {
-  CM d[4][4];
+  CMT<W> d[4][4];
 };
 
-void diquark(const Site& x, const Site& y, const Factored& S, const Mask& need, Diquark& D) {
+template <class W>
+void diquark(const SiteT<W>& x, const SiteT<W>& y, const Factored& S, const Mask& need, Diquark<W>& D) {
   const int R = S.rank;
   bool needF[4][4] = {};
   bool needY[4] = {};
@@ -192,7 +214,7 @@ void diquark(const Site& x, const Site& y, const Factored& S, const Mask& need, 
       }
     }
   }
-  CM Z[4][4], Y[4][4];
+  CMT<W> Z[4][4], Y[4][4];
   for (int r = 0; r < R; ++r) {
     for (int rp = 0; rp < R; ++rp) {
       bool first = true;
@@ -221,7 +243,7 @@ void diquark(const Site& x, const Site& y, const Factored& S, const Mask& need, 
       }
     }
   }
-  CM F[4][4];
+  CMT<W> F[4][4];
   for (int r = 0; r < R; ++r) {
     for (int t = 0; t < 4; ++t) {
       if (needF[r][t]) {
@@ -248,11 +270,13 @@ void diquark(const Site& x, const Site& y, const Factored& S, const Mask& need, 
 }
 
 // A 4x4 spin matrix of complex numbers at one site.
+template <class W>
 struct SpinSite {
-  Cx m[4][4];
+  CxT<W> m[4][4];
 };
 
-inline Cx trc(const CM& a, const CM& b) {
+template <class W>
+inline CxT<W> trc(const CMT<W>& a, const CMT<W>& b) {
   return Fenn::traceMultiply(a, b).elem();
 }
 
@@ -286,12 +310,14 @@ Mask diquarkNeed(const Factored& S, const Closer& c1, const Closer& c2) {
   return diquarkNeed(S, c1) | diquarkNeed(S, c2);
 }
 
+template <class W>
 struct Closing {
-  SpinSite traced, open;
+  SpinSite<W> traced, open;
 };
 
-void close(const Site& q, const Diquark& D, const Factored& S, const Closer& w, Closing& c) {
-  CM dtr;
+template <class W>
+void close(const SiteT<W>& q, const Diquark<W>& D, const Factored& S, const Closer& w, Closing<W>& c) {
+  CMT<W> dtr;
   bool first = true;
   for (int s = 0; s < 4; ++s) {
     if (S.live[s]) {
@@ -306,10 +332,10 @@ void close(const Site& q, const Diquark& D, const Factored& S, const Closer& w, 
   for (int a = 0; a < 4; ++a) {
     for (int b = 0; b < 4; ++b) {
       if (w.traced.m[a][b]) {
-        c.traced.m[a][b] = first ? Cx(Fenn::zero) : trc(q.elem(a, b), dtr);
+        c.traced.m[a][b] = first ? czero<W>() : trc(q.elem(a, b), dtr);
       }
       if (w.open.m[a][b]) {
-        Cx o = Fenn::zero;
+        CxT<W> o = czero<W>();
         for (int g = 0; g < 4; ++g) {
           if (S.live[g]) {
             o += trc(q.elem(a, g), D.d[g][b]);
@@ -322,21 +348,23 @@ void close(const Site& q, const Diquark& D, const Factored& S, const Closer& w, 
 }
 
 // <M> = Tr[T M].
-inline Cx bracket(const Projector& T, const SpinSite& m) {
-  Cx s = Fenn::zero;
+template <class W>
+inline CxT<W> bracket(const Projector& T, const SpinSite<W>& m) {
+  CxT<W> s = czero<W>();
   for (int e = 0; e < T.n; ++e) {
-    s += T.v[e] * m.m[T.col[e]][T.row[e]];
+    s += m.m[T.col[e]][T.row[e]] * T.v[e];
   }
   return s;
 }
 // <tr_c(q tr_s D)> + <tr_c(q D)>.
-inline Cx closed(const Projector& T, const Closing& c) {
+template <class W>
+inline CxT<W> closed(const Projector& T, const Closing<W>& c) {
   return bracket(T, c.traced) + bracket(T, c.open);
 }
 
 // The diquarks of one spin matrix and the ways each is closed, fixed before
 // the site loop: D(q1, q2) closed by q2 and by q1, D(q2, q2) by q1 and
-// D(q2, q1) by q2. A closer with empty masks is skipped.
+// D(q2, q1) by q2. A diquark no closing reads is skipped.
 struct Plan {
   Factored S;
   Closer q2d12, q1d12, q1d22, q2d21;
@@ -362,12 +390,14 @@ struct Plan {
   }
 };
 
+template <class W>
 struct Closings {
-  Closing q2d12, q1d12, q1d22, q2d21;
+  Closing<W> q2d12, q1d12, q1d22, q2d21;
 };
 
-void runPlan(const Site& q1, const Site& q2, const Plan& p, Closings& c) {
-  Diquark d;
+template <class W>
+void runPlan(const SiteT<W>& q1, const SiteT<W>& q2, const Plan& p, Closings<W>& c) {
+  Diquark<W> d;
   if (p.use12) {
     diquark(q1, q2, p.S, p.need12, d);
     close(q2, d, p.S, p.q2d12, c.q2d12);
@@ -401,21 +431,29 @@ Plan kernelPlan(Kernel k, const Projector& T, const SpinMatrix& S) {
   return p;
 }
 
-Cx lambdaValue(const Projector& T, const Closings& c) {
+template <class W>
+inline CxT<W> scaled(const CxT<W>& z, double s) {
+  return CxT<W>(z.real() * s, z.imag() * s);
+}
+
+template <class W>
+CxT<W> lambdaValue(const Projector& T, const Closings<W>& c) {
   return closed(T, c.q1d22) + bracket(T, c.q2d21.open);
 }
 
 // sigmast2pt, its terms added in the order of the definition.
-Cx sigmastValue(const Projector& T, const Closings& c) {
-  Cx b = closed(T, c.q2d12);
+template <class W>
+CxT<W> sigmastValue(const Projector& T, const Closings<W>& c) {
+  CxT<W> b = closed(T, c.q2d12);
   b += bracket(T, c.q2d21.open);
   b += bracket(T, c.q1d22.open);
-  b *= Cx(2.0, 0.0);
+  b = scaled(b, 2.0);
   b += bracket(T, c.q1d22.traced);
   return b;
 }
 
-Cx kernelValue(Kernel k, const Projector& T, const Closings& c) {
+template <class W>
+CxT<W> kernelValue(Kernel k, const Projector& T, const Closings<W>& c) {
   switch (k) {
   case Kernel::lambdaNaive: return bracket(T, c.q1d22.traced);
   case Kernel::xi: return closed(T, c.q1d12);
@@ -423,7 +461,129 @@ Cx kernelValue(Kernel k, const Projector& T, const Closings& c) {
   case Kernel::lambda: return lambdaValue(T, c);
   case Kernel::sigmast: return sigmastValue(T, c);
   }
-  return Fenn::zero;
+  return czero<W>();
+}
+
+// The sixteen channels' spin matrices, projectors and closings.
+struct ChannelPlans {
+  Projector Tm, Tu;
+  Plan cg5;
+  Plan others[2]; // Cg5g4 (channels 3, 4, 10) and Cg5NR (6, 7, 11)
+  Plan spin32[3]; // Cgm, Cg4m, CgmNR (channels 2, 5, 8)
+};
+
+ChannelPlans channelPlans() {
+  namespace M = BaryonSpinMats;
+  ChannelPlans c;
+  c.Tm = projector(M::Tmixed());
+  c.Tu = projector(M::Tunpol());
+  const Mask m = c.Tm.reads, mu = c.Tm.reads | c.Tu.reads;
+  // Cg5: the sigma, lambda, naive lambda and xi channels 0, 1, 9, 12-15.
+  c.cg5.S = factor(M::Cg5());
+  c.cg5.q2d12 = {mu, mu};
+  c.cg5.q1d12 = {mu, mu};
+  c.cg5.q1d22 = {mu, m};
+  c.cg5.q2d21.open = m;
+  c.cg5.finish();
+  // Sigma with both projectors, lambda with Tmixed.
+  const SpinMatrix others[2] = {M::Cg5g4(), M::Cg5NR()};
+  for (int o = 0; o < 2; ++o) {
+    Plan& p = c.others[o];
+    p.S = factor(others[o]);
+    p.q2d12 = {mu, mu};
+    p.q1d22 = {m, m};
+    p.q2d21.open = m;
+    p.finish();
+  }
+  // The spin-3/2 channels: sigmast with Tmixed.
+  const SpinMatrix spin32[3] = {M::Cgm(), M::Cg4m(), M::CgmNR()};
+  for (int o = 0; o < 3; ++o) {
+    c.spin32[o] = kernelPlan(Kernel::sigmast, c.Tm, spin32[o]);
+  }
+  return c;
+}
+
+template <class W>
+void channelValues(const SiteT<W>& a, const SiteT<W>& b, const ChannelPlans& P, CxT<W>* v) {
+  Closings<W> c;
+  runPlan(a, b, P.cg5, c);
+  v[0] = closed(P.Tm, c.q2d12);
+  v[1] = lambdaValue(P.Tm, c);
+  v[9] = closed(P.Tu, c.q2d12);
+  v[12] = bracket(P.Tu, c.q1d22.traced);
+  v[13] = closed(P.Tu, c.q1d12);
+  v[14] = v[12];
+  v[15] = closed(P.Tm, c.q1d12);
+  for (int o = 0; o < 2; ++o) {
+    const int k = o == 0 ? 3 : 6;
+    runPlan(a, b, P.others[o], c);
+    v[k] = closed(P.Tm, c.q2d12);
+    v[k + 1] = lambdaValue(P.Tm, c);
+    v[o == 0 ? 10 : 11] = closed(P.Tu, c.q2d12);
+  }
+  for (int o = 0; o < 3; ++o) {
+    runPlan(a, b, P.spin32[o], c);
+    v[2 + 3 * o] = sigmastValue(P.Tm, c);
+  }
+  v[8] = scaled(v[8], 4.0);
+}
+
+// Four sites at a time, one in each lane of a vector of doubles. The
+// helpers are inlined into the batch routines, which are compiled for
+// several instruction sets; the loader picks the widest the processor has.
+#pragma GCC diagnostic ignored "-Wpsabi"
+using V4 = double __attribute__((vector_size(32)));
+using Site4 = SiteT<V4>;
+static_assert(sizeof(Site4) == 4 * sizeof(Site), "a four-site batch is four sites' words, interleaved");
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__ELF__)
+#define TAMRIK_BARYON_KERNEL __attribute__((flatten, target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
+#else
+#define TAMRIK_BARYON_KERNEL __attribute__((flatten))
+#endif
+
+// Word w of lane l is word w of site src + min(l, lanes - 1): a short last
+// batch repeats its last site in the unused lanes.
+void gather(Site4& d, const Site* src, int lanes) {
+  constexpr int words = sizeof(Site) / sizeof(double);
+  char* out = reinterpret_cast<char*>(&d);
+  for (int l = 0; l < 4; ++l) {
+    const char* in = reinterpret_cast<const char*>(src + std::min(l, lanes - 1));
+    for (int w = 0; w < words; ++w) {
+      std::memcpy(out + (4 * w + l) * sizeof(double), in + w * sizeof(double), sizeof(double));
+    }
+  }
+}
+
+void scatter(const CxT<V4>& v, Fenn::ComplexSite* out, int lanes) {
+  for (int l = 0; l < lanes; ++l) {
+    out[l].elem().elem() = Cx(v.real()[l], v.imag()[l]);
+  }
+}
+
+TAMRIK_BARYON_KERNEL void channelBatch(const Site4& a, const Site4& b, const ChannelPlans& P, CxT<V4>* v) {
+  channelValues(a, b, P, v);
+}
+
+TAMRIK_BARYON_KERNEL void kernelBatch(Kernel k, const Site4& a, const Site4& b, const Projector& T, const Plan& p,
+                                      CxT<V4>& v) {
+  Closings<V4> c;
+  runPlan(a, b, p, c);
+  v = kernelValue(k, T, c);
+}
+
+// body(a, b, i, lanes) for the batches of four sites starting at site i.
+template <class F>
+void overBatches(const LatticePropagator& q1, const LatticePropagator& q2, F body) {
+  const int n = Fenn::Layout::sitesOnNode();
+  // Too large for comfort on the stack of every caller.
+  auto ab = std::make_unique<Site4[]>(2);
+  for (int i = 0; i < n; i += 4) {
+    const int lanes = std::min(4, n - i);
+    gather(ab[0], q1.getF() + i, lanes);
+    gather(ab[1], q2.getF() + i, lanes);
+    body(ab[0], ab[1], i, lanes);
+  }
 }
 
 LatticeComplex kernelField(Kernel k, const LatticePropagator& q1, const LatticePropagator& q2, const SpinMatrix& T,
@@ -431,15 +591,12 @@ LatticeComplex kernelField(Kernel k, const LatticePropagator& q1, const LatticeP
   const Projector t = projector(T);
   const Plan p = kernelPlan(k, t, S);
   LatticeComplex r;
-  const Site* a = q1.getF();
-  const Site* b = q2.getF();
   Fenn::ComplexSite* out = r.getF();
-  const int n = Fenn::Layout::sitesOnNode();
-  for (int i = 0; i < n; ++i) {
-    Closings c;
-    runPlan(a[i], b[i], p, c);
-    out[i].elem().elem() = kernelValue(k, t, c);
-  }
+  overBatches(q1, q2, [&](const Site4& a, const Site4& b, int i, int lanes) {
+    CxT<V4> v;
+    kernelBatch(k, a, b, t, p, v);
+    scatter(v, out + i, lanes);
+  });
   return r;
 }
 
@@ -476,74 +633,19 @@ LatticeComplex sigmast2pt(const LatticePropagator& q1, const LatticePropagator& 
 
 void barhqlq(const Fenn::LatticePropagator& q1, const Fenn::LatticePropagator& q2, const SftMom& phases,
              Fenn::multi3d<Fenn::Complex>& barprop) {
-  namespace M = BaryonSpinMats;
-  const Projector Tm = projector(M::Tmixed());
-  const Projector Tu = projector(M::Tunpol());
-  const Mask m = Tm.reads, mu = Tm.reads | Tu.reads;
-
-  // Cg5: the sigma, lambda, naive lambda and xi channels 0, 1, 9, 12-15.
-  Plan cg5;
-  cg5.S = factor(M::Cg5());
-  cg5.q2d12 = {mu, mu};
-  cg5.q1d12 = {mu, mu};
-  cg5.q1d22 = {mu, m};
-  cg5.q2d21.open = m;
-  cg5.finish();
-  // Cg5g4 and Cg5NR: sigma with both projectors, lambda with Tmixed.
-  std::pair<Plan, int> others[2];
-  const SpinMatrix otherS[2] = {M::Cg5g4(), M::Cg5NR()};
-  for (int o = 0; o < 2; ++o) {
-    Plan& p = others[o].first;
-    p.S = factor(otherS[o]);
-    p.q2d12 = {mu, mu};
-    p.q1d22 = {m, m};
-    p.q2d21.open = m;
-    p.finish();
-    others[o].second = o == 0 ? 3 : 6;
-  }
-  // The spin-3/2 channels: sigmast with Tmixed.
-  std::pair<Plan, int> spin32[3];
-  const SpinMatrix spin32S[3] = {M::Cgm(), M::Cg4m(), M::CgmNR()};
-  for (int o = 0; o < 3; ++o) {
-    spin32[o] = {kernelPlan(Kernel::sigmast, Tm, spin32S[o]), 2 + 3 * o};
-  }
-
+  const ChannelPlans P = channelPlans();
   Fenn::multi1d<LatticeComplex> b(16);
   Fenn::ComplexSite* out[16];
   for (int c = 0; c < 16; ++c) {
     out[c] = b[c].getF();
   }
-  const Site* p1 = q1.getF();
-  const Site* p2 = q2.getF();
-  const int n = Fenn::Layout::sitesOnNode();
-  for (int i = 0; i < n; ++i) {
-    const Site& a = p1[i];
-    const Site& s2 = p2[i];
-    Cx v[16];
-    Closings c;
-    runPlan(a, s2, cg5, c);
-    v[0] = closed(Tm, c.q2d12);
-    v[1] = lambdaValue(Tm, c);
-    v[9] = closed(Tu, c.q2d12);
-    v[12] = bracket(Tu, c.q1d22.traced);
-    v[13] = closed(Tu, c.q1d12);
-    v[14] = v[12];
-    v[15] = closed(Tm, c.q1d12);
-    for (const auto& [p, k] : others) {
-      runPlan(a, s2, p, c);
-      v[k] = closed(Tm, c.q2d12);
-      v[k + 1] = lambdaValue(Tm, c);
-      v[k == 3 ? 10 : 11] = closed(Tu, c.q2d12);
+  overBatches(q1, q2, [&](const Site4& x, const Site4& y, int i, int lanes) {
+    CxT<V4> v[16];
+    channelBatch(x, y, P, v);
+    for (int c = 0; c < 16; ++c) {
+      scatter(v[c], out[c] + i, lanes);
     }
-    for (const auto& [p, k] : spin32) {
-      runPlan(a, s2, p, c);
-      v[k] = sigmastValue(Tm, c);
-    }
-    v[8] *= Cx(4.0, 0.0);
-    for (int k = 0; k < 16; ++k) {
-      out[k][i].elem().elem() = v[k];
-    }
-  }
+  });
   barprop = phases.sft(b);
 }
 

@@ -542,15 +542,57 @@ static_assert(sizeof(Site4) == 4 * sizeof(Site), "a four-site batch is four site
 #define TAMRIK_BARYON_KERNEL __attribute__((flatten))
 #endif
 
-// Word w of lane l is word w of site src + min(l, lanes - 1): a short last
-// batch repeats its last site in the unused lanes.
-void gather(Site4& d, const Site* src, int lanes) {
-  constexpr int words = sizeof(Site) / sizeof(double);
-  char* out = reinterpret_cast<char*>(&d);
+// A fixed spin rearrangement of a propagator, c G q G' with G, G' signed
+// permutations (gamma products): block (i, j) of the result is phase(i, j)
+// times block from(i, j) of q. Applied as the sites are read, so the
+// rearranged propagator is never built.
+struct SpinMap {
+  int from[16];
+  Cx phase[16];
+};
+
+// -G(7) q G(7): the propagator of the time-reversed baryon.
+SpinMap reversal() {
+  const SpinMatrix g = Fenn::Gamma(7) * SpinMatrix(1.0);
+  SpinMap m{};
+  for (int i = 0; i < 4; ++i) {
+    for (int a = 0; a < 4; ++a) {
+      for (int b = 0; b < 4; ++b) {
+        for (int j = 0; j < 4; ++j) {
+          const Cx l = g.elem().elem(i, a).elem(), r = g.elem().elem(b, j).elem();
+          if (nonZero(l) && nonZero(r)) {
+            m.from[i * 4 + j] = a * 4 + b;
+            m.phase[i * 4 + j] = Cx(-1.0, 0.0) * (l * r);
+          }
+        }
+      }
+    }
+  }
+  return m;
+}
+
+// Word w of lane l is word w of site src + min(l, lanes - 1), rearranged by
+// map when given: a short last batch repeats its last site in the unused
+// lanes.
+void gather(Site4& d, const Site* src, int lanes, const SpinMap* map) {
+  constexpr int block = 18; // the words of one colour matrix
+  double* out = reinterpret_cast<double*>(&d);
   for (int l = 0; l < 4; ++l) {
-    const char* in = reinterpret_cast<const char*>(src + std::min(l, lanes - 1));
-    for (int w = 0; w < words; ++w) {
-      std::memcpy(out + (4 * w + l) * sizeof(double), in + w * sizeof(double), sizeof(double));
+    const double* in = reinterpret_cast<const double*>(src + std::min(l, lanes - 1));
+    for (int b = 0; b < 16; ++b) {
+      const double* from = in + block * (map ? map->from[b] : b);
+      double* to = out + 4 * block * b + l;
+      if (!map) {
+        for (int w = 0; w < block; ++w) {
+          to[4 * w] = from[w];
+        }
+        continue;
+      }
+      const double pr = map->phase[b].real(), pi = map->phase[b].imag();
+      for (int w = 0; w < block; w += 2) {
+        to[4 * w] = pr * from[w] - pi * from[w + 1];
+        to[4 * (w + 1)] = pr * from[w + 1] + pi * from[w];
+      }
     }
   }
 }
@@ -574,14 +616,14 @@ TAMRIK_BARYON_KERNEL void kernelBatch(Kernel k, const Site4& a, const Site4& b, 
 
 // body(a, b, i, lanes) for the batches of four sites starting at site i.
 template <class F>
-void overBatches(const LatticePropagator& q1, const LatticePropagator& q2, F body) {
+void overBatches(const LatticePropagator& q1, const LatticePropagator& q2, const SpinMap* map, F body) {
   const int n = Fenn::Layout::sitesOnNode();
   // Too large for comfort on the stack of every caller.
   auto ab = std::make_unique<Site4[]>(2);
   for (int i = 0; i < n; i += 4) {
     const int lanes = std::min(4, n - i);
-    gather(ab[0], q1.getF() + i, lanes);
-    gather(ab[1], q2.getF() + i, lanes);
+    gather(ab[0], q1.getF() + i, lanes, map);
+    gather(ab[1], q2.getF() + i, lanes, map);
     body(ab[0], ab[1], i, lanes);
   }
 }
@@ -592,7 +634,7 @@ LatticeComplex kernelField(Kernel k, const LatticePropagator& q1, const LatticeP
   const Plan p = kernelPlan(k, t, S);
   LatticeComplex r;
   Fenn::ComplexSite* out = r.getF();
-  overBatches(q1, q2, [&](const Site4& a, const Site4& b, int i, int lanes) {
+  overBatches(q1, q2, nullptr, [&](const Site4& a, const Site4& b, int i, int lanes) {
     CxT<V4> v;
     kernelBatch(k, a, b, t, p, v);
     scatter(v, out + i, lanes);
@@ -631,22 +673,32 @@ LatticeComplex sigmast2pt(const LatticePropagator& q1, const LatticePropagator& 
 
 } // namespace Baryon2PtContractions
 
-void barhqlq(const Fenn::LatticePropagator& q1, const Fenn::LatticePropagator& q2, const SftMom& phases,
-             Fenn::multi3d<Fenn::Complex>& barprop) {
+namespace {
+
+// The sixteen channels of q1 and q2, each first rearranged by map if given.
+Fenn::multi3d<Fenn::Complex> channels(const LatticePropagator& q1, const LatticePropagator& q2, const SftMom& phases,
+                                      const SpinMap* map) {
   const ChannelPlans P = channelPlans();
   Fenn::multi1d<LatticeComplex> b(16);
   Fenn::ComplexSite* out[16];
   for (int c = 0; c < 16; ++c) {
     out[c] = b[c].getF();
   }
-  overBatches(q1, q2, [&](const Site4& x, const Site4& y, int i, int lanes) {
+  overBatches(q1, q2, map, [&](const Site4& x, const Site4& y, int i, int lanes) {
     CxT<V4> v[16];
     channelBatch(x, y, P, v);
     for (int c = 0; c < 16; ++c) {
       scatter(v[c], out[c] + i, lanes);
     }
   });
-  barprop = phases.sft(b);
+  return phases.sft(b);
+}
+
+} // namespace
+
+void barhqlq(const Fenn::LatticePropagator& q1, const Fenn::LatticePropagator& q2, const SftMom& phases,
+             Fenn::multi3d<Fenn::Complex>& barprop) {
+  barprop = channels(q1, q2, phases, nullptr);
 }
 
 void barhqlq(const Fenn::LatticePropagator& q1, const Fenn::LatticePropagator& q2, const SftMom& phases, int t0,
@@ -657,9 +709,8 @@ void barhqlq(const Fenn::LatticePropagator& q1, const Fenn::LatticePropagator& q
   const bool reversed = bc_spec * bc_spec == 1 && time_rev;
   Fenn::multi3d<Fenn::Complex> barprop_b;
   if (reversed) {
-    const Fenn::LatticePropagator q1r = -(Fenn::Gamma(7) * q1 * Fenn::Gamma(7));
-    const Fenn::LatticePropagator q2r = -(Fenn::Gamma(7) * q2 * Fenn::Gamma(7));
-    barhqlq(q1r, q2r, phases, barprop_b);
+    const SpinMap r = reversal();
+    barprop_b = channels(q1, q2, phases, &r);
   }
 
   const int L = phases.numSlices();

@@ -43,6 +43,7 @@ struct Mask {
     return r;
   }
   bool column(int b) const { return m[0][b] || m[1][b] || m[2][b] || m[3][b]; }
+  bool any() const { return column(0) || column(1) || column(2) || column(3); }
 };
 
 // A sink projector as its non-zero entries, and the entries M(a, b) of a
@@ -289,17 +290,11 @@ struct Closer {
 // The diquark entries a set of closings reads.
 Mask diquarkNeed(const Factored& S, const Closer& c) {
   Mask need;
-  bool anyTraced = false;
-  for (int a = 0; a < 4; ++a) {
-    for (int b = 0; b < 4; ++b) {
-      anyTraced = anyTraced || c.traced.m[a][b];
-    }
-  }
   for (int g = 0; g < 4; ++g) {
     if (!S.live[g]) {
       continue;
     }
-    need.m[g][g] = anyTraced;
+    need.m[g][g] = c.traced.any();
     for (int b = 0; b < 4; ++b) {
       need.m[g][b] = need.m[g][b] || c.open.column(b);
     }
@@ -319,7 +314,7 @@ template <class W>
 void close(const SiteT<W>& q, const Diquark<W>& D, const Factored& S, const Closer& w, Closing<W>& c) {
   CMT<W> dtr;
   bool first = true;
-  for (int s = 0; s < 4; ++s) {
+  for (int s = 0; s < 4 && w.traced.any(); ++s) {
     if (S.live[s]) {
       if (first) {
         dtr = D.d[s][s];
@@ -374,19 +369,9 @@ struct Plan {
     need12 = diquarkNeed(S, q2d12, q1d12);
     need22 = diquarkNeed(S, q1d22);
     need21 = diquarkNeed(S, q2d21);
-    auto any = [](const Mask& m) {
-      for (int a = 0; a < 4; ++a) {
-        for (int b = 0; b < 4; ++b) {
-          if (m.m[a][b]) {
-            return true;
-          }
-        }
-      }
-      return false;
-    };
-    use12 = any(need12);
-    use22 = any(need22);
-    use21 = any(need21);
+    use12 = need12.any();
+    use22 = need22.any();
+    use21 = need21.any();
   }
 };
 

@@ -12,14 +12,16 @@
 //   lambda2pt       <tr_c(q1 tr_s D(q2,q2))> + <tr_c(q1 D(q2,q2))> + <tr_c(q2 D(q2,q1))>
 //   sigmast2pt      2 (<tr_c(q2 tr_s D(q1,q2))> + <tr_c(q2 D(q1,q2))> + <tr_c(q2 D(q2,q1))>
 //                      + <tr_c(q1 D(q2,q2))>) + <tr_c(q1 tr_s D(q2,q2))>
-// They are local (no communication).
+// They are local (no communication). Each is one pass over the sites: the
+// diquarks and closings of a site are formed from its propagator words in
+// local arrays, never as fields.
 //
 // Tamrik::barhqlq: sixteen fixed channels of these contractions projected
-// onto the momenta and slices of a SftMom, all sixteen in one projection
-// pass (collective). The second form moves the time axis to the source,
-// gives the slices before the source (which wrap around the lattice end) the
-// boundary sign, may average in the time-reversed baryons, and writes XML
-// (text on the primary node only).
+// onto the momenta and slices of a SftMom: one site pass forms all sixteen,
+// one projection pass projects them (collective). The second form moves the
+// time axis to the source, gives the slices before the source (which wrap
+// around the lattice end) the boundary sign, may average in the
+// time-reversed baryons, and writes XML (text on the primary node only).
 
 #include "fenn/lattice.h"
 #include "fenn/xml.h"

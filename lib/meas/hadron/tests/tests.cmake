@@ -42,3 +42,9 @@ _hadron_abort(cgk_0 "Cgk: invalid k=0")
 _hadron_abort(cgk_4 "Cgk: invalid k=4")
 _hadron_abort(cg4gk_-1 "Cg4gk: invalid k=-1")
 _hadron_abort(cgknr_5 "Cgk: invalid k=5")
+
+# The site-fused baryon contractions against the field-by-field construction.
+tamrik_add_gtest(NAME hadron_baryon_fused
+  SOURCES ${_hadron_tests}/baryon_fused_test.cpp
+  LIBS tamrik_physics_fixture fenn_test_main
+  RANKS 1 2 4 TIMEOUT 240)

@@ -73,6 +73,16 @@ void SFpcac(Handle<SystemSolver<LatticeFermion>> qprop,
   push(xml_out, xml_group);
   Slices gP(static_cast<std::size_t>(Lt)), gA(static_cast<std::size_t>(Lt));
 
+  if (static_cast<unsigned>(j) >= static_cast<unsigned>(Fenn::Nd)) {
+    FennIO::cerr << "sfpcac: the phases have no decay direction (" << j << ")" << std::endl;
+    Fenn::Fenn_abort(1);
+  }
+  // The boundary's slices index the slice sums of direction j.
+  if (fbc.getDecayMax() >= Lt) {
+    FennIO::cerr << "sfpcac: the boundary condition's last slice " << fbc.getDecayMax() << " lies beyond the " << Lt
+                 << " slices of decay direction " << j << std::endl;
+    Fenn::Fenn_abort(1);
+  }
   if (ZAfactP && x0 < y0) {
     FennIO::cerr << "sfpcac: Z_A computation requires x0 > y0: x0,y0=" << x0 << " " << y0 << std::endl;
     Fenn::Fenn_abort(1);

@@ -46,6 +46,10 @@ void read(Fenn::XMLReader& xml, const std::string& path, InlineSFpcacParams::SFp
   Fenn::read(top, "ZAfactP", p.ZAfactP);
   Fenn::read(top, "x0", p.x0);
   Fenn::read(top, "y0", p.y0);
+  // It picks the gamma matrix and the lattice extent of the slice sums.
+  if (p.decay_dir < 0 || p.decay_dir >= Fenn::Nd) {
+    throw std::string("decay_dir = ") + std::to_string(p.decay_dir) + " is outside 0.." + std::to_string(Fenn::Nd - 1);
+  }
 }
 
 void write(Fenn::XMLWriter& xml, const std::string& path, const InlineSFpcacParams::SFpcac_t& p) {

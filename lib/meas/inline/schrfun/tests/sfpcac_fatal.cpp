@@ -75,6 +75,8 @@ const std::map<std::string, std::function<void()>>& cases() {
       {"y0_range", [] { runOne(with([](Input& i) { i.x0 = 3; i.y0 = 0; })); }},
       {"x0_before_y0", [] { runOne(with([](Input& i) { i.x0 = 2; i.y0 = 3; })); }},
       {"unknown_action", [] { runOne(with([](Input& i) { i.fermact = "BOGUS"; })); }},
+      {"decay_dir", [] { runOne(with([](Input& i) { i.decay_dir = 5; })); }},
+      {"decay_dir_short", [] { runOne(with([](Input& i) { i.decay_dir = 0; i.za = false; })); }},
       {"not_sf", [] { runOne(with([](Input& i) { i.sf = false; })); }},
       {"version", [] { runOne(with([](Input& i) { i.version = 3; })); }},
       {"missing_group", [] { runOne(with([](Input& i) { i.sfpcac_group = false; })); }},

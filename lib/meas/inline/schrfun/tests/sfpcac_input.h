@@ -21,6 +21,7 @@ struct Input {
   int version = 10;
   bool zv = true, za = true;
   int x0 = 5, y0 = 2;
+  int decay_dir = 3;  // of the slice sums; the boundary stays along 3
   std::string gauge_id = "u";
   std::string xml_file;
   std::string frequency;
@@ -43,7 +44,7 @@ inline std::string element(const Input& in) {
   s << "</FermionAction><InvertParam><invType>CG_INVERTER</invType><RsdCG>1e-13</RsdCG><MaxCG>" << in.max_cg
     << "</MaxCG></InvertParam><quarkSpinType>FULL</quarkSpinType><obsvP>false</obsvP></Param>";
   if (in.sfpcac_group) {
-    s << "<SFpcac><decay_dir>3</decay_dir><ZVfactP>" << (in.zv ? "true" : "false") << "</ZVfactP><ZAfactP>"
+    s << "<SFpcac><decay_dir>" << in.decay_dir << "</decay_dir><ZVfactP>" << (in.zv ? "true" : "false") << "</ZVfactP><ZAfactP>"
       << (in.za ? "true" : "false") << "</ZAfactP><x0>" << in.x0 << "</x0><y0>" << in.y0 << "</y0></SFpcac>";
   }
   s << "<NamedObject><gauge_id>" << in.gauge_id << "</gauge_id></NamedObject>";

@@ -18,6 +18,8 @@ foreach(entry
     "x0_range|sfpcac: Z_A computation requires 1 <= x0,y0 <= Lt-2 = 6: x0,y0=7 1"
     "y0_range|sfpcac: Z_A computation requires 1 <= x0,y0 <= Lt-2 = 6: x0,y0=3 0"
     "x0_before_y0|sfpcac: Z_A computation requires x0 > y0: x0,y0=2 3"
+    "decay_dir|InlineSFpcacParams: Caught Exception reading XML: decay_dir = 5 is outside 0..3"
+    "decay_dir_short|sfpcac: the boundary condition's last slice 6 lies beyond the 4 slices of decay direction 0"
     "not_sf|SCHROEDINGER_FUNCTIONAL_PCAC: caught dynamic cast error"
     "version|TamrikProp parameter version 3 unsupported."
     "missing_gauge|SCHROEDINGER_FUNCTIONAL_PCAC: map call failed: NamedObjectMap::get : unknown id = nothere"

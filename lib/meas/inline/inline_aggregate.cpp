@@ -7,6 +7,7 @@
 #include "meas/inline/hadron/inline_make_source_ferm_w.h"
 #include "meas/inline/hadron/inline_make_source_w.h"
 #include "meas/inline/io/inline_io_aggregate.h"
+#include "meas/inline/schrfun/inline_schrfun_aggregate_w.h"
 #include "meas/inline/smear/inline_smear_aggregate.h"
 
 namespace Tamrik::InlineAggregateEnv {
@@ -30,6 +31,7 @@ bool registerAll() {
   success = InlineMakeSourceFermEnv::registerAll() && success;
   success = InlineIOAggregateEnv::registerAll() && success;
   success = InlineEigAggregateEnv::registerAll() && success;
+  success = InlineSchrFunAggregateEnv::registerAll() && success;
   registered = true;
   return success;
 }

@@ -19,3 +19,9 @@ target_sources(tamriklib PRIVATE
 # The default Vosk banner names the program's and the library's versions.
 set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/vosk_gauge_io.cpp PROPERTIES
   COMPILE_DEFINITIONS "TAMRIK_VERSION_STRING=\"${PROJECT_VERSION}\";FENN_VERSION_STRING=\"${PROJECT_VERSION}\"")
+# The records of how stored sources and propagators were made.
+target_sources(tamriklib PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/prop_solve_io.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/source_header_io.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/record_xml_io.cpp
+)

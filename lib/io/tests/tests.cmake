@@ -132,3 +132,49 @@ formats_fatal(eigen_write_vosk "1 2" "Writing Eigenvectors only supported in Tel
 formats_fatal(eigen_write_short "1 2"
   "writeEigen: Neig = 3 but 2 eigenvalues and 2 eigenvectors were given")
 formats_fatal(eigen_vosk_count "1 2" "Mismatch in no of low eigenvalues. Neig = 5but read 4")
+# The records of how sources and propagators were made.
+tamrik_add_gtest(NAME io_records_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/records_test.cpp
+  LIBS tamrik_physics_fixture fenn_test_main
+  RANKS 1 2 4 TIMEOUT 120)
+
+add_executable(records_fatal ${CMAKE_CURRENT_LIST_DIR}/records_fatal.cpp)
+target_link_libraries(records_fatal PRIVATE tamriklib)
+foreach(entry
+    "prop_version|TamrikProp parameter version 3 unsupported."
+    "prop_boundary|TamrikProp: paranoia check - found a misplaced boundary"
+    "multiprop_version|TamrikMultiProp parameter version 10 unsupported."
+    "multiprop_boundary|TamrikMultiProp: paranoia check - found a misplaced boundary"
+    "source_version|PropSourceConst parameter version 7 unsupported."
+    "source_tsrce_size|PropSourceConst: Error reading source: t_srce not expected size"
+    "source_neither|PropSourceConst: Error reading source: neither t_source nor t_srce found"
+    "source_tsrce_decay|PropSourceConst: Error reading source: j_decay = 4 is outside 0..3"
+    "source_v5_wave|PropSourceConst: Error reading source: version 5 only supports S_WAVE"
+    "source_v5_laplace|PropSourceConst: Error reading source: only laplace_power=0 supported"
+    "smear_version|PropSourceSmear parameter version 5 unsupported."
+    "sink_version|PropSinkSmear parameter version 6 unsupported."
+    "seqsource_version|SeqSource parameter version 3 unsupported."
+    "qqq_version|QQQBarcomp parameter version 3 unsupported."
+    "qqq_count|QQQBarcomp: unexpected number of forward_props = 0"
+    "qqbar_count|QQbarMescomp: unexpected number of forward_props = 0"
+    "write_qprop|FennFileWriter: failed to open file /nonexistent-dir/x.lime"
+)
+  string(FIND "${entry}" "|" bar)
+  string(SUBSTRING "${entry}" 0 ${bar} case)
+  math(EXPR after "${bar} + 1")
+  string(SUBSTRING "${entry}" ${after} -1 line)
+  tamrik_add_fatal_test(NAME records_fatal_${case} COMMAND records_fatal ${case}
+    RANKS 2 STATUS 1 FIRST_LINE "${line}" STREAM stderr)
+endforeach()
+foreach(entry
+    "source_v5_type|PropSourceConst: Error reading source: Unsupported source type= MOMENTUM_VOLUME_SOURCE  in file= .*"
+    "sink_v4_type|PropSinkSmear: Error reading sink: Unsupported sink type= ODD_SINK  in file= .*"
+    "source_missing_group|readXMLGroup: caught exception reading XML: XPath Query: .*Source.* did not return unique node.*"
+)
+  string(FIND "${entry}" "|" bar)
+  string(SUBSTRING "${entry}" 0 ${bar} case)
+  math(EXPR after "${bar} + 1")
+  string(SUBSTRING "${entry}" ${after} -1 line)
+  tamrik_add_fatal_test(NAME records_fatal_${case} COMMAND records_fatal ${case}
+    RANKS 2 STATUS 1 FIRST_LINE_REGEX "^${line}$" STREAM stderr)
+endforeach()

@@ -23,3 +23,10 @@ target_sources(tamriklib PRIVATE
 )
 # The meson site pass must vectorise at every optimisation level.
 set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/meson_kernel.cpp PROPERTIES COMPILE_OPTIONS "-fvect-cost-model=dynamic")
+
+# The block measurements over these kernels (QQQ, QQBAR, QQQ_NUCNUC).
+target_sources(tamriklib PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/../inline/hadron/inline_blocks_common.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../inline/hadron/inline_qqq_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../inline/hadron/inline_qqqNucNuc_w.cpp
+)

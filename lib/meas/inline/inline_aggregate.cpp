@@ -2,6 +2,8 @@
 
 #include "meas/inline/gfix/inline_gfix_aggregate.h"
 #include "meas/inline/glue/inline_glue_aggregate.h"
+#include "meas/inline/hadron/inline_qqqNucNuc_w.h"
+#include "meas/inline/hadron/inline_qqq_w.h"
 #include "meas/inline/smear/inline_smear_aggregate.h"
 
 namespace Tamrik::InlineAggregateEnv {
@@ -20,6 +22,9 @@ bool registerAll() {
   success = InlineGlueAggregateEnv::registerAll() && success;
   success = InlineSmearAggregateEnv::registerAll() && success;
   success = InlineGFixAggregateEnv::registerAll() && success;
+  success = InlineQQQEnv::registerAll() && success;
+  success = InlineQQbarEnv::registerAll() && success;
+  success = InlineQQQNucNucEnv::registerAll() && success;
   registered = true;
   return success;
 }

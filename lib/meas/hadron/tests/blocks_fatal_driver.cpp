@@ -33,7 +33,7 @@ void buildingBlocks(unsigned short max_links, short t_last) {
   Fenn::LatticePropagator f = 1.0;
   Tamrik::SftMom ft(0, true, 3);
   Fenn::multi2d<std::string> names(1, 1);
-  names(0, 0) = "bb_refused";
+  names(0, 0) = "bb_refused_" + std::to_string(max_links);
   Tamrik::BuildingBlocks(b, f, u, ints({0}), ints({0}), max_links, Tamrik::AllLinkPatterns, ft, ft, names, 0, t_last,
                          0, 7, "x", ints({0, 0, 0}), 3, false, false);
 }
@@ -60,7 +60,7 @@ int run(const std::string& c) {
   }
   if (c == "formfac_magic" || c == "formfac_read_count") {
     {
-      Fenn::BinaryWriter w("formfac_bad.bin");
+      Fenn::BinaryWriter w(c + ".bin");
       w.write(1);
       if (c == "formfac_magic") {
         w.write(1);
@@ -72,7 +72,7 @@ int run(const std::string& c) {
       }
       w.close();
     }
-    Fenn::BinaryReader r("formfac_bad.bin");
+    Fenn::BinaryReader r(c + ".bin");
     Tamrik::FormFac_insertions_t f;
     Tamrik::read(r, f);
   }

@@ -4,7 +4,7 @@
 set(_hadron_tests ${CMAKE_CURRENT_LIST_DIR})
 
 # name, then the timeout in seconds: each on 1, 2 and 4 nodes.
-foreach(entry mesons|180 baryons|240 currents|180 static|180 gauge|180 spin_insertion|120 blocks|300 threept|300)
+foreach(entry mesons|180 baryons|240 currents|180 static|180 gauge|180 spin_insertion|120 blocks|300 threept|300 blocks_meas|300)
   string(REPLACE "|" ";" parts "${entry}")
   list(GET parts 0 name)
   list(GET parts 1 timeout)

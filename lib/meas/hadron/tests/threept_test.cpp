@@ -29,6 +29,9 @@ namespace {
 // Every node waits for the primary node's writes to end.
 void sync() { physics_test::sumOverNodes(0.0); }
 
+// The runs on 1, 2 and 4 nodes share a directory and may run at once.
+std::string fileName(const std::string& base) { return base + "_np" + std::to_string(Fenn::Layout::numNodes()); }
+
 std::vector<unsigned char> slurp(const std::string& name) {
   std::ifstream in(name, std::ios::binary);
   return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
@@ -141,10 +144,11 @@ struct ThreePt : RandomFields {
   std::vector<std::string> run(const std::string& name, unsigned short max_links, Tamrik::BBLinkPattern pattern,
                                const SftMom& phases, const SftMom& canon, int g, short t_source, bool trev,
                                bool translate, const std::string& seq = "NUCL_U_UNPOL") {
+    sync(); // nobody still reads a file of an earlier run
     Fenn::multi2d<std::string> names(1, canon.numMomenta());
     std::vector<std::string> r;
     for (int k = 0; k < canon.numMomenta(); ++k) {
-      names(0, k) = name + "_" + std::to_string(k);
+      names(0, k) = fileName(name + "_" + std::to_string(k));
       r.push_back(names(0, k));
     }
     Tamrik::BuildingBlocks(B, s1, u, ints({g}), ints({2}), max_links, pattern, phases, canon, names, 0,
@@ -308,14 +312,14 @@ TEST(FormFac, RecordsSizeRoundTripAndLocalCurrent) {
   EXPECT_LT(relDiff(got, expect), 1e-12);
 
   {
-    Fenn::BinaryWriter bin("formfac.bin");
+    Fenn::BinaryWriter bin(fileName("formfac.bin"));
     Tamrik::write(bin, ff);
     bin.close();
   }
   sync();
-  const std::size_t size = slurp("formfac.bin").size();
+  const std::size_t size = slurp(fileName("formfac.bin")).size();
   EXPECT_EQ(size, 4u + 4 + 8 * (4 + 4 + (4 + 4 + 4 * 3 + 4 + 8 * 16 + 4 + 128)) + 8 * (4 + 4 + (4 + 4 + 4 * 3 + 4 + 8 * 16 + 4)));
-  Fenn::BinaryReader in("formfac.bin");
+  Fenn::BinaryReader in(fileName("formfac.bin"));
   Tamrik::FormFac_insertions_t back;
   Tamrik::read(in, back);
   EXPECT_EQ(back.version, 3);
@@ -336,13 +340,13 @@ TEST(NprVertex, RecordsAndTheGamma5Trace) {
     Fenn::XMLBufferWriter file_xml;
     push(file_xml, "npr");
     pop(file_xml);
-    Fenn::FennFileWriter out(file_xml, "npr.lime", Fenn::SINGLEFILE, Fenn::FENN_SERIAL);
+    Fenn::FennFileWriter out(file_xml, fileName("npr.lime"), Fenn::SINGLEFILE, Fenn::FENN_SERIAL);
     Tamrik::NprVertex(f.s1, f.u, 1, Tamrik::AllLinkPatterns, out);
     out.close();
   }
   sync();
   Fenn::XMLReader file_xml;
-  Fenn::FennFileReader in(file_xml, "npr.lime", Fenn::FENN_SERIAL);
+  Fenn::FennFileReader in(file_xml, fileName("npr.lime"), Fenn::FENN_SERIAL);
   const Fenn::LatticeReal norm = localNorm2(f.s1);
   const double total = Fenn::sum(norm).elem().elem().elem().elem();
   for (int r = 1; r <= 144; ++r) {

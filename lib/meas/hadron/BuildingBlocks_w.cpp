@@ -87,6 +87,63 @@ int position(int t, const Run& r) {
   return t;
 }
 
+// c[n](x) = tr[B(x)^dag Gamma(n) H(x)], negated for n <= 7 when asked, in one
+// site pass. Row r of Gamma(n) is a phase times row col(n, r) of H, so the
+// sixteen traces are phased sums of the sixteen spin-row inner products
+// <B[r][.], H[r'][.]>, formed once per site.
+void traces16(const Fenn::LatticePropagator& B, const Fenn::LatticePropagator& H,
+              Fenn::multi1d<Fenn::LatticeComplex>& c, bool negate_low) {
+  using Fenn::Internal::gammaRows;
+  double ph_re[16][4], ph_im[16][4];
+  for (int n = 0; n < 16; ++n)
+    for (int r = 0; r < 4; ++r) {
+      double re = 0, im = 0;
+      switch (gammaRows[n][r].phase) {
+      case Fenn::Internal::gammaPlus: re = 1; break;
+      case Fenn::Internal::gammaMinus: re = -1; break;
+      case Fenn::Internal::gammaPlusI: im = 1; break;
+      case Fenn::Internal::gammaMinusI: im = -1; break;
+      }
+      const double s = negate_low && n <= 7 ? -1.0 : 1.0;
+      ph_re[n][r] = s * re;
+      ph_im[n][r] = s * im;
+    }
+  double* out[16];
+  for (int n = 0; n < 16; ++n) out[n] = reinterpret_cast<double*>(c[n].getF());
+  const double* b = reinterpret_cast<const double*>(B.getF());
+  const double* h = reinterpret_cast<const double*>(H.getF());
+  const long sites = Fenn::Layout::sitesOnNode();
+  for (long i = 0; i < sites; ++i) {
+    const double* bs = b + 288 * i;
+    const double* hs = h + 288 * i;
+    // P[r][q] = sum over spin column and colour of conj(B[r][.]) H[q][.]:
+    // one spin row is 72 contiguous words.
+    double p_re[4][4], p_im[4][4];
+    for (int r = 0; r < 4; ++r)
+      for (int q = 0; q < 4; ++q) {
+        const double* x = bs + 72 * r;
+        const double* y = hs + 72 * q;
+        double re = 0, im = 0;
+        for (int k = 0; k < 36; ++k) {
+          re += x[2 * k] * y[2 * k] + x[2 * k + 1] * y[2 * k + 1];
+          im += x[2 * k] * y[2 * k + 1] - x[2 * k + 1] * y[2 * k];
+        }
+        p_re[r][q] = re;
+        p_im[r][q] = im;
+      }
+    for (int n = 0; n < 16; ++n) {
+      double re = 0, im = 0;
+      for (int r = 0; r < 4; ++r) {
+        const int q = gammaRows[n][r].col;
+        re += ph_re[n][r] * p_re[r][q] - ph_im[n][r] * p_im[r][q];
+        im += ph_re[n][r] * p_im[r][q] + ph_im[n][r] * p_re[r][q];
+      }
+      out[n][2 * i] = re;
+      out[n][2 * i + 1] = im;
+    }
+  }
+}
+
 void BkwdFrwdTr(const Run& r, int f, const Fenn::LatticePropagator& G, const Fenn::multi1d<unsigned short>& path) {
   Fenn::StopWatch total, io, gfg, ip, ft;
   total.reset();
@@ -117,13 +174,7 @@ void BkwdFrwdTr(const Run& r, int f, const Fenn::LatticePropagator& G, const Fen
   Fenn::multi1d<Fenn::LatticeComplex> c(16);
   ip.reset();
   ip.start();
-  for (int n = 0; n < 16; ++n) {
-    if (r.time_reverse && n <= 7) {
-      c[n] = localInnerProduct(r.B[f], -(Fenn::Gamma(n) * H));
-    } else {
-      c[n] = localInnerProduct(r.B[f], Fenn::Gamma(n) * H);
-    }
-  }
+  traces16(r.B[f], H, c, r.time_reverse);
   ip.stop();
   ip_t += ip.getTimeInSeconds();
   ft.reset();

@@ -60,7 +60,7 @@ long countPaths(BBLinkPattern pattern, Fenn::multi1d<unsigned short>& path, int 
   long n = 0;
   for (int c = 0; c < 8; ++c) {
     const int mu = c % 4;
-    if ((c < 4 && prev_sense == -1 && prev_mu == mu) || (c >= 4 && prev_sense == +1 && prev_mu == mu)) {
+    if (retracesLink(c, prev_sense, prev_mu)) {
       continue;
     }
     longer[path.size()] = static_cast<unsigned short>(c);
@@ -229,7 +229,7 @@ void AddLinks(const Run& r, const Fenn::LatticePropagator& F, Fenn::multi1d<unsi
   for (int i = 0; i < path.size(); ++i) longer[i] = path[i];
   for (int c = 0; c < 8; ++c) {
     const int mu = c % 4;
-    if ((c < 4 && prev_sense == -1 && prev_mu == mu) || (c >= 4 && prev_sense == +1 && prev_mu == mu)) {
+    if (retracesLink(c, prev_sense, prev_mu)) {
       continue;
     }
     longer[path.size()] = static_cast<unsigned short>(c);

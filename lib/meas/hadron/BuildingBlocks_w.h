@@ -26,6 +26,12 @@
 
 namespace Tamrik {
 
+// True when link code c would step straight back along the previous link
+// (previous_sense +1 after codes 0..3, -1 after 4..7; 0 for none).
+inline bool retracesLink(int c, int previous_sense, int previous_mu) {
+  return previous_mu == c % 4 && previous_sense == (c < 4 ? -1 : +1);
+}
+
 using BBLinkPattern = void (*)(bool& do_this, bool& do_further, Fenn::multi1d<unsigned short>& path);
 
 // Both accept every path.

@@ -1,5 +1,7 @@
 #include "meas/hadron/npr_vertex_w.h"
 
+#include "meas/hadron/BuildingBlocks_w.h"
+
 #include "fenn/gamma.h"
 #include "fenn/init.h"
 #include "fenn/map.h"
@@ -60,7 +62,7 @@ void AddLinks(const Fenn::LatticePropagator& B, const Fenn::LatticePropagator& F
   for (int i = 0; i < path.size(); ++i) longer[i] = path[i];
   for (int c = 0; c < 8; ++c) {
     const int mu = c % 4;
-    if ((c < 4 && previous_sense == -1 && previous_mu == mu) || (c >= 4 && previous_sense == +1 && previous_mu == mu)) {
+    if (retracesLink(c, previous_sense, previous_mu)) {
       continue;
     }
     longer[path.size()] = c;

@@ -11,7 +11,15 @@
 #include "meas/hadron/stoch_var.h"
 #include "util/ft/sftmom.h"
 
+#include "fenn/console.h"
+#include "init/named_obj.h"
+#include "meas/inline/inline_aggregate.h"
+#include "meas/inline/inline_factory.h"
+
 #include "fenn/init.h"
+
+#include <memory>
+#include <sstream>
 
 #include <cstdio>
 #include <string>
@@ -38,7 +46,40 @@ void buildingBlocks(unsigned short max_links, short t_last) {
                          0, 7, "x", ints({0, 0, 0}), 3, false, false);
 }
 
+// A measurement from its XML, run on a unit gauge field stored as "g".
+void measure(const std::string& name, const std::string& elem) {
+  Tamrik::InlineAggregateEnv::registerAll();
+  Tamrik::NamedObjectMap& map = Tamrik::TheNamedObjectMap::Instance();
+  map.create<Fenn::multi1d<Fenn::LatticeColorMatrix>>("g");
+  Fenn::multi1d<Fenn::LatticeColorMatrix>& u = map.getData<Fenn::multi1d<Fenn::LatticeColorMatrix>>("g");
+  u.resize(4);
+  for (int mu = 0; mu < 4; ++mu) u[mu] = 1.0;
+  Fenn::XMLBufferWriter rec;
+  push(rec, "unit");
+  pop(rec);
+  map.get("g").setRecordXML(rec);
+  std::istringstream is(elem);
+  Fenn::XMLReader xml(is);
+  std::unique_ptr<Tamrik::AbsInlineMeasurement> m(
+      Tamrik::TheInlineMeasurementFactory::Instance().createObject(name, xml, "/elem"));
+  Fenn::XMLBufferWriter out;
+  push(out, "out");
+  (*m)(0, out);
+}
+
+std::string qqqElem(const std::string& version, const std::string& ids) {
+  return "<elem><Name>QQQ</Name><Param><version>" + version +
+         "</version><Dirac_basis>false</Dirac_basis></Param><NamedObject><gauge_id>g</gauge_id><prop_ids>" + ids +
+         "</prop_ids><qqq_file>refused.lime</qqq_file></NamedObject></elem>";
+}
+
 int run(const std::string& c) {
+  if (c == "qqq_version") measure("QQQ", qqqElem("3", "<elem>a</elem>"));
+  if (c == "qqq_two_ids") measure("QQQ", qqqElem("4", "<elem>a</elem><elem>b</elem>"));
+  if (c == "nucnuc_no_ids") {
+    measure("QQQ_NUCNUC", "<elem><Name>QQQ_NUCNUC</Name><Param><version>2</version><max_p2>0</max_p2></Param>"
+                          "<NamedObject><gauge_id>g</gauge_id><prop_ids></prop_ids></NamedObject></elem>");
+  }
   if (c == "stoch_var_one") {
     Fenn::multi1d<Fenn::Complex> s(4);
     Fenn::multi2d<Fenn::Complex> x(1, 4);

@@ -62,3 +62,14 @@ _blocks_fatal(barcomp_rank "convertBarcomp: the correlator array has rank 5, 7 i
 _blocks_fatal(formfac_read_count "read\\(FormFac\\): bad or missing count of insertions")
 tamrik_add_fatal_test(NAME hadron_fatal_formfac_magic COMMAND blocks_fatal_driver formfac_magic
   RANKS 2 STATUS 1 FIRST_LINE "read(FormFac_momenta_t): magic number invalid" STREAM stderr)
+foreach(entry "qqq_version|Input parameter version 3 unsupported."
+              "qqq_two_ids|Error on input params - expecting 3 buffers")
+  string(REPLACE "|" ";" parts "${entry}")
+  list(GET parts 0 case)
+  list(GET parts 1 line)
+  tamrik_add_fatal_test(NAME hadron_fatal_${case} COMMAND blocks_fatal_driver ${case}
+    RANKS 2 STATUS 1 FIRST_LINE "${line}" STREAM stderr)
+endforeach()
+# The message ends in a blank, which the line comparison may trim.
+tamrik_add_fatal_test(NAME hadron_fatal_nucnuc_no_ids COMMAND blocks_fatal_driver nucnuc_no_ids
+  RANKS 2 STATUS 1 FIRST_LINE_REGEX "^OOOPS!! Don't know what to do with all theses propagators[.][.][.][.] ?$" STREAM stderr)

@@ -421,4 +421,57 @@ private:
   T* F_ = nullptr;
 };
 
+// An owning array of any rank: resize(extents) gives rank extents.size()
+// and the product of the extents as elements, row-major (last index
+// fastest). Indexing takes one index per rank; another count is misuse.
+template <class T>
+class multiNd {
+public:
+  multiNd() = default;
+  explicit multiNd(const multi1d<int>& extents) { resize(extents); }
+
+  void resize(const multi1d<int>& extents) {
+    long long n = 1;
+    for (int i = 0; i < extents.size(); ++i) {
+      if (extents[i] < 0) {
+        Internal::arrayAllocFailure("Unable to new memory in multiNd::resize()\n");
+      }
+      n *= extents[i];
+      if (n > std::numeric_limits<int>::max()) {
+        Internal::arrayAllocFailure("Unable to new memory in multiNd::resize()\n");
+      }
+    }
+    multi1d<T> data(static_cast<int>(n));
+    extents_ = extents;
+    F_ = std::move(data);
+  }
+
+  T& operator[](const multi1d<int>& index) { return F_[offset(index)]; }
+  const T& operator[](const multi1d<int>& index) const { return F_[offset(index)]; }
+  T& getElem(const multi1d<int>& index) { return F_[offset(index)]; }
+  const T& getElem(const multi1d<int>& index) const { return F_[offset(index)]; }
+
+  int rank() const { return extents_.size(); }
+  int size() const { return F_.size(); }
+  int size(int dim) const { return extents_[dim]; }
+  const multi1d<int>& extents() const { return extents_; }
+  T* data() { return F_.data(); }
+  const T* data() const { return F_.data(); }
+
+private:
+  int offset(const multi1d<int>& index) const {
+    if (index.size() != extents_.size()) {
+      Internal::arrayMisuse("multiNd: improper rank of array indices\n");
+    }
+    int k = 0;
+    for (int i = 0; i < index.size(); ++i) {
+      k = k * extents_[i] + index[i];
+    }
+    return k;
+  }
+
+  multi1d<int> extents_;
+  multi1d<T> F_;
+};
+
 } // namespace Fenn

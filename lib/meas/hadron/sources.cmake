@@ -13,6 +13,20 @@ target_sources(tamriklib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/no_spin_insertion.cpp
   ${CMAKE_CURRENT_LIST_DIR}/simple_spin_insertion.cpp
   ${CMAKE_CURRENT_LIST_DIR}/spin_insertion_aggregate.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/stoch_var.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/barcomp_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/qqq_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/qqbar_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BuildingBlocks_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/formfac_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/npr_vertex_w.cpp
 )
 # The meson site pass must vectorise at every optimisation level.
 set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/meson_kernel.cpp PROPERTIES COMPILE_OPTIONS "-fvect-cost-model=dynamic")
+
+# The block measurements over these kernels (QQQ, QQBAR, QQQ_NUCNUC).
+target_sources(tamriklib PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/../inline/hadron/inline_blocks_common.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../inline/hadron/inline_qqq_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../inline/hadron/inline_qqqNucNuc_w.cpp
+)

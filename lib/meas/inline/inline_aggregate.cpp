@@ -6,6 +6,8 @@
 #include "meas/inline/hadron/inline_hadron_aggregate.h"
 #include "meas/inline/hadron/inline_make_source_ferm_w.h"
 #include "meas/inline/hadron/inline_make_source_w.h"
+#include "meas/inline/hadron/inline_qqqNucNuc_w.h"
+#include "meas/inline/hadron/inline_qqq_w.h"
 #include "meas/inline/io/inline_io_aggregate.h"
 #include "meas/inline/schrfun/inline_schrfun_aggregate_w.h"
 #include "meas/inline/smear/inline_smear_aggregate.h"
@@ -32,6 +34,9 @@ bool registerAll() {
   success = InlineIOAggregateEnv::registerAll() && success;
   success = InlineEigAggregateEnv::registerAll() && success;
   success = InlineSchrFunAggregateEnv::registerAll() && success;
+  success = InlineQQQEnv::registerAll() && success;
+  success = InlineQQbarEnv::registerAll() && success;
+  success = InlineQQQNucNucEnv::registerAll() && success;
   registered = true;
   return success;
 }

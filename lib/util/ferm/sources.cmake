@@ -6,6 +6,7 @@ target_sources(tamriklib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/symtensor.cpp
   ${CMAKE_CURRENT_LIST_DIR}/etensor.cpp
   ${CMAKE_CURRENT_LIST_DIR}/stag_flavor_ops.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/diractodr.cpp
 )
 # Column slicing between propagators, fermions and colour vectors.
 target_sources(tamriklib PRIVATE ${CMAKE_CURRENT_LIST_DIR}/transf.cpp)

@@ -4,7 +4,7 @@
 set(_hadron_tests ${CMAKE_CURRENT_LIST_DIR})
 
 # name, then the timeout in seconds: each on 1, 2 and 4 nodes.
-foreach(entry mesons|180 baryons|240 currents|180 static|180 gauge|180 spin_insertion|120)
+foreach(entry mesons|180 baryons|240 currents|180 static|180 gauge|180 spin_insertion|120 blocks|300 threept|300 blocks_meas|300)
   string(REPLACE "|" ";" parts "${entry}")
   list(GET parts 0 name)
   list(GET parts 1 timeout)
@@ -48,3 +48,33 @@ tamrik_add_gtest(NAME hadron_baryon_fused
   SOURCES ${_hadron_tests}/baryon_fused_test.cpp
   LIBS tamrik_physics_fixture fenn_test_main
   RANKS 1 2 4 TIMEOUT 240)
+# The three-point tests check the building-block footer's CRC with zlib.
+find_package(ZLIB REQUIRED)
+target_link_libraries(hadron_threept PRIVATE ZLIB::ZLIB)
+
+# Refused inputs of the block and three-point kernels.
+add_executable(blocks_fatal_driver ${_hadron_tests}/blocks_fatal_driver.cpp)
+target_link_libraries(blocks_fatal_driver PRIVATE tamriklib fenn_test_fixtures)
+function(_blocks_fatal case line)
+  tamrik_add_fatal_test(NAME hadron_fatal_${case} COMMAND blocks_fatal_driver ${case}
+    RANKS 2 STATUS 1 FIRST_LINE_REGEX "${_hadron_prefix}${line}$")
+endfunction()
+_blocks_fatal(stoch_var_one "stoch_var: 1 samples give no error estimate; at least 2 are needed")
+_blocks_fatal(bb_too_many_paths "BuildingBlocks: [0-9]+ or more link paths do not fit the footer's 16-bit path count; lower max_links \\(6\\)")
+_blocks_fatal(bb_time_range "BuildingBlocks: time range 0..8 is not within the 8 slices")
+_blocks_fatal(qqq_table_size "compute_qqq: the block table is 1 x 7, the projection needs 1 momenta x 8 slices")
+_blocks_fatal(barcomp_rank "convertBarcomp: the correlator array has rank 5, 7 is needed")
+_blocks_fatal(formfac_read_count "read\\(FormFac\\): bad or missing count of insertions")
+tamrik_add_fatal_test(NAME hadron_fatal_formfac_magic COMMAND blocks_fatal_driver formfac_magic
+  RANKS 2 STATUS 1 FIRST_LINE "read(FormFac_momenta_t): magic number invalid" STREAM stderr)
+foreach(entry "qqq_version|Input parameter version 3 unsupported."
+              "qqq_two_ids|Error on input params - expecting 3 buffers")
+  string(REPLACE "|" ";" parts "${entry}")
+  list(GET parts 0 case)
+  list(GET parts 1 line)
+  tamrik_add_fatal_test(NAME hadron_fatal_${case} COMMAND blocks_fatal_driver ${case}
+    RANKS 2 STATUS 1 FIRST_LINE "${line}" STREAM stderr)
+endforeach()
+# The message ends in a blank, which the line comparison may trim.
+tamrik_add_fatal_test(NAME hadron_fatal_nucnuc_no_ids COMMAND blocks_fatal_driver nucnuc_no_ids
+  RANKS 2 STATUS 1 FIRST_LINE_REGEX "^OOOPS!! Don't know what to do with all theses propagators[.][.][.][.] ?$" STREAM stderr)

@@ -50,8 +50,7 @@ void paranoia(Fenn::XMLReader& paramtop, const char* record) {
 
 // One fermact query of getMass and getFermActBoundary: the group parsed
 // again and its element opened; failures are reported and passed on.
-template <class F>
-auto lookIntoFermAct(const GroupXML_t& fermact, F&& look) {
+template <class F> auto lookIntoFermAct(const GroupXML_t& fermact, F&& look) {
   std::istringstream is(fermact.xml);
   Fenn::XMLReader top(is);
   Fenn::XMLReader paramtop(top, fermact.path);

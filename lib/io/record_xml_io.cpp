@@ -35,7 +35,8 @@ void writeForwardProps(Fenn::XMLWriter& xml, const Fenn::multi1d<ForwardProp_t>&
 
 void requireCount(const char* record, const Fenn::multi1d<ForwardProp_t>& props, int n) {
   if (props.size() != n) {
-    FennIO::cerr << record << ": unexpected number of forward_props = " << props.size() << std::endl;
+    FennIO::cerr << record << ": unexpected number of forward_props = " << props.size()
+                 << std::endl;
     Fenn::Fenn_abort(1);
   }
 }
@@ -267,8 +268,9 @@ void readQprop(Fenn::XMLReader& file_xml, TamrikProp_t& header, Fenn::LatticePro
   read(record_xml, "/Propagator", header);
 }
 
-void readFermion(Fenn::XMLReader& file_xml, Fenn::XMLReader& record_xml, Fenn::LatticeFermion& fermion,
-                 const std::string& file, Fenn::Fenn_serialparallel_t serpar) {
+void readFermion(Fenn::XMLReader& file_xml, Fenn::XMLReader& record_xml,
+                 Fenn::LatticeFermion& fermion, const std::string& file,
+                 Fenn::Fenn_serialparallel_t serpar) {
   withFileReader("readFermion", file_xml, file, serpar,
                  [&](Fenn::FennFileReader& from) { from.read(record_xml, fermion); });
 }

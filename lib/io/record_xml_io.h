@@ -112,7 +112,8 @@ void readQprop(Fenn::XMLReader& file_xml, Fenn::XMLReader& record_xml,
 // The header from the record XML at "/Propagator".
 void readQprop(Fenn::XMLReader& file_xml, TamrikProp_t& header, Fenn::LatticePropagator& quark_prop,
                const std::string& file, Fenn::Fenn_serialparallel_t serpar);
-void readFermion(Fenn::XMLReader& file_xml, Fenn::XMLReader& record_xml, Fenn::LatticeFermion& fermion,
-                 const std::string& file, Fenn::Fenn_serialparallel_t serpar);
+void readFermion(Fenn::XMLReader& file_xml, Fenn::XMLReader& record_xml,
+                 Fenn::LatticeFermion& fermion, const std::string& file,
+                 Fenn::Fenn_serialparallel_t serpar);
 
 } // namespace Tamrik

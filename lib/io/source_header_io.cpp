@@ -117,7 +117,8 @@ void readV5(Fenn::XMLReader& xml, const std::string& path, PropSourceConst_t& he
     // would read past the array.
     if (j_decay < 0 || j_decay >= t_source.size()) {
       std::ostringstream os;
-      os << "j_decay = " << j_decay << " is outside the t_source array of length " << t_source.size();
+      os << "j_decay = " << j_decay << " is outside the t_source array of length "
+         << t_source.size();
       throw os.str();
     }
     write(converted, "version", 1);
@@ -204,7 +205,8 @@ void readV6(Fenn::XMLReader& paramtop, PropSourceConst_t& header) {
       throw std::string("t_srce not expected size");
     }
     if (header.j_decay < 0 || header.j_decay >= Nd) {
-      throw "j_decay = " + std::to_string(header.j_decay) + " is outside 0.." + std::to_string(Nd - 1);
+      throw "j_decay = " + std::to_string(header.j_decay) + " is outside 0.." +
+          std::to_string(Nd - 1);
     }
     header.t_source = t_srce[header.j_decay];
   } else if (kind == partial_wall_key) {
@@ -222,7 +224,9 @@ void readV6(Fenn::XMLReader& paramtop, PropSourceConst_t& header) {
 PropSourceConst_t::PropSourceConst_t() : j_decay(-1), t_source(-1) {}
 PropSourceSmear_t::PropSourceSmear_t() : j_decay(-1) {}
 PropSinkSmear_t::PropSinkSmear_t() : j_decay(-1) {}
-SeqSource_t::SeqSource_t() : sink_mom(Nd - 1), t_sink(-1), j_decay(-1) { sink_mom = 0; }
+SeqSource_t::SeqSource_t() : sink_mom(Nd - 1), t_sink(-1), j_decay(-1) {
+  sink_mom = 0;
+}
 
 Fenn::multi1d<int> PropSourceConst_t::getTSrce() const {
   std::istringstream is(source.xml);
@@ -276,7 +280,8 @@ void read(Fenn::XMLReader& xml, const std::string& path, PropSourceConst_t& head
       readV6(paramtop, header);
       break;
     default:
-      FennIO::cerr << "PropSourceConst parameter version " << version << " unsupported." << std::endl;
+      FennIO::cerr << "PropSourceConst parameter version " << version << " unsupported."
+                   << std::endl;
       Fenn::Fenn_abort(1);
     }
   } catch (const std::string& e) {

@@ -30,21 +30,24 @@ std::string v5source(const std::string& type, const std::string& wave, const std
 }
 
 std::string v6source(const std::string& body) {
-  return "<P><version>6</version><Source><version>1</version><SourceType>POINT_SOURCE</SourceType>" + body +
-         "</Source></P>";
+  return "<P><version>6</version><Source><version>1</version><SourceType>POINT_SOURCE</"
+         "SourceType>" +
+         body + "</Source></P>";
 }
 
 void run(const std::string& c) {
   if (c == "prop_version") {
     readDoc<Tamrik::TamrikProp_t>("<P><version>3</version></P>");
   } else if (c == "prop_boundary") {
-    readDoc<Tamrik::TamrikProp_t>("<P><version>8</version>" + action +
-                                  "<nonRelProp>false</nonRelProp><obsvP>true</obsvP><boundary>1 1 1 1</boundary></P>");
+    readDoc<Tamrik::TamrikProp_t>(
+        "<P><version>8</version>" + action +
+        "<nonRelProp>false</nonRelProp><obsvP>true</obsvP><boundary>1 1 1 1</boundary></P>");
   } else if (c == "multiprop_version") {
     readDoc<Tamrik::TamrikMultiProp_t>("<P><version>10</version></P>");
   } else if (c == "multiprop_boundary") {
-    readDoc<Tamrik::TamrikMultiProp_t>("<P><version>7</version><MultiMasses>0.1</MultiMasses>" + action +
-                                       "<nonRelProp>false</nonRelProp><boundary>1 1 1 1</boundary></P>");
+    readDoc<Tamrik::TamrikMultiProp_t>(
+        "<P><version>7</version><MultiMasses>0.1</MultiMasses>" + action +
+        "<nonRelProp>false</nonRelProp><boundary>1 1 1 1</boundary></P>");
   } else if (c == "source_version") {
     readDoc<Tamrik::PropSourceConst_t>("<P><version>7</version></P>");
   } else if (c == "source_tsrce_size") {
@@ -56,10 +59,12 @@ void run(const std::string& c) {
   } else if (c == "source_v5_wave") {
     readDoc<Tamrik::PropSourceConst_t>(v5source("POINT_SOURCE", "P_WAVE", ""));
   } else if (c == "source_v5_laplace") {
-    readDoc<Tamrik::PropSourceConst_t>(v5source(
-        "SHELL_SOURCE", "S_WAVE",
-        "<ShellSource><SourceSmearingParam><wvf_kind>GAUGE_INV_GAUSSIAN</wvf_kind><wvf_param>2</wvf_param>"
-        "<wvfIntPar>3</wvfIntPar></SourceSmearingParam><laplace_power>1</laplace_power></ShellSource>"));
+    readDoc<Tamrik::PropSourceConst_t>(
+        v5source("SHELL_SOURCE", "S_WAVE",
+                 "<ShellSource><SourceSmearingParam><wvf_kind>GAUGE_INV_GAUSSIAN</"
+                 "wvf_kind><wvf_param>2</wvf_param>"
+                 "<wvfIntPar>3</wvfIntPar></SourceSmearingParam><laplace_power>1</laplace_power></"
+                 "ShellSource>"));
   } else if (c == "source_v5_type") {
     readDoc<Tamrik::PropSourceConst_t>(v5source("MOMENTUM_VOLUME_SOURCE", "S_WAVE", ""));
   } else if (c == "source_missing_group") {
@@ -77,10 +82,12 @@ void run(const std::string& c) {
   } else if (c == "qqq_version") {
     readDoc<Tamrik::QQQBarcomp_t>("<P><version>3</version></P>");
   } else if (c == "qqq_count") {
-    readDoc<Tamrik::QQQBarcomp_t>("<P><version>2</version><Dirac_basis>true</Dirac_basis><ForwardProps>"
-                                  "</ForwardProps></P>");
+    readDoc<Tamrik::QQQBarcomp_t>(
+        "<P><version>2</version><Dirac_basis>true</Dirac_basis><ForwardProps>"
+        "</ForwardProps></P>");
   } else if (c == "qqbar_count") {
-    readDoc<Tamrik::QQbarMescomp_t>("<P><Dirac_basis>true</Dirac_basis><ForwardProps></ForwardProps></P>");
+    readDoc<Tamrik::QQbarMescomp_t>(
+        "<P><Dirac_basis>true</Dirac_basis><ForwardProps></ForwardProps></P>");
   } else if (c == "write_qprop") {
     Fenn::multi1d<int> nrow(4);
     nrow = 4;

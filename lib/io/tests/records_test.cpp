@@ -20,7 +20,9 @@
 
 namespace {
 
-template <class R> double d(const R& r) { return r.elem().elem().elem().elem(); }
+template <class R> double d(const R& r) {
+  return r.elem().elem().elem().elem();
+}
 
 template <class R> R readAt(const std::string& doc, const std::string& path) {
   std::istringstream is(doc);
@@ -60,7 +62,8 @@ int countInGroup(const Tamrik::GroupXML_t& g, const std::string& query) {
 
 const std::string wilson = "<FermionAction><FermAct>WILSON</FermAct><Kappa>0.11</Kappa>"
                            "<FermionBC><boundary>1 1 1 -1</boundary></FermionBC></FermionAction>";
-const std::string cg = "<InvertParam><invType>CG_INVERTER</invType><RsdCG>1e-8</RsdCG></InvertParam>";
+const std::string cg =
+    "<InvertParam><invType>CG_INVERTER</invType><RsdCG>1e-8</RsdCG></InvertParam>";
 
 TEST(PropSolve, EveryVersionReadsItsElements) {
   struct Case {
@@ -68,13 +71,15 @@ TEST(PropSolve, EveryVersionReadsItsElements) {
     Tamrik::QuarkSpinType spin;
     bool obsvP;
   };
-  const std::string nine_ten = "<quarkSpinType>LOWER</quarkSpinType>" + wilson + cg + "<obsvP>false</obsvP>";
+  const std::string nine_ten =
+      "<quarkSpinType>LOWER</quarkSpinType>" + wilson + cg + "<obsvP>false</obsvP>";
   const Case cases[] = {
       {"<version>9</version>", Tamrik::LOWER, false},
       {"<version>10</version>", Tamrik::LOWER, false},
   };
   for (const Case& c : cases) {
-    const auto p = readAt<Tamrik::TamrikProp_t>("<P>" + std::string(c.body) + nine_ten + "</P>", "/P");
+    const auto p =
+        readAt<Tamrik::TamrikProp_t>("<P>" + std::string(c.body) + nine_ten + "</P>", "/P");
     EXPECT_EQ(p.quarkSpinType, c.spin);
     EXPECT_EQ(p.obsvP, c.obsvP);
     EXPECT_EQ(p.fermact.id, "WILSON");
@@ -83,7 +88,8 @@ TEST(PropSolve, EveryVersionReadsItsElements) {
   }
   for (bool nonRel : {true, false}) {
     const auto p = readAt<Tamrik::TamrikProp_t>(
-        "<P><version>6</version><nonRelProp>" + std::string(nonRel ? "true" : "false") + "</nonRelProp>" +
+        "<P><version>6</version><nonRelProp>" + std::string(nonRel ? "true" : "false") +
+            "</nonRelProp>" +
             "<FermionAction><FermAct>WILSON</FermAct><Mass>0.1</Mass></FermionAction>" + cg +
             "<boundary>1 1 1 -1</boundary></P>",
         "/P");
@@ -92,17 +98,19 @@ TEST(PropSolve, EveryVersionReadsItsElements) {
   const auto v7 = readAt<Tamrik::TamrikProp_t>(
       "<P><version>7</version>" + wilson + cg + "<nonRelProp>false</nonRelProp></P>", "/P");
   EXPECT_TRUE(v7.obsvP);
-  EXPECT_THROW(readAt<Tamrik::TamrikProp_t>(
-                   "<P><version>8</version>" + wilson + "<nonRelProp>false</nonRelProp>" + cg + "</P>", "/P"),
+  EXPECT_THROW(readAt<Tamrik::TamrikProp_t>("<P><version>8</version>" + wilson +
+                                                "<nonRelProp>false</nonRelProp>" + cg + "</P>",
+                                            "/P"),
                std::string);
 }
 
 TEST(PropSolve, OldLayoutsAreRebuiltIntoAnActionGroup) {
   // Version 5: the boundary beside the action becomes its last child.
-  const auto v5 = readAt<Tamrik::TamrikProp_t>(
-      "<P><version>5</version><FermionAction><FermAct>WILSON</FermAct><Kappa>0.125</Kappa></FermionAction>" +
-          cg + "<boundary>1 1 1 -1</boundary></P>",
-      "/P");
+  const auto v5 =
+      readAt<Tamrik::TamrikProp_t>("<P><version>5</version><FermionAction><FermAct>WILSON</"
+                                   "FermAct><Kappa>0.125</Kappa></FermionAction>" +
+                                       cg + "<boundary>1 1 1 -1</boundary></P>",
+                                   "/P");
   EXPECT_EQ(v5.fermact.id, "WILSON");
   EXPECT_EQ(inGroup(v5.fermact, "/FermionAction/*[last()]/self::boundary"), "1 1 1 -1");
   const Fenn::multi1d<int> bc = Tamrik::getFermActBoundary(v5.fermact);
@@ -111,10 +119,11 @@ TEST(PropSolve, OldLayoutsAreRebuiltIntoAnActionGroup) {
   EXPECT_EQ(d(Tamrik::getMass(v5.fermact)), 0.0);
 
   // Version 4: the whole record is the action.
-  const auto v4 = readAt<Tamrik::TamrikProp_t>(
-      "<P><version>4</version><FermAct>WILSON</FermAct><Kappa>0.1</Kappa><boundary>1 1 1 1</boundary>" + cg +
-          "</P>",
-      "/P");
+  const auto v4 =
+      readAt<Tamrik::TamrikProp_t>("<P><version>4</version><FermAct>WILSON</FermAct><Kappa>0.1</"
+                                   "Kappa><boundary>1 1 1 1</boundary>" +
+                                       cg + "</P>",
+                                   "/P");
   EXPECT_EQ(v4.fermact.id, "WILSON");
   EXPECT_EQ(v4.invParam.id, "CG_INVERTER");
   for (const char* q : {"version", "Kappa", "boundary", "InvertParam"}) {
@@ -132,9 +141,10 @@ TEST(PropSolve, OldLayoutsAreRebuiltIntoAnActionGroup) {
 }
 
 TEST(PropSolve, WrittenRecordsReadBack) {
-  const auto p = readAt<Tamrik::TamrikProp_t>(
-      "<P><version>9</version><quarkSpinType>UPPER</quarkSpinType>" + wilson + cg + "<obsvP>false</obsvP></P>",
-      "/P");
+  const auto p =
+      readAt<Tamrik::TamrikProp_t>("<P><version>9</version><quarkSpinType>UPPER</quarkSpinType>" +
+                                       wilson + cg + "<obsvP>false</obsvP></P>",
+                                   "/P");
   const std::string text = written("Prop", p);
   const auto back = readAt<Tamrik::TamrikProp_t>(text, "/Prop");
   EXPECT_EQ(back.quarkSpinType, Tamrik::UPPER);
@@ -166,7 +176,8 @@ TEST(PropSolve, MassAndBoundaryOfAnActionGroup) {
   EXPECT_EQ(d(Tamrik::getMass(group("<m_q>0.05</m_q>"))), 0.05);
   EXPECT_THROW(Tamrik::getMass(group("")), std::string);
   const Fenn::multi1d<int> first = Tamrik::getFermActBoundary(
-      group("<FermState><FermionBC><boundary>1 1 1 -1</boundary></FermionBC></FermState><boundary>1 1 1 1</boundary>"));
+      group("<FermState><FermionBC><boundary>1 1 1 "
+            "-1</boundary></FermionBC></FermState><boundary>1 1 1 1</boundary>"));
   EXPECT_EQ(first[3], -1);
   EXPECT_THROW(Tamrik::getFermActBoundary(group("<Mass>0</Mass>")), std::string);
 }
@@ -186,23 +197,42 @@ TEST(SourceHeader, DecayDirectionAndSliceComeFromInsideTheGroup) {
       // t_source wins over t_srce.
       {"<version>1</version><SourceType>POINT_SOURCE</SourceType><j_decay>3</j_decay>"
        "<t_source>5</t_source><t_srce>1 2 3 7</t_srce>",
-       3, 5, {1, 2, 3, 7}},
-      {"<version>1</version><SourceType>POINT_SOURCE</SourceType><j_decay>3</j_decay><t_srce>1 2 3 7</t_srce>", 3,
-       7, {1, 2, 3, 7}},
-      {"<version>1</version><SourceType>POINT_SOURCE</SourceType><j_decay>0</j_decay><t_srce>1 2 3 7</t_srce>", 0,
-       1, {1, 2, 3, 7}},
+       3,
+       5,
+       {1, 2, 3, 7}},
+      {"<version>1</version><SourceType>POINT_SOURCE</SourceType><j_decay>3</j_decay><t_srce>1 2 3 "
+       "7</t_srce>",
+       3,
+       7,
+       {1, 2, 3, 7}},
+      {"<version>1</version><SourceType>POINT_SOURCE</SourceType><j_decay>0</j_decay><t_srce>1 2 3 "
+       "7</t_srce>",
+       0,
+       1,
+       {1, 2, 3, 7}},
       // A wall: its slice, with the other coordinates 0.
-      {"<version>1</version><SourceType>WALL_SOURCE</SourceType><j_decay>3</j_decay><t_source>6</t_source>", 3, 6,
+      {"<version>1</version><SourceType>WALL_SOURCE</SourceType><j_decay>3</j_decay><t_source>6</"
+       "t_source>",
+       3,
+       6,
        {0, 0, 0, 6}},
       // The kinds that hold neither: a partial wall's fixed coordinates, a
       // momentum volume's t_dir and slice 0.
       {"<version>1</version><SourceType>PARTIAL_WALL_SOURCE</SourceType><FixedDirs>"
-       "<elem><dir>3</dir><coord>2</coord></elem><elem><dir>0</dir><coord>1</coord></elem></FixedDirs>",
-       3, 2, {1, 0, 0, 2}},
-      {"<version>1</version><SourceType>PARTIAL_WALL_SOURCE</SourceType><FixedDirs></FixedDirs>", 3, 0,
+       "<elem><dir>3</dir><coord>2</coord></elem><elem><dir>0</dir><coord>1</coord></elem></"
+       "FixedDirs>",
+       3,
+       2,
+       {1, 0, 0, 2}},
+      {"<version>1</version><SourceType>PARTIAL_WALL_SOURCE</SourceType><FixedDirs></FixedDirs>",
+       3,
+       0,
        {0, 0, 0, 0}},
-      {"<version>1</version><SourceType>MOMENTUM_VOLUME_SOURCE</SourceType><t_dir>2</t_dir><mom>0 0 1 0</mom>", 2,
-       0, {0, 0, 0, 0}},
+      {"<version>1</version><SourceType>MOMENTUM_VOLUME_SOURCE</SourceType><t_dir>2</t_dir><mom>0 "
+       "0 1 0</mom>",
+       2,
+       0,
+       {0, 0, 0, 0}},
   };
   for (const Case& c : cases) {
     const auto h = readAt<Tamrik::PropSourceConst_t>(sourceHeader(c.group), "/Param");
@@ -210,7 +240,8 @@ TEST(SourceHeader, DecayDirectionAndSliceComeFromInsideTheGroup) {
     EXPECT_EQ(h.t_source, c.t_source) << c.group;
     const Fenn::multi1d<int> t = h.getTSrce();
     ASSERT_EQ(t.size(), 4);
-    for (int mu = 0; mu < 4; ++mu) EXPECT_EQ(t[mu], c.t_srce[mu]) << c.group << " mu=" << mu;
+    for (int mu = 0; mu < 4; ++mu)
+      EXPECT_EQ(t[mu], c.t_srce[mu]) << c.group << " mu=" << mu;
     // What the program writes, it reads back.
     const auto back = readAt<Tamrik::PropSourceConst_t>(written("PropSource", h), "/PropSource");
     EXPECT_EQ(back.source.xml, h.source.xml);
@@ -219,10 +250,11 @@ TEST(SourceHeader, DecayDirectionAndSliceComeFromInsideTheGroup) {
     EXPECT_EQ(back.t_source, h.t_source);
   }
   // The record's own top-level j_decay is not read.
-  EXPECT_THROW(readAt<Tamrik::PropSourceSmear_t>("<P><version>6</version><Source><SourceType>POINT_SOURCE"
-                                                 "</SourceType></Source><j_decay>3</j_decay></P>",
-                                                 "/P"),
-               std::string);
+  EXPECT_THROW(
+      readAt<Tamrik::PropSourceSmear_t>("<P><version>6</version><Source><SourceType>POINT_SOURCE"
+                                        "</SourceType></Source><j_decay>3</j_decay></P>",
+                                        "/P"),
+      std::string);
   // A header with no origin and no decay direction has no t_srce.
   Tamrik::PropSourceConst_t none;
   none.source.xml = "<Source><SourceType>WALL_SOURCE</SourceType></Source>";
@@ -240,19 +272,22 @@ TEST(SourceHeader, OldVersionsAreConverted) {
   EXPECT_EQ(wall.j_decay, 3);
   EXPECT_EQ(inGroup(wall.source, "/Source/version"), "1");
 
-  const auto point = readAt<Tamrik::PropSourceConst_t>(
-      "<P><version>5</version><source_type>POINT_SOURCE</source_type><wave_state>S_WAVE</wave_state>"
-      "<j_decay>3</j_decay><t_source>1 2 3 4</t_source></P>",
-      "/P");
+  const auto point =
+      readAt<Tamrik::PropSourceConst_t>("<P><version>5</version><source_type>POINT_SOURCE</"
+                                        "source_type><wave_state>S_WAVE</wave_state>"
+                                        "<j_decay>3</j_decay><t_source>1 2 3 4</t_source></P>",
+                                        "/P");
   EXPECT_EQ(point.t_source, 4);
   EXPECT_EQ(point.getTSrce()[1], 2);
 
   const auto shell = readAt<Tamrik::PropSourceConst_t>(
-      "<P><version>5</version><source_type>SHELL_SOURCE</source_type><wave_state>S_WAVE</wave_state>"
+      "<P><version>5</version><source_type>SHELL_SOURCE</source_type><wave_state>S_WAVE</"
+      "wave_state>"
       "<j_decay>3</j_decay><t_source>0 0 0 2</t_source><ShellSource><SourceSmearingParam>"
       "<wvf_kind>GAUGE_INV_GAUSSIAN</wvf_kind><wvf_param>2.0</wvf_param><wvfIntPar>5</wvfIntPar>"
       "</SourceSmearingParam><laplace_power>0</laplace_power><link_smear_fact>2.5</link_smear_fact>"
-      "<link_smear_num>1</link_smear_num><disp_length>0</disp_length><disp_dir>0</disp_dir></ShellSource></P>",
+      "<link_smear_num>1</link_smear_num><disp_length>0</disp_length><disp_dir>0</disp_dir></"
+      "ShellSource></P>",
       "/P");
   EXPECT_EQ(shell.source.id, "SHELL_SOURCE");
   EXPECT_EQ(shell.t_source, 2);
@@ -270,16 +305,18 @@ TEST(SourceHeader, OldVersionsAreConverted) {
     EXPECT_EQ(sink.j_decay, 2);
   }
   const auto sink5 = readAt<Tamrik::PropSinkSmear_t>(
-      written("PropSink", readAt<Tamrik::PropSinkSmear_t>(
-                              "<P><version>5</version><Sink><version>1</version><SinkType>POINT_SINK</SinkType>"
-                              "<j_decay>3</j_decay></Sink></P>",
-                              "/P")),
+      written("PropSink",
+              readAt<Tamrik::PropSinkSmear_t>(
+                  "<P><version>5</version><Sink><version>1</version><SinkType>POINT_SINK</SinkType>"
+                  "<j_decay>3</j_decay></Sink></P>",
+                  "/P")),
       "/PropSink");
   EXPECT_EQ(sink5.j_decay, 3);
 
-  const auto seq = readAt<Tamrik::SeqSource_t>(
-      "<P><version>1</version><seq_src>NUCL_U_UNPOL</seq_src><sink_mom>1 0 -1</sink_mom><t_sink>5</t_sink></P>",
-      "/P");
+  const auto seq =
+      readAt<Tamrik::SeqSource_t>("<P><version>1</version><seq_src>NUCL_U_UNPOL</"
+                                  "seq_src><sink_mom>1 0 -1</sink_mom><t_sink>5</t_sink></P>",
+                                  "/P");
   EXPECT_EQ(seq.seqsrc.id, "NUCL_U_UNPOL");
   EXPECT_EQ(seq.j_decay, 3);
   EXPECT_EQ(seq.t_sink, 5);
@@ -292,15 +329,19 @@ TEST(SourceHeader, OldVersionsAreConverted) {
 
 Tamrik::ForwardProp_t forwardProp(int t_source) {
   Tamrik::ForwardProp_t f;
-  f.sink_header = readAt<Tamrik::PropSinkSmear_t>(
-      "<P><version>5</version><Sink><version>1</version><SinkType>POINT_SINK</SinkType><j_decay>3</j_decay>"
-      "</Sink></P>",
-      "/P");
-  f.prop_header = readAt<Tamrik::TamrikProp_t>(
-      "<P><version>9</version><quarkSpinType>FULL</quarkSpinType>" + wilson + cg + "<obsvP>true</obsvP></P>", "/P");
+  f.sink_header =
+      readAt<Tamrik::PropSinkSmear_t>("<P><version>5</version><Sink><version>1</"
+                                      "version><SinkType>POINT_SINK</SinkType><j_decay>3</j_decay>"
+                                      "</Sink></P>",
+                                      "/P");
+  f.prop_header =
+      readAt<Tamrik::TamrikProp_t>("<P><version>9</version><quarkSpinType>FULL</quarkSpinType>" +
+                                       wilson + cg + "<obsvP>true</obsvP></P>",
+                                   "/P");
   f.source_header = readAt<Tamrik::PropSourceConst_t>(
-      sourceHeader("<version>1</version><SourceType>WALL_SOURCE</SourceType><j_decay>3</j_decay><t_source>" +
-                   std::to_string(t_source) + "</t_source>"),
+      sourceHeader(
+          "<version>1</version><SourceType>WALL_SOURCE</SourceType><j_decay>3</j_decay><t_source>" +
+          std::to_string(t_source) + "</t_source>"),
       "/Param");
   f.gauge_header = "<cfg_type>UNIT</cfg_type>\n";
   return f;
@@ -317,14 +358,17 @@ TEST(RecordXML, RecordsReadBackIntoTheSameValues) {
   // The version is not read.
   // Writers write on the primary node only; elsewhere the text is empty.
   std::string noversion = text;
-  if (!noversion.empty()) noversion.replace(noversion.find("<version>1</version>"), 20, "<version>77</version>");
+  if (!noversion.empty())
+    noversion.replace(noversion.find("<version>1</version>"), 20, "<version>77</version>");
   EXPECT_EQ(written("SinkSmear", readAt<Tamrik::ForwardProp_t>(noversion, "/SinkSmear")), text);
 
   Tamrik::SequentialSource_t s;
   s.sink_header = f.sink_header;
   s.seqsource_header = readAt<Tamrik::SeqSource_t>(
-      "<P><version>1</version><seq_src>X</seq_src><sink_mom>0 0 0</sink_mom><t_sink>4</t_sink></P>", "/P");
-  const auto sback = readAt<Tamrik::SequentialSource_t>(written("SequentialSource", s), "/SequentialSource");
+      "<P><version>1</version><seq_src>X</seq_src><sink_mom>0 0 0</sink_mom><t_sink>4</t_sink></P>",
+      "/P");
+  const auto sback =
+      readAt<Tamrik::SequentialSource_t>(written("SequentialSource", s), "/SequentialSource");
   EXPECT_EQ(sback.forward_props.size(), 0);
   s.forward_props.resize(2);
   s.forward_props[0] = forwardProp(1);
@@ -351,7 +395,8 @@ TEST(RecordXML, RecordsReadBackIntoTheSameValues) {
   Tamrik::MakeSourceProp_t m;
   m.source_header = f.source_header;
   m.seedP = true;
-  for (int i = 0; i < 4; ++i) m.seed.elem().elem().elem(i).elem() = 10 + i;
+  for (int i = 0; i < 4; ++i)
+    m.seed.elem().elem().elem(i).elem() = 10 + i;
   const auto mback = readAt<Tamrik::MakeSourceProp_t>(written("MakeSource", m), "/MakeSource");
   ASSERT_TRUE(mback.seedP);
   EXPECT_EQ(mback.seed.elem().elem().elem(3).elem(), 13);
@@ -368,7 +413,8 @@ TEST(RecordXML, RecordsReadBackIntoTheSameValues) {
 
 TEST(RecordXML, BlockRecords) {
   Tamrik::QQQBarcomp_t q;
-  for (int i = 0; i < 3; ++i) q.forward_props[i] = forwardProp(i);
+  for (int i = 0; i < 3; ++i)
+    q.forward_props[i] = forwardProp(i);
   Fenn::XMLBufferWriter out;
   push(out, "QQQ");
   Tamrik::write(out, ".", q);

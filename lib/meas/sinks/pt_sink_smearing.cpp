@@ -12,7 +12,9 @@ namespace PointQuarkSinkSmearingEnv {
 
 const std::string name = "POINT_SINK";
 
-SourceParams::Steps stepsOf(const Params& p) { return {nullptr, &p.quark_displacement, true, PLUS}; }
+SourceParams::Steps stepsOf(const Params& p) {
+  return {nullptr, &p.quark_displacement, true, PLUS};
+}
 
 namespace {
 
@@ -24,33 +26,22 @@ template <class T>
 QuarkSourceSink<T>* create(Fenn::XMLReader& xml, const std::string& path,
                            const Fenn::multi1d<Fenn::LatticeColorMatrix>& u) {
   const char* banner = std::is_same_v<T, Fenn::LatticeFermion> ? nullptr : "Point sink";
-  return new SinkSmear<T>(Params(xml, path), u, name, ": Caught Exception in displacement: ", banner);
+  return new SinkSmear<T>(Params(xml, path), u, name,
+                          ": Caught Exception in displacement: ", banner);
 }
 
 } // namespace
 
 bool registerAll() {
-  if (registered) {
-    return true;
-  }
-  bool success = true;
-  success = LinkSmearingEnv::registerAll() && success;
-  success = QuarkDisplacementEnv::registerAll() && success;
-  success = ThePropSinkSmearingFactory::Instance().registerObject(name, create<Fenn::LatticePropagator>) && success;
-  success = TheStagPropSinkSmearingFactory::Instance().registerObject(name, create<Fenn::LatticeStaggeredPropagator>) &&
-            success;
-  success = TheFermSinkSmearingFactory::Instance().registerObject(name, create<Fenn::LatticeFermion>) && success;
-  registered = true;
-  return success;
+  return SourceParams::registerSmearing(
+      registered, name, {LinkSmearingEnv::registerAll, QuarkDisplacementEnv::registerAll},
+      create<Fenn::LatticePropagator>, create<Fenn::LatticeStaggeredPropagator>,
+      create<Fenn::LatticeFermion>);
 }
 
 Params::Params(Fenn::XMLReader& xml, const std::string& path) {
   Fenn::XMLReader paramtop(xml, path);
-  int version = 0;
-  Fenn::read(paramtop, "version", version);
-  if (version != 1 && version != 2) {
-    SourceParams::unsupportedVersion(version);
-  }
+  const int version = SourceParams::readVersion(paramtop, 1, 2);
   quark_displacement = SourceParams::readDisplacement(paramtop, version);
   link_smearing = SourceParams::readLinkSmearing(paramtop);
 }
@@ -69,7 +60,8 @@ void Params::writeXML(Fenn::XMLWriter& xml, const std::string& path) const {
 void read(Fenn::XMLReader& xml, const std::string& path, PointQuarkSinkSmearingEnv::Params& param) {
   param = PointQuarkSinkSmearingEnv::Params(xml, path);
 }
-void write(Fenn::XMLWriter& xml, const std::string& path, const PointQuarkSinkSmearingEnv::Params& param) {
+void write(Fenn::XMLWriter& xml, const std::string& path,
+           const PointQuarkSinkSmearingEnv::Params& param) {
   param.writeXML(xml, path);
 }
 

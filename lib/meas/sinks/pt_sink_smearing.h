@@ -30,6 +30,7 @@ struct Params {
 } // namespace PointQuarkSinkSmearingEnv
 
 void read(Fenn::XMLReader& xml, const std::string& path, PointQuarkSinkSmearingEnv::Params& param);
-void write(Fenn::XMLWriter& xml, const std::string& path, const PointQuarkSinkSmearingEnv::Params& param);
+void write(Fenn::XMLWriter& xml, const std::string& path,
+           const PointQuarkSinkSmearingEnv::Params& param);
 
 } // namespace Tamrik

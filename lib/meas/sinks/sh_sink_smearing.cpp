@@ -34,29 +34,18 @@ QuarkSourceSink<T>* create(Fenn::XMLReader& xml, const std::string& path,
 } // namespace
 
 bool registerAll() {
-  if (registered) {
-    return true;
-  }
-  bool success = true;
-  success = LinkSmearingEnv::registerAll() && success;
-  success = QuarkSmearingEnv::registerAll() && success;
-  success = QuarkDisplacementEnv::registerAll() && success;
-  success = ThePropSinkSmearingFactory::Instance().registerObject(name, create<Fenn::LatticePropagator>) && success;
-  success = TheStagPropSinkSmearingFactory::Instance().registerObject(name, create<Fenn::LatticeStaggeredPropagator>) &&
-            success;
-  success = TheFermSinkSmearingFactory::Instance().registerObject(name, create<Fenn::LatticeFermion>) && success;
-  registered = true;
-  return success;
+  return SourceParams::registerSmearing(
+      registered, name,
+      {LinkSmearingEnv::registerAll, QuarkSmearingEnv::registerAll,
+       QuarkDisplacementEnv::registerAll},
+      create<Fenn::LatticePropagator>, create<Fenn::LatticeStaggeredPropagator>,
+      create<Fenn::LatticeFermion>);
 }
 
 Params::Params(Fenn::XMLReader& xml, const std::string& path) {
   Fenn::XMLReader paramtop(xml, path);
-  int version = 0;
-  Fenn::read(paramtop, "version", version);
+  const int version = SourceParams::readVersion(paramtop, 1, 3);
   quark_smear_firstP = true;
-  if (version < 1 || version > 3) {
-    SourceParams::unsupportedVersion(version);
-  }
   if (version == 3) {
     Fenn::read(paramtop, "quark_smear_firstP", quark_smear_firstP);
   }
@@ -81,7 +70,8 @@ void Params::writeXML(Fenn::XMLWriter& xml, const std::string& path) const {
 void read(Fenn::XMLReader& xml, const std::string& path, ShellQuarkSinkSmearingEnv::Params& param) {
   param = ShellQuarkSinkSmearingEnv::Params(xml, path);
 }
-void write(Fenn::XMLWriter& xml, const std::string& path, const ShellQuarkSinkSmearingEnv::Params& param) {
+void write(Fenn::XMLWriter& xml, const std::string& path,
+           const ShellQuarkSinkSmearingEnv::Params& param) {
   param.writeXML(xml, path);
 }
 

@@ -33,6 +33,7 @@ struct Params {
 } // namespace ShellQuarkSinkSmearingEnv
 
 void read(Fenn::XMLReader& xml, const std::string& path, ShellQuarkSinkSmearingEnv::Params& param);
-void write(Fenn::XMLWriter& xml, const std::string& path, const ShellQuarkSinkSmearingEnv::Params& param);
+void write(Fenn::XMLWriter& xml, const std::string& path,
+           const ShellQuarkSinkSmearingEnv::Params& param);
 
 } // namespace Tamrik

@@ -1,5 +1,6 @@
 #include "meas/sinks/sink_smearing_aggregate.h"
 
+#include "init/objfactory.h"
 #include "meas/sinks/pt_sink_smearing.h"
 #include "meas/sinks/sh_sink_smearing.h"
 
@@ -10,14 +11,8 @@ bool registered = false;
 }
 
 bool registerAll() {
-  if (registered) {
-    return true;
-  }
-  bool success = true;
-  success = PointQuarkSinkSmearingEnv::registerAll() && success;
-  success = ShellQuarkSinkSmearingEnv::registerAll() && success;
-  registered = true;
-  return success;
+  return registerAllOf(
+      registered, {PointQuarkSinkSmearingEnv::registerAll, ShellQuarkSinkSmearingEnv::registerAll});
 }
 
 } // namespace Tamrik::QuarkSinkSmearingEnv

@@ -55,30 +55,14 @@ void check(const Params& p) {
   // A block size below 1 has no remainder; an N below 1 no roots of unity.
   for (int k = 0; k < Nd - 1; ++k) {
     if (p.spatial_mask_size[k] < 1) {
-      refuse(": spatial_mask_size[" + std::to_string(k) + "] = " + std::to_string(p.spatial_mask_size[k]) +
-             " must be at least 1");
+      refuse(": spatial_mask_size[" + std::to_string(k) +
+             "] = " + std::to_string(p.spatial_mask_size[k]) + " must be at least 1");
     }
   }
   if (p.N < 1) {
     refuse(": N = " + std::to_string(p.N) + " must be at least 1");
   }
   SourceParams::checkTimeSlice(name, p.j_decay, p.t_source);
-}
-
-class SourceConst : public QuarkSourceConstruction<Fenn::LatticeFermion> {
-public:
-  explicit SourceConst(const Params& p) : params(p) {}
-
-  Fenn::LatticeFermion operator()(const Fenn::multi1d<Fenn::LatticeColorMatrix>&) const override {
-    return dilutedSource(params);
-  }
-
-private:
-  Params params;
-};
-
-QuarkSourceConstruction<Fenn::LatticeFermion>* createFerm(Fenn::XMLReader& xml, const std::string& path) {
-  return new SourceConst(Params(xml, path));
 }
 
 } // namespace
@@ -120,12 +104,14 @@ Fenn::LatticeFermion dilutedSource(const Params& params) {
     Fenn::LatticeBoolean sel = true;
     for (int k = 0; k < Nd - 1; ++k) {
       Fenn::LatticeBoolean match =
-          Fenn::Layout::latticeCoordinate(d[k]) % params.spatial_mask_size[k] == params.spatial_mask[m][k];
+          Fenn::Layout::latticeCoordinate(d[k]) % params.spatial_mask_size[k] ==
+          params.spatial_mask[m][k];
       sel = sel && match;
     }
     mask = mask | sel;
   }
-  Fenn::LatticeBoolean on_slice = Fenn::Layout::latticeCoordinate(params.j_decay) == params.t_source;
+  Fenn::LatticeBoolean on_slice =
+      Fenn::Layout::latticeCoordinate(params.j_decay) == params.t_source;
   mask = mask && on_slice;
   Fenn::LatticeFermion nothing = Fenn::zero;
   Fenn::LatticeFermion result = Fenn::where(mask, kept, nothing);
@@ -134,24 +120,22 @@ Fenn::LatticeFermion dilutedSource(const Params& params) {
   return result;
 }
 
+// The gauge field plays no part.
+Fenn::LatticeFermion fromGauge(const Params& params,
+                               const Fenn::multi1d<Fenn::LatticeColorMatrix>&) {
+  return dilutedSource(params);
+}
+
 bool registerAll() {
-  if (registered) {
-    return true;
-  }
-  const bool success = TheFermSourceConstructionFactory::Instance().registerObject(name, createFerm);
-  registered = true;
-  return success;
+  return registerOnce(registered, TheFermSourceConstructionFactory::Instance(), name,
+                      createSourceConst<Fenn::LatticeFermion, Params, fromGauge>);
 }
 
 Params::Params() : N(0), j_decay(-1), t_source(-1) {}
 
 Params::Params(Fenn::XMLReader& xml, const std::string& path) {
   Fenn::XMLReader paramtop(xml, path);
-  int version = 0;
-  Fenn::read(paramtop, "version", version);
-  if (version != 1) {
-    SourceParams::unsupportedVersion(version);
-  }
+  SourceParams::readVersion(paramtop, 1, 1);
   Fenn::read(paramtop, "ran_seed", ran_seed);
   Fenn::read(paramtop, "N", N);
   Fenn::read(paramtop, "j_decay", j_decay);
@@ -182,10 +166,12 @@ void Params::writeXML(Fenn::XMLWriter& xml, const std::string& path) const {
 
 } // namespace DiluteZNQuarkSourceConstEnv
 
-void read(Fenn::XMLReader& xml, const std::string& path, DiluteZNQuarkSourceConstEnv::Params& param) {
+void read(Fenn::XMLReader& xml, const std::string& path,
+          DiluteZNQuarkSourceConstEnv::Params& param) {
   param = DiluteZNQuarkSourceConstEnv::Params(xml, path);
 }
-void write(Fenn::XMLWriter& xml, const std::string& path, const DiluteZNQuarkSourceConstEnv::Params& param) {
+void write(Fenn::XMLWriter& xml, const std::string& path,
+           const DiluteZNQuarkSourceConstEnv::Params& param) {
   param.writeXML(xml, path);
 }
 

@@ -41,7 +41,9 @@ Fenn::LatticeFermion dilutedSource(const Params& params);
 
 } // namespace DiluteZNQuarkSourceConstEnv
 
-void read(Fenn::XMLReader& xml, const std::string& path, DiluteZNQuarkSourceConstEnv::Params& param);
-void write(Fenn::XMLWriter& xml, const std::string& path, const DiluteZNQuarkSourceConstEnv::Params& param);
+void read(Fenn::XMLReader& xml, const std::string& path,
+          DiluteZNQuarkSourceConstEnv::Params& param);
+void write(Fenn::XMLWriter& xml, const std::string& path,
+           const DiluteZNQuarkSourceConstEnv::Params& param);
 
 } // namespace Tamrik

@@ -37,77 +37,58 @@ bool sameMomentum(const Fenn::multi1d<int>& a, const Fenn::multi1d<int>& b) {
   return true;
 }
 
-class SourceConst : public QuarkSourceConstruction<Fenn::LatticePropagator> {
-public:
-  explicit SourceConst(const Params& p) : params(p) {}
-
-  Fenn::LatticePropagator operator()(const Fenn::multi1d<Fenn::LatticeColorMatrix>&) const override {
-    FennIO::cout << "MomWall source" << std::endl;
-    const int t_dir = params.t_dir;
-    if (t_dir < 0 || t_dir >= Nd) {
-      Fenn::Fenn_error_exit("dimension out of bounds");
-    }
-    Fenn::multi1d<int> q(Nd - 1);
-    int mom2 = 0;
-    for (int mu = 0, k = 0; mu < Nd; ++mu) {
-      if (mu != t_dir) {
-        q[k] = params.mom[mu];
-        mom2 += q[k] * q[k];
-        ++k;
-      }
-    }
-    SftMom phases(mom2, true, t_dir);
-    q = phases.canonicalOrder(q);
-
-    Fenn::LatticePropagator result;
-    const double p0 =
-        (twopi * static_cast<double>(params.mom[t_dir])) / static_cast<double>(Fenn::Layout::lattSize()[t_dir]);
-    Fenn::LatticeReal x_t = Fenn::Layout::latticeCoordinate(t_dir);
-    Fenn::LatticeReal ph = Fenn::cos(x_t * p0);
-    for (int c = 0; c < Nc; ++c) {
-      for (int s = 0; s < Ns; ++s) {
-        Fenn::LatticeFermion chi;
-        boxfil(chi, c, s);
-        chi = chi * ph;
-        for (int m = 0; m < phases.numMomenta(); ++m) {
-          if (sameMomentum(phases.canonicalOrder(phases.momentum(m)), q)) {
-            chi = chi * phases.phaseField(m);
-          }
-        }
-        FermToProp(chi, result, c, s);
-      }
-    }
-    return result;
+Fenn::LatticePropagator momentumSource(const Params& params,
+                                       const Fenn::multi1d<Fenn::LatticeColorMatrix>&) {
+  FennIO::cout << "MomWall source" << std::endl;
+  const int t_dir = params.t_dir;
+  if (t_dir < 0 || t_dir >= Nd) {
+    Fenn::Fenn_error_exit("dimension out of bounds");
   }
+  Fenn::multi1d<int> q(Nd - 1);
+  int mom2 = 0;
+  for (int mu = 0, k = 0; mu < Nd; ++mu) {
+    if (mu != t_dir) {
+      q[k] = params.mom[mu];
+      mom2 += q[k] * q[k];
+      ++k;
+    }
+  }
+  SftMom phases(mom2, true, t_dir);
+  q = phases.canonicalOrder(q);
 
-private:
-  Params params;
-};
-
-QuarkSourceConstruction<Fenn::LatticePropagator>* createProp(Fenn::XMLReader& xml, const std::string& path) {
-  return new SourceConst(Params(xml, path));
+  Fenn::LatticePropagator result;
+  const double p0 = (twopi * static_cast<double>(params.mom[t_dir])) /
+                    static_cast<double>(Fenn::Layout::lattSize()[t_dir]);
+  Fenn::LatticeReal x_t = Fenn::Layout::latticeCoordinate(t_dir);
+  Fenn::LatticeReal ph = Fenn::cos(x_t * p0);
+  for (int c = 0; c < Nc; ++c) {
+    for (int s = 0; s < Ns; ++s) {
+      Fenn::LatticeFermion chi;
+      boxfil(chi, c, s);
+      chi = chi * ph;
+      for (int m = 0; m < phases.numMomenta(); ++m) {
+        if (sameMomentum(phases.canonicalOrder(phases.momentum(m)), q)) {
+          chi = chi * phases.phaseField(m);
+        }
+      }
+      FermToProp(chi, result, c, s);
+    }
+  }
+  return result;
 }
 
 } // namespace
 
 bool registerAll() {
-  if (registered) {
-    return true;
-  }
-  const bool success = ThePropSourceConstructionFactory::Instance().registerObject(name, createProp);
-  registered = true;
-  return success;
+  return registerOnce(registered, ThePropSourceConstructionFactory::Instance(), name,
+                      createSourceConst<Fenn::LatticePropagator, Params, momentumSource>);
 }
 
 Params::Params() : t_dir(-1) {}
 
 Params::Params(Fenn::XMLReader& xml, const std::string& path) {
   Fenn::XMLReader paramtop(xml, path);
-  int version = 0;
-  Fenn::read(paramtop, "version", version);
-  if (version != 1) {
-    SourceParams::unsupportedVersion(version);
-  }
+  SourceParams::readVersion(paramtop, 1, 1);
   Fenn::read(paramtop, "t_dir", t_dir);
   Fenn::read(paramtop, "mom", mom);
   if (mom.size() != Nd) {
@@ -126,10 +107,12 @@ void Params::writeXML(Fenn::XMLWriter& xml, const std::string& path) const {
 
 } // namespace MomWallQuarkSourceConstEnv
 
-void read(Fenn::XMLReader& xml, const std::string& path, MomWallQuarkSourceConstEnv::Params& param) {
+void read(Fenn::XMLReader& xml, const std::string& path,
+          MomWallQuarkSourceConstEnv::Params& param) {
   param = MomWallQuarkSourceConstEnv::Params(xml, path);
 }
-void write(Fenn::XMLWriter& xml, const std::string& path, const MomWallQuarkSourceConstEnv::Params& param) {
+void write(Fenn::XMLWriter& xml, const std::string& path,
+           const MomWallQuarkSourceConstEnv::Params& param) {
   param.writeXML(xml, path);
 }
 

@@ -30,6 +30,7 @@ struct Params {
 } // namespace MomWallQuarkSourceConstEnv
 
 void read(Fenn::XMLReader& xml, const std::string& path, MomWallQuarkSourceConstEnv::Params& param);
-void write(Fenn::XMLWriter& xml, const std::string& path, const MomWallQuarkSourceConstEnv::Params& param);
+void write(Fenn::XMLWriter& xml, const std::string& path,
+           const MomWallQuarkSourceConstEnv::Params& param);
 
 } // namespace Tamrik

@@ -18,64 +18,43 @@ namespace {
 
 bool registered = false;
 
-template <class T> class SourceConst : public QuarkSourceConstruction<T> {
-public:
-  explicit SourceConst(const Params& p) : params(p) {}
-
-  T operator()(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u) const override {
-    FennIO::cout << "Point source" << std::endl;
-    SourceParams::checkSourcePoint(name, params.t_srce);
-    T src;
-    try {
-      Fenn::multi1d<Fenn::LatticeColorMatrix> u_smr = u;
-      FennIO::cout << "Link smearing type = " << params.link_smearing.id << std::endl;
-      SourceParams::smearLinks(u_smr, params.link_smearing);
-      Handle<QuarkDisplacement<T>> displacement = SourceParams::makeDisplacement<T>(params.quark_displacement);
-      SourceParams::pointFill(src, params.t_srce);
-      (*displacement)(src, u_smr, MINUS);
-    } catch (const std::string& e) {
-      FennIO::cerr << name << ": Caught Exception in source construction: " << e << std::endl;
-      Fenn::Fenn_abort(1);
-    }
-    return src;
-  }
-
-private:
-  Params params;
-};
-
 template <class T>
-QuarkSourceConstruction<T>* create(Fenn::XMLReader& xml, const std::string& path) {
-  return new SourceConst<T>(Params(xml, path));
+T pointSource(const Params& params, const Fenn::multi1d<Fenn::LatticeColorMatrix>& u) {
+  FennIO::cout << "Point source" << std::endl;
+  SourceParams::checkSourcePoint(name, params.t_srce);
+  T src;
+  try {
+    Fenn::multi1d<Fenn::LatticeColorMatrix> u_smr = u;
+    FennIO::cout << "Link smearing type = " << params.link_smearing.id << std::endl;
+    SourceParams::smearLinks(u_smr, params.link_smearing);
+    Handle<QuarkDisplacement<T>> displacement =
+        SourceParams::makeDisplacement<T>(params.quark_displacement);
+    SourceParams::pointFill(src, params.t_srce);
+    (*displacement)(src, u_smr, MINUS);
+  } catch (const std::string& e) {
+    FennIO::cerr << name << ": Caught Exception in source construction: " << e << std::endl;
+    Fenn::Fenn_abort(1);
+  }
+  return src;
 }
 
 } // namespace
 
 bool registerAll() {
-  if (registered) {
-    return true;
-  }
-  bool success = true;
-  success = LinkSmearingEnv::registerAll() && success;
-  success = QuarkDisplacementEnv::registerAll() && success;
-  success = ThePropSourceConstructionFactory::Instance().registerObject(name, create<Fenn::LatticePropagator>) &&
-            success;
-  success = TheStagPropSourceConstructionFactory::Instance().registerObject(
-                name, create<Fenn::LatticeStaggeredPropagator>) &&
-            success;
-  registered = true;
-  return success;
+  return registerConstruction(
+      registered, name, {LinkSmearingEnv::registerAll, QuarkDisplacementEnv::registerAll},
+      createSourceConst<Fenn::LatticePropagator, Params, pointSource<Fenn::LatticePropagator>>,
+      createSourceConst<Fenn::LatticeStaggeredPropagator, Params,
+                        pointSource<Fenn::LatticeStaggeredPropagator>>);
 }
 
-Params::Params() : j_decay(-1), t_srce(4) { t_srce = 0; }
+Params::Params() : j_decay(-1), t_srce(4) {
+  t_srce = 0;
+}
 
 Params::Params(Fenn::XMLReader& xml, const std::string& path) {
   Fenn::XMLReader paramtop(xml, path);
-  int version = 0;
-  Fenn::read(paramtop, "version", version);
-  if (version != 1 && version != 2) {
-    SourceParams::unsupportedVersion(version);
-  }
+  const int version = SourceParams::readVersion(paramtop, 1, 2);
   quark_displacement = SourceParams::readDisplacement(paramtop, version);
   Fenn::read(paramtop, "j_decay", j_decay);
   Fenn::read(paramtop, "t_srce", t_srce);
@@ -99,7 +78,8 @@ void read(Fenn::XMLReader& xml, const std::string& path, PointQuarkSourceConstEn
   param = PointQuarkSourceConstEnv::Params(xml, path);
 }
 
-void write(Fenn::XMLWriter& xml, const std::string& path, const PointQuarkSourceConstEnv::Params& param) {
+void write(Fenn::XMLWriter& xml, const std::string& path,
+           const PointQuarkSourceConstEnv::Params& param) {
   param.writeXML(xml, path);
 }
 

@@ -34,6 +34,7 @@ struct Params {
 } // namespace PointQuarkSourceConstEnv
 
 void read(Fenn::XMLReader& xml, const std::string& path, PointQuarkSourceConstEnv::Params& param);
-void write(Fenn::XMLWriter& xml, const std::string& path, const PointQuarkSourceConstEnv::Params& param);
+void write(Fenn::XMLWriter& xml, const std::string& path,
+           const PointQuarkSourceConstEnv::Params& param);
 
 } // namespace Tamrik

@@ -10,7 +10,9 @@ namespace PointQuarkSourceSmearingEnv {
 
 const std::string name = "POINT_SOURCE";
 
-SourceParams::Steps stepsOf(const Params& p) { return {nullptr, &p.quark_displacement, true, MINUS}; }
+SourceParams::Steps stepsOf(const Params& p) {
+  return {nullptr, &p.quark_displacement, true, MINUS};
+}
 
 namespace {
 
@@ -27,29 +29,17 @@ QuarkSourceSink<T>* create(Fenn::XMLReader& xml, const std::string& path,
 } // namespace
 
 bool registerAll() {
-  if (registered) {
-    return true;
-  }
-  bool success = true;
-  success = LinkSmearingEnv::registerAll() && success;
-  success = QuarkDisplacementEnv::registerAll() && success;
-  success = ThePropSourceSmearingFactory::Instance().registerObject(name, create<Fenn::LatticePropagator>) && success;
-  success = TheStagPropSourceSmearingFactory::Instance().registerObject(name, create<Fenn::LatticeStaggeredPropagator>) &&
-            success;
-  success = TheFermSourceSmearingFactory::Instance().registerObject(name, create<Fenn::LatticeFermion>) && success;
-  registered = true;
-  return success;
+  return SourceParams::registerSmearing(
+      registered, name, {LinkSmearingEnv::registerAll, QuarkDisplacementEnv::registerAll},
+      create<Fenn::LatticePropagator>, create<Fenn::LatticeStaggeredPropagator>,
+      create<Fenn::LatticeFermion>);
 }
 
 Params::Params() : j_decay(-1) {}
 
 Params::Params(Fenn::XMLReader& xml, const std::string& path) {
   Fenn::XMLReader paramtop(xml, path);
-  int version = 0;
-  Fenn::read(paramtop, "version", version);
-  if (version != 1 && version != 2) {
-    SourceParams::unsupportedVersion(version);
-  }
+  const int version = SourceParams::readVersion(paramtop, 1, 2);
   quark_displacement = SourceParams::readDisplacement(paramtop, version);
   Fenn::read(paramtop, "j_decay", j_decay);
   link_smearing = SourceParams::readLinkSmearing(paramtop);
@@ -67,10 +57,12 @@ void Params::writeXML(Fenn::XMLWriter& xml, const std::string& path) const {
 
 } // namespace PointQuarkSourceSmearingEnv
 
-void read(Fenn::XMLReader& xml, const std::string& path, PointQuarkSourceSmearingEnv::Params& param) {
+void read(Fenn::XMLReader& xml, const std::string& path,
+          PointQuarkSourceSmearingEnv::Params& param) {
   param = PointQuarkSourceSmearingEnv::Params(xml, path);
 }
-void write(Fenn::XMLWriter& xml, const std::string& path, const PointQuarkSourceSmearingEnv::Params& param) {
+void write(Fenn::XMLWriter& xml, const std::string& path,
+           const PointQuarkSourceSmearingEnv::Params& param) {
   param.writeXML(xml, path);
 }
 

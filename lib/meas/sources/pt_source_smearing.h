@@ -30,7 +30,9 @@ struct Params {
 
 } // namespace PointQuarkSourceSmearingEnv
 
-void read(Fenn::XMLReader& xml, const std::string& path, PointQuarkSourceSmearingEnv::Params& param);
-void write(Fenn::XMLWriter& xml, const std::string& path, const PointQuarkSourceSmearingEnv::Params& param);
+void read(Fenn::XMLReader& xml, const std::string& path,
+          PointQuarkSourceSmearingEnv::Params& param);
+void write(Fenn::XMLWriter& xml, const std::string& path,
+           const PointQuarkSourceSmearingEnv::Params& param);
 
 } // namespace Tamrik

@@ -32,26 +32,27 @@ public:
 
   // Smears u_smr in place with the link smearing the group names (read at
   // "/LinkSmearing"); errors are thrown to the caller.
-  virtual void create(Fenn::multi1d<Fenn::LatticeColorMatrix>& u_smr, const GroupXML_t& link_smearing) {
+  virtual void create(Fenn::multi1d<Fenn::LatticeColorMatrix>& u_smr,
+                      const GroupXML_t& link_smearing) {
     std::istringstream is(link_smearing.xml);
     Fenn::XMLReader linktop(is);
-    Handle<LinkSmearing> smearing(
-        TheLinkSmearingFactory::Instance().createObject(link_smearing.id, linktop, "/LinkSmearing"));
+    Handle<LinkSmearing> smearing(TheLinkSmearingFactory::Instance().createObject(
+        link_smearing.id, linktop, "/LinkSmearing"));
     (*smearing)(u_smr);
   }
 };
 
 template <class T>
-using QuarkSourceSinkFactory =
-    SingletonHolder<ObjectFactory<QuarkSourceSink<T>, std::string,
-                                  Typelist<Fenn::XMLReader&,
-                                           Typelist<const std::string&,
-                                                    Typelist<const Fenn::multi1d<Fenn::LatticeColorMatrix>&,
-                                                             NullType>>>,
-                                  QuarkSourceSink<T>* (*)(Fenn::XMLReader&, const std::string&,
-                                                          const Fenn::multi1d<Fenn::LatticeColorMatrix>&),
-                                  StringFactoryError>,
-                    CreateUsingNew, DefaultLifetime, SingleThreaded>;
+using QuarkSourceSinkFactory = SingletonHolder<
+    ObjectFactory<
+        QuarkSourceSink<T>, std::string,
+        Typelist<Fenn::XMLReader&,
+                 Typelist<const std::string&,
+                          Typelist<const Fenn::multi1d<Fenn::LatticeColorMatrix>&, NullType>>>,
+        QuarkSourceSink<T>* (*)(Fenn::XMLReader&, const std::string&,
+                                const Fenn::multi1d<Fenn::LatticeColorMatrix>&),
+        StringFactoryError>,
+    CreateUsingNew, DefaultLifetime, SingleThreaded>;
 
 using ThePropSourceSmearingFactory = QuarkSourceSinkFactory<Fenn::LatticePropagator>;
 using TheStagPropSourceSmearingFactory = QuarkSourceSinkFactory<Fenn::LatticeStaggeredPropagator>;

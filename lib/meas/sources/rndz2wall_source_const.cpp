@@ -34,65 +34,46 @@ Fenn::LatticeReal halfSign() {
   return sign;
 }
 
-class SourceConst : public QuarkSourceConstruction<Fenn::LatticePropagator> {
-public:
-  explicit SourceConst(const Params& p) : params(p) {}
-
-  Fenn::LatticePropagator operator()(const Fenn::multi1d<Fenn::LatticeColorMatrix>&) const override {
-    FennIO::cout << "Rand Z2 Wall source" << std::endl;
-    SourceParams::checkTimeSlice(name, params.j_decay, params.t_source);
-    Fenn::LatticePropagator result;
-    const Fenn::LatticeReal re = halfSign();
-    const Fenn::LatticeReal im = halfSign();
-    Fenn::LatticeComplex z = Fenn::cmplx(re, im);
-    Fenn::multi1d<Fenn::LatticeColorVector> cv(Nc);
-    for (int i = 0; i < Nc; ++i) {
-      cv[i] = Fenn::zero;
-      Fenn::pokeColor(cv[i], z, i);
-    }
-    Fenn::LatticeColorVector nothing = Fenn::zero;
-    for (int j = 0; j < Nc; ++j) {
-      FennIO::cout << "color = " << j << std::endl;
-      Fenn::LatticeColorVector tmp =
-          Fenn::where(Fenn::Layout::latticeCoordinate(params.j_decay) == params.t_source, cv[j], nothing);
-      for (int k = 0; k < Ns; ++k) {
-        FennIO::cout << "spin = " << k << std::endl;
-        Fenn::LatticeFermion chi = Fenn::zero;
-        CvToFerm(tmp, chi, k);
-        FermToProp(chi, result, j, k);
-      }
-    }
-    return result;
+Fenn::LatticePropagator z2WallSource(const Params& params,
+                                     const Fenn::multi1d<Fenn::LatticeColorMatrix>&) {
+  FennIO::cout << "Rand Z2 Wall source" << std::endl;
+  SourceParams::checkTimeSlice(name, params.j_decay, params.t_source);
+  Fenn::LatticePropagator result;
+  const Fenn::LatticeReal re = halfSign();
+  const Fenn::LatticeReal im = halfSign();
+  Fenn::LatticeComplex z = Fenn::cmplx(re, im);
+  Fenn::multi1d<Fenn::LatticeColorVector> cv(Nc);
+  for (int i = 0; i < Nc; ++i) {
+    cv[i] = Fenn::zero;
+    Fenn::pokeColor(cv[i], z, i);
   }
-
-private:
-  Params params;
-};
-
-QuarkSourceConstruction<Fenn::LatticePropagator>* createProp(Fenn::XMLReader& xml, const std::string& path) {
-  return new SourceConst(Params(xml, path));
+  Fenn::LatticeColorVector nothing = Fenn::zero;
+  for (int j = 0; j < Nc; ++j) {
+    FennIO::cout << "color = " << j << std::endl;
+    Fenn::LatticeColorVector tmp = Fenn::where(
+        Fenn::Layout::latticeCoordinate(params.j_decay) == params.t_source, cv[j], nothing);
+    for (int k = 0; k < Ns; ++k) {
+      FennIO::cout << "spin = " << k << std::endl;
+      Fenn::LatticeFermion chi = Fenn::zero;
+      CvToFerm(tmp, chi, k);
+      FermToProp(chi, result, j, k);
+    }
+  }
+  return result;
 }
 
 } // namespace
 
 bool registerAll() {
-  if (registered) {
-    return true;
-  }
-  const bool success = ThePropSourceConstructionFactory::Instance().registerObject(name, createProp);
-  registered = true;
-  return success;
+  return registerOnce(registered, ThePropSourceConstructionFactory::Instance(), name,
+                      createSourceConst<Fenn::LatticePropagator, Params, z2WallSource>);
 }
 
 Params::Params() : j_decay(-1), t_source(-1) {}
 
 Params::Params(Fenn::XMLReader& xml, const std::string& path) {
   Fenn::XMLReader paramtop(xml, path);
-  int version = 0;
-  Fenn::read(paramtop, "version", version);
-  if (version != 1) {
-    SourceParams::unsupportedVersion(version);
-  }
+  SourceParams::readVersion(paramtop, 1, 1);
   Fenn::RNG::savern(ran_seed);
   Fenn::read(paramtop, "j_decay", j_decay);
   Fenn::read(paramtop, "t_source", t_source);
@@ -109,10 +90,12 @@ void Params::writeXML(Fenn::XMLWriter& xml, const std::string& path) const {
 
 } // namespace RandZ2WallQuarkSourceConstEnv
 
-void read(Fenn::XMLReader& xml, const std::string& path, RandZ2WallQuarkSourceConstEnv::Params& param) {
+void read(Fenn::XMLReader& xml, const std::string& path,
+          RandZ2WallQuarkSourceConstEnv::Params& param) {
   param = RandZ2WallQuarkSourceConstEnv::Params(xml, path);
 }
-void write(Fenn::XMLWriter& xml, const std::string& path, const RandZ2WallQuarkSourceConstEnv::Params& param) {
+void write(Fenn::XMLWriter& xml, const std::string& path,
+           const RandZ2WallQuarkSourceConstEnv::Params& param) {
   param.writeXML(xml, path);
 }
 

@@ -31,7 +31,9 @@ struct Params {
 
 } // namespace RandZ2WallQuarkSourceConstEnv
 
-void read(Fenn::XMLReader& xml, const std::string& path, RandZ2WallQuarkSourceConstEnv::Params& param);
-void write(Fenn::XMLWriter& xml, const std::string& path, const RandZ2WallQuarkSourceConstEnv::Params& param);
+void read(Fenn::XMLReader& xml, const std::string& path,
+          RandZ2WallQuarkSourceConstEnv::Params& param);
+void write(Fenn::XMLWriter& xml, const std::string& path,
+           const RandZ2WallQuarkSourceConstEnv::Params& param);
 
 } // namespace Tamrik

@@ -19,74 +19,54 @@ namespace {
 
 bool registered = false;
 
-template <class T> class SourceConst : public QuarkSourceConstruction<T> {
-public:
-  explicit SourceConst(const Params& p) : params(p) {}
-
-  T operator()(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u) const override {
-    FennIO::cout << "Shell source" << std::endl;
-    SourceParams::checkSourcePoint(name, params.t_srce);
-    T src;
-    try {
-      Fenn::multi1d<Fenn::LatticeColorMatrix> u_smr = u;
-      FennIO::cout << "Link smearing type = " << params.link_smearing.id << std::endl;
-      SourceParams::smearLinks(u_smr, params.link_smearing);
-      FennIO::cout << "Quark smearing type = " << params.quark_smearing.id << std::endl;
-      Handle<QuarkSmearing<T>> smearing = SourceParams::makeQuarkSmearing<T>(params.quark_smearing);
-      FennIO::cout << "Displacement type = " << params.quark_displacement.id << std::endl;
-      Handle<QuarkDisplacement<T>> displacement = SourceParams::makeDisplacement<T>(params.quark_displacement);
-      SourceParams::pointFill(src, params.t_srce);
-      if (params.quark_smear_lastP) {
-        (*displacement)(src, u_smr, MINUS);
-        (*smearing)(src, u_smr);
-      } else {
-        (*smearing)(src, u_smr);
-        (*displacement)(src, u_smr, MINUS);
-      }
-    } catch (const std::string& e) {
-      FennIO::cerr << name << ": Caught Exception smearing: " << e << std::endl;
-      Fenn::Fenn_abort(1);
-    }
-    return src;
-  }
-
-private:
-  Params params;
-};
-
 template <class T>
-QuarkSourceConstruction<T>* create(Fenn::XMLReader& xml, const std::string& path) {
-  return new SourceConst<T>(Params(xml, path));
+T shellSource(const Params& params, const Fenn::multi1d<Fenn::LatticeColorMatrix>& u) {
+  FennIO::cout << "Shell source" << std::endl;
+  SourceParams::checkSourcePoint(name, params.t_srce);
+  T src;
+  try {
+    Fenn::multi1d<Fenn::LatticeColorMatrix> u_smr = u;
+    FennIO::cout << "Link smearing type = " << params.link_smearing.id << std::endl;
+    SourceParams::smearLinks(u_smr, params.link_smearing);
+    FennIO::cout << "Quark smearing type = " << params.quark_smearing.id << std::endl;
+    Handle<QuarkSmearing<T>> smearing = SourceParams::makeQuarkSmearing<T>(params.quark_smearing);
+    FennIO::cout << "Displacement type = " << params.quark_displacement.id << std::endl;
+    Handle<QuarkDisplacement<T>> displacement =
+        SourceParams::makeDisplacement<T>(params.quark_displacement);
+    SourceParams::pointFill(src, params.t_srce);
+    if (params.quark_smear_lastP) {
+      (*displacement)(src, u_smr, MINUS);
+      (*smearing)(src, u_smr);
+    } else {
+      (*smearing)(src, u_smr);
+      (*displacement)(src, u_smr, MINUS);
+    }
+  } catch (const std::string& e) {
+    FennIO::cerr << name << ": Caught Exception smearing: " << e << std::endl;
+    Fenn::Fenn_abort(1);
+  }
+  return src;
 }
 
 } // namespace
 
 bool registerAll() {
-  if (registered) {
-    return true;
-  }
-  bool success = true;
-  success = LinkSmearingEnv::registerAll() && success;
-  success = QuarkSmearingEnv::registerAll() && success;
-  success = QuarkDisplacementEnv::registerAll() && success;
-  success = ThePropSourceConstructionFactory::Instance().registerObject(name, create<Fenn::LatticePropagator>) &&
-            success;
-  success = TheStagPropSourceConstructionFactory::Instance().registerObject(
-                name, create<Fenn::LatticeStaggeredPropagator>) &&
-            success;
-  registered = true;
-  return success;
+  return registerConstruction(
+      registered, name,
+      {LinkSmearingEnv::registerAll, QuarkSmearingEnv::registerAll,
+       QuarkDisplacementEnv::registerAll},
+      createSourceConst<Fenn::LatticePropagator, Params, shellSource<Fenn::LatticePropagator>>,
+      createSourceConst<Fenn::LatticeStaggeredPropagator, Params,
+                        shellSource<Fenn::LatticeStaggeredPropagator>>);
 }
 
-Params::Params() : quark_smear_lastP(true), j_decay(-1), t_srce(4) { t_srce = 0; }
+Params::Params() : quark_smear_lastP(true), j_decay(-1), t_srce(4) {
+  t_srce = 0;
+}
 
 Params::Params(Fenn::XMLReader& xml, const std::string& path) : quark_smear_lastP(true) {
   Fenn::XMLReader paramtop(xml, path);
-  int version = 0;
-  Fenn::read(paramtop, "version", version);
-  if (version < 1 || version > 3) {
-    SourceParams::unsupportedVersion(version);
-  }
+  const int version = SourceParams::readVersion(paramtop, 1, 3);
   if (version == 3) {
     Fenn::read(paramtop, "quark_smear_lastP", quark_smear_lastP);
   }
@@ -116,7 +96,8 @@ void read(Fenn::XMLReader& xml, const std::string& path, ShellQuarkSourceConstEn
   param = ShellQuarkSourceConstEnv::Params(xml, path);
 }
 
-void write(Fenn::XMLWriter& xml, const std::string& path, const ShellQuarkSourceConstEnv::Params& param) {
+void write(Fenn::XMLWriter& xml, const std::string& path,
+           const ShellQuarkSourceConstEnv::Params& param) {
   param.writeXML(xml, path);
 }
 

@@ -37,6 +37,7 @@ struct Params {
 } // namespace ShellQuarkSourceConstEnv
 
 void read(Fenn::XMLReader& xml, const std::string& path, ShellQuarkSourceConstEnv::Params& param);
-void write(Fenn::XMLWriter& xml, const std::string& path, const ShellQuarkSourceConstEnv::Params& param);
+void write(Fenn::XMLWriter& xml, const std::string& path,
+           const ShellQuarkSourceConstEnv::Params& param);
 
 } // namespace Tamrik

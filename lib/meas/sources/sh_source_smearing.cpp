@@ -24,36 +24,26 @@ template <class T> using SourceSmearing = SourceParams::Smearing<T, Params>;
 template <class T>
 QuarkSourceSink<T>* create(Fenn::XMLReader& xml, const std::string& path,
                            const Fenn::multi1d<Fenn::LatticeColorMatrix>& u) {
-  return new SourceSmearing<T>(Params(xml, path), u, name, ": Caught Exception smearing: ", nullptr);
+  return new SourceSmearing<T>(Params(xml, path), u, name,
+                               ": Caught Exception smearing: ", nullptr);
 }
 
 } // namespace
 
 bool registerAll() {
-  if (registered) {
-    return true;
-  }
-  bool success = true;
-  success = LinkSmearingEnv::registerAll() && success;
-  success = QuarkSmearingEnv::registerAll() && success;
-  success = QuarkDisplacementEnv::registerAll() && success;
-  success = ThePropSourceSmearingFactory::Instance().registerObject(name, create<Fenn::LatticePropagator>) && success;
-  success = TheStagPropSourceSmearingFactory::Instance().registerObject(name, create<Fenn::LatticeStaggeredPropagator>) &&
-            success;
-  success = TheFermSourceSmearingFactory::Instance().registerObject(name, create<Fenn::LatticeFermion>) && success;
-  registered = true;
-  return success;
+  return SourceParams::registerSmearing(
+      registered, name,
+      {LinkSmearingEnv::registerAll, QuarkSmearingEnv::registerAll,
+       QuarkDisplacementEnv::registerAll},
+      create<Fenn::LatticePropagator>, create<Fenn::LatticeStaggeredPropagator>,
+      create<Fenn::LatticeFermion>);
 }
 
 Params::Params() : quark_smear_lastP(true), j_decay(-1) {}
 
 Params::Params(Fenn::XMLReader& xml, const std::string& path) : quark_smear_lastP(true) {
   Fenn::XMLReader paramtop(xml, path);
-  int version = 0;
-  Fenn::read(paramtop, "version", version);
-  if (version < 1 || version > 3) {
-    SourceParams::unsupportedVersion(version);
-  }
+  const int version = SourceParams::readVersion(paramtop, 1, 3);
   if (version == 3) {
     Fenn::read(paramtop, "quark_smear_lastP", quark_smear_lastP);
   }
@@ -77,10 +67,12 @@ void Params::writeXML(Fenn::XMLWriter& xml, const std::string& path) const {
 
 } // namespace ShellQuarkSourceSmearingEnv
 
-void read(Fenn::XMLReader& xml, const std::string& path, ShellQuarkSourceSmearingEnv::Params& param) {
+void read(Fenn::XMLReader& xml, const std::string& path,
+          ShellQuarkSourceSmearingEnv::Params& param) {
   param = ShellQuarkSourceSmearingEnv::Params(xml, path);
 }
-void write(Fenn::XMLWriter& xml, const std::string& path, const ShellQuarkSourceSmearingEnv::Params& param) {
+void write(Fenn::XMLWriter& xml, const std::string& path,
+           const ShellQuarkSourceSmearingEnv::Params& param) {
   param.writeXML(xml, path);
 }
 

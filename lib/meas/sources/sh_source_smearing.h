@@ -33,7 +33,9 @@ struct Params {
 
 } // namespace ShellQuarkSourceSmearingEnv
 
-void read(Fenn::XMLReader& xml, const std::string& path, ShellQuarkSourceSmearingEnv::Params& param);
-void write(Fenn::XMLWriter& xml, const std::string& path, const ShellQuarkSourceSmearingEnv::Params& param);
+void read(Fenn::XMLReader& xml, const std::string& path,
+          ShellQuarkSourceSmearingEnv::Params& param);
+void write(Fenn::XMLWriter& xml, const std::string& path,
+           const ShellQuarkSourceSmearingEnv::Params& param);
 
 } // namespace Tamrik

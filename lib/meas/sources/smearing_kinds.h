@@ -6,6 +6,7 @@
 // its own unit. Applying it is collective; an error ends the job after
 // "<key><phrase><message>".
 
+#include <initializer_list>
 #include <string>
 
 #include "actions/ferm/linop/linearop.h"
@@ -23,6 +24,37 @@ struct Steps {
   bool smear_first;
   PlusMinus isign;
 };
+
+template <class T>
+using SmearingCreator = QuarkSourceSink<T>* (*)(Fenn::XMLReader&, const std::string&,
+                                                const Fenn::multi1d<Fenn::LatticeColorMatrix>&);
+
+// The registerAll of a smearing kind: once, its dependencies (all of them,
+// in order), then its creators in the factories of the propagator, the
+// staggered propagator and the fermion; the AND of every result.
+inline bool registerSmearing(bool& registered, const std::string& name,
+                             std::initializer_list<bool (*)()> dependencies,
+                             SmearingCreator<Fenn::LatticePropagator> prop,
+                             SmearingCreator<Fenn::LatticeStaggeredPropagator> stag,
+                             SmearingCreator<Fenn::LatticeFermion> ferm) {
+  if (registered) {
+    return true;
+  }
+  bool success = true;
+  for (bool (*dependency)() : dependencies) {
+    success = dependency() && success;
+  }
+  success =
+      QuarkSourceSinkFactory<Fenn::LatticePropagator>::Instance().registerObject(name, prop) &&
+      success;
+  success = QuarkSourceSinkFactory<Fenn::LatticeStaggeredPropagator>::Instance().registerObject(
+                name, stag) &&
+            success;
+  success = QuarkSourceSinkFactory<Fenn::LatticeFermion>::Instance().registerObject(name, ferm) &&
+            success;
+  registered = true;
+  return success;
+}
 
 template <class T, class P> class Smearing : public QuarkSourceSink<T> {
 public:

@@ -1,5 +1,6 @@
 #include "meas/sources/source_const_aggregate.h"
 
+#include "init/objfactory.h"
 #include "meas/sources/dilutezn_source_const.h"
 #include "meas/sources/mom_source_const.h"
 #include "meas/sources/pt_source_const.h"
@@ -14,19 +15,12 @@ bool registered = false;
 }
 
 bool registerAll() {
-  if (registered) {
-    return true;
-  }
-  bool success = true;
-  success = PointQuarkSourceConstEnv::registerAll() && success;
-  success = ShellQuarkSourceConstEnv::registerAll() && success;
-  success = RandZ2WallQuarkSourceConstEnv::registerAll() && success;
-  success = WallQuarkSourceConstEnv::registerAll() && success;
-  success = MomWallQuarkSourceConstEnv::registerAll() && success;
-  success = PartialWallQuarkSourceConstEnv::registerAll() && success;
-  success = DiluteZNQuarkSourceConstEnv::registerAll() && success;
-  registered = true;
-  return success;
+  return registerAllOf(
+      registered,
+      {PointQuarkSourceConstEnv::registerAll, ShellQuarkSourceConstEnv::registerAll,
+       RandZ2WallQuarkSourceConstEnv::registerAll, WallQuarkSourceConstEnv::registerAll,
+       MomWallQuarkSourceConstEnv::registerAll, PartialWallQuarkSourceConstEnv::registerAll,
+       DiluteZNQuarkSourceConstEnv::registerAll});
 }
 
 } // namespace Tamrik::QuarkSourceConstructionEnv

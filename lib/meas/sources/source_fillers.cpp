@@ -54,12 +54,17 @@ Fenn::LatticeReal z2Sign() {
 }
 
 template <class T> constexpr int spinsOf();
-template <> constexpr int spinsOf<Fenn::LatticeFermion>() { return 4; }
-template <> constexpr int spinsOf<Fenn::LatticeStaggeredFermion>() { return 1; }
+template <> constexpr int spinsOf<Fenn::LatticeFermion>() {
+  return 4;
+}
+template <> constexpr int spinsOf<Fenn::LatticeStaggeredFermion>() {
+  return 1;
+}
 
 } // namespace
 
-void srcfil(Fenn::LatticeFermion& a, const Fenn::multi1d<int>& coord, int color_index, int spin_index) {
+void srcfil(Fenn::LatticeFermion& a, const Fenn::multi1d<int>& coord, int color_index,
+            int spin_index) {
   checkColor(color_index);
   checkSpin(spin_index);
   storeAt(a, coord, unitSpinor(color_index, spin_index));
@@ -122,8 +127,12 @@ template <class T> void z2_src_t(T& a) {
 template void z2_src_t<Fenn::LatticeFermion>(Fenn::LatticeFermion&);
 template void z2_src_t<Fenn::LatticeStaggeredFermion>(Fenn::LatticeStaggeredFermion&);
 
-void z2_src(Fenn::LatticeFermion& a) { z2_src_t(a); }
-void z2_src(Fenn::LatticeStaggeredFermion& a) { z2_src_t(a); }
+void z2_src(Fenn::LatticeFermion& a) {
+  z2_src_t(a);
+}
+void z2_src(Fenn::LatticeStaggeredFermion& a) {
+  z2_src_t(a);
+}
 
 void z2_src(Fenn::LatticeFermion& a, int slice, int mu) {
   Fenn::LatticeFermion noise;

@@ -16,7 +16,8 @@ namespace Tamrik {
 
 // The one site coord becomes the unit entry (colour c, spin s); every
 // other site is left as it was.
-void srcfil(Fenn::LatticeFermion& a, const Fenn::multi1d<int>& coord, int color_index, int spin_index);
+void srcfil(Fenn::LatticeFermion& a, const Fenn::multi1d<int>& coord, int color_index,
+            int spin_index);
 void srcfil(Fenn::LatticeStaggeredFermion& a, const Fenn::multi1d<int>& coord, int color_index);
 void srcfil(Fenn::LatticeColorVector& a, const Fenn::multi1d<int>& coord, int color_index);
 

@@ -22,7 +22,15 @@ void unsupportedVersion(int version) {
   FennIO::cerr << "Params"
                << ": parameter version " << version << " unsupported." << std::endl;
   Fenn::Fenn_abort(1);
-  __builtin_unreachable();
+}
+
+int readVersion(Fenn::XMLReader& paramtop, int lo, int hi) {
+  int version = 0;
+  Fenn::read(paramtop, "version", version);
+  if (version < lo || version > hi) {
+    unsupportedVersion(version);
+  }
+  return version;
 }
 
 GroupXML_t readDisplacement(Fenn::XMLReader& paramtop, int version) {
@@ -70,13 +78,14 @@ void smearLinks(Fenn::multi1d<Fenn::LatticeColorMatrix>& u, const GroupXML_t& li
 void checkSourcePoint(const std::string& who, const Fenn::multi1d<int>& t_srce) {
   const Fenn::multi1d<int>& L = Fenn::Layout::lattSize();
   if (t_srce.size() != Nd) {
-    FennIO::cerr << who << ": t_srce has " << t_srce.size() << " coordinates, expected " << Nd << std::endl;
+    FennIO::cerr << who << ": t_srce has " << t_srce.size() << " coordinates, expected " << Nd
+                 << std::endl;
     Fenn::Fenn_abort(1);
   }
   for (int mu = 0; mu < Nd; ++mu) {
     if (t_srce[mu] < 0 || t_srce[mu] >= L[mu]) {
-      FennIO::cerr << who << ": t_srce[" << mu << "] = " << t_srce[mu] << " is outside the lattice (0.."
-                   << L[mu] - 1 << ")" << std::endl;
+      FennIO::cerr << who << ": t_srce[" << mu << "] = " << t_srce[mu]
+                   << " is outside the lattice (0.." << L[mu] - 1 << ")" << std::endl;
       Fenn::Fenn_abort(1);
     }
   }

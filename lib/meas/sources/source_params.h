@@ -24,6 +24,9 @@ namespace Tamrik::SourceParams {
 // "Params: parameter version <v> unsupported." and the end of the job.
 [[noreturn]] void unsupportedVersion(int version);
 
+// The record's "version", which must lie in lo..hi (else unsupportedVersion).
+int readVersion(Fenn::XMLReader& paramtop, int lo, int hi);
+
 // Version 1: a SIMPLE_DISPLACEMENT group from disp_length and disp_dir
 // (each 0 when absent); later versions: the Displacement group, or the
 // NONE group when there is none.
@@ -45,7 +48,8 @@ template <class T> Handle<QuarkDisplacement<T>> makeDisplacement(const GroupXML_
 template <class T> Handle<QuarkSmearing<T>> makeQuarkSmearing(const GroupXML_t& g) {
   std::istringstream is(g.xml);
   Fenn::XMLReader top(is);
-  return Handle<QuarkSmearing<T>>(TheQuarkSmearingFactory<T>::Instance().createObject(g.id, top, "/SmearingParam"));
+  return Handle<QuarkSmearing<T>>(
+      TheQuarkSmearingFactory<T>::Instance().createObject(g.id, top, "/SmearingParam"));
 }
 
 // A source point must have one coordinate per direction, each inside the

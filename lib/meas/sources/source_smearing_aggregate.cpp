@@ -1,5 +1,6 @@
 #include "meas/sources/source_smearing_aggregate.h"
 
+#include "init/objfactory.h"
 #include "meas/sources/pt_source_smearing.h"
 #include "meas/sources/sh_source_smearing.h"
 
@@ -10,14 +11,8 @@ bool registered = false;
 }
 
 bool registerAll() {
-  if (registered) {
-    return true;
-  }
-  bool success = true;
-  success = PointQuarkSourceSmearingEnv::registerAll() && success;
-  success = ShellQuarkSourceSmearingEnv::registerAll() && success;
-  registered = true;
-  return success;
+  return registerAllOf(registered, {PointQuarkSourceSmearingEnv::registerAll,
+                                    ShellQuarkSourceSmearingEnv::registerAll});
 }
 
 } // namespace Tamrik::QuarkSourceSmearingEnv

@@ -25,53 +25,34 @@ namespace {
 
 bool registered = false;
 
-class SourceConst : public QuarkSourceConstruction<Fenn::LatticePropagator> {
-public:
-  explicit SourceConst(const Params& p) : params(p) {}
-
-  Fenn::LatticePropagator operator()(const Fenn::multi1d<Fenn::LatticeColorMatrix>&) const override {
-    FennIO::cout << "Wall source" << std::endl;
-    // A slice outside the lattice would give an all-zero source.
-    SourceParams::checkTimeSlice(name, params.j_decay, params.t_source);
-    Fenn::LatticePropagator result;
-    for (int c = 0; c < Nc; ++c) {
-      for (int s = 0; s < Ns; ++s) {
-        Fenn::LatticeFermion chi;
-        walfil(chi, params.t_source, params.j_decay, c, s);
-        FermToProp(chi, result, c, s);
-      }
+Fenn::LatticePropagator wallSource(const Params& params,
+                                   const Fenn::multi1d<Fenn::LatticeColorMatrix>&) {
+  FennIO::cout << "Wall source" << std::endl;
+  // A slice outside the lattice would give an all-zero source.
+  SourceParams::checkTimeSlice(name, params.j_decay, params.t_source);
+  Fenn::LatticePropagator result;
+  for (int c = 0; c < Nc; ++c) {
+    for (int s = 0; s < Ns; ++s) {
+      Fenn::LatticeFermion chi;
+      walfil(chi, params.t_source, params.j_decay, c, s);
+      FermToProp(chi, result, c, s);
     }
-    return result;
   }
-
-private:
-  Params params;
-};
-
-QuarkSourceConstruction<Fenn::LatticePropagator>* createProp(Fenn::XMLReader& xml, const std::string& path) {
-  return new SourceConst(Params(xml, path));
+  return result;
 }
 
 } // namespace
 
 bool registerAll() {
-  if (registered) {
-    return true;
-  }
-  const bool success = ThePropSourceConstructionFactory::Instance().registerObject(name, createProp);
-  registered = true;
-  return success;
+  return registerOnce(registered, ThePropSourceConstructionFactory::Instance(), name,
+                      createSourceConst<Fenn::LatticePropagator, Params, wallSource>);
 }
 
 Params::Params() : j_decay(-1), t_source(-1) {}
 
 Params::Params(Fenn::XMLReader& xml, const std::string& path) {
   Fenn::XMLReader paramtop(xml, path);
-  int version = 0;
-  Fenn::read(paramtop, "version", version);
-  if (version != 1) {
-    SourceParams::unsupportedVersion(version);
-  }
+  SourceParams::readVersion(paramtop, 1, 1);
   Fenn::read(paramtop, "j_decay", j_decay);
   Fenn::read(paramtop, "t_source", t_source);
 }
@@ -107,65 +88,46 @@ namespace {
 
 bool registered = false;
 
-class SourceConst : public QuarkSourceConstruction<Fenn::LatticePropagator> {
-public:
-  explicit SourceConst(const Params& p) : params(p) {}
-
-  Fenn::LatticePropagator operator()(const Fenn::multi1d<Fenn::LatticeColorMatrix>&) const override {
-    FennIO::cout << "Partial Wall source" << std::endl;
-    Fenn::LatticeBoolean mask = true;
-    for (int i = 0; i < params.fixed_dirs.size(); ++i) {
-      const FixedDir_t& f = params.fixed_dirs[i];
-      if (static_cast<unsigned>(f.dir) > Nd - 1) {
-        FennIO::cerr << name << ": invalid direction, dir=" << f.dir << std::endl;
-        Fenn::Fenn_abort(1);
-      }
-      if (f.coord < 0 || f.coord >= Fenn::Layout::lattSize()[f.dir]) {
-        FennIO::cerr << name << ": invalid coordinate, coord=" << f.coord << std::endl;
-        Fenn::Fenn_abort(1);
-      }
-      Fenn::LatticeBoolean on = Fenn::Layout::latticeCoordinate(f.dir) == f.coord;
-      mask = mask && on;
+Fenn::LatticePropagator partialWallSource(const Params& params,
+                                          const Fenn::multi1d<Fenn::LatticeColorMatrix>&) {
+  FennIO::cout << "Partial Wall source" << std::endl;
+  Fenn::LatticeBoolean mask = true;
+  for (int i = 0; i < params.fixed_dirs.size(); ++i) {
+    const FixedDir_t& f = params.fixed_dirs[i];
+    if (static_cast<unsigned>(f.dir) > Nd - 1) {
+      FennIO::cerr << name << ": invalid direction, dir=" << f.dir << std::endl;
+      Fenn::Fenn_abort(1);
     }
-    Fenn::LatticePropagator result = Fenn::zero;
-    Fenn::LatticeFermion nothing = Fenn::zero;
-    for (int c = 0; c < Nc; ++c) {
-      for (int s = 0; s < Ns; ++s) {
-        Fenn::LatticeFermion unit;
-        boxfil(unit, c, s);
-        Fenn::LatticeFermion chi = Fenn::where(mask, unit, nothing);
-        FermToProp(chi, result, c, s);
-      }
+    if (f.coord < 0 || f.coord >= Fenn::Layout::lattSize()[f.dir]) {
+      FennIO::cerr << name << ": invalid coordinate, coord=" << f.coord << std::endl;
+      Fenn::Fenn_abort(1);
     }
-    return result;
+    Fenn::LatticeBoolean on = Fenn::Layout::latticeCoordinate(f.dir) == f.coord;
+    mask = mask && on;
   }
-
-private:
-  Params params;
-};
-
-QuarkSourceConstruction<Fenn::LatticePropagator>* createProp(Fenn::XMLReader& xml, const std::string& path) {
-  return new SourceConst(Params(xml, path));
+  Fenn::LatticePropagator result = Fenn::zero;
+  Fenn::LatticeFermion nothing = Fenn::zero;
+  for (int c = 0; c < Nc; ++c) {
+    for (int s = 0; s < Ns; ++s) {
+      Fenn::LatticeFermion unit;
+      boxfil(unit, c, s);
+      Fenn::LatticeFermion chi = Fenn::where(mask, unit, nothing);
+      FermToProp(chi, result, c, s);
+    }
+  }
+  return result;
 }
 
 } // namespace
 
 bool registerAll() {
-  if (registered) {
-    return true;
-  }
-  const bool success = ThePropSourceConstructionFactory::Instance().registerObject(name, createProp);
-  registered = true;
-  return success;
+  return registerOnce(registered, ThePropSourceConstructionFactory::Instance(), name,
+                      createSourceConst<Fenn::LatticePropagator, Params, partialWallSource>);
 }
 
 Params::Params(Fenn::XMLReader& xml, const std::string& path) {
   Fenn::XMLReader paramtop(xml, path);
-  int version = 0;
-  Fenn::read(paramtop, "version", version);
-  if (version != 1) {
-    SourceParams::unsupportedVersion(version);
-  }
+  SourceParams::readVersion(paramtop, 1, 1);
   Fenn::read(paramtop, "FixedDirs", fixed_dirs);
 }
 
@@ -185,13 +147,16 @@ void Params::writeXML(Fenn::XMLWriter& xml, const std::string& path) const {
 void read(Fenn::XMLReader& xml, const std::string& path, WallQuarkSourceConstEnv::Params& param) {
   param = WallQuarkSourceConstEnv::Params(xml, path);
 }
-void write(Fenn::XMLWriter& xml, const std::string& path, const WallQuarkSourceConstEnv::Params& param) {
+void write(Fenn::XMLWriter& xml, const std::string& path,
+           const WallQuarkSourceConstEnv::Params& param) {
   param.writeXML(xml, path);
 }
-void read(Fenn::XMLReader& xml, const std::string& path, PartialWallQuarkSourceConstEnv::Params& param) {
+void read(Fenn::XMLReader& xml, const std::string& path,
+          PartialWallQuarkSourceConstEnv::Params& param) {
   param = PartialWallQuarkSourceConstEnv::Params(xml, path);
 }
-void write(Fenn::XMLWriter& xml, const std::string& path, const PartialWallQuarkSourceConstEnv::Params& param) {
+void write(Fenn::XMLWriter& xml, const std::string& path,
+           const PartialWallQuarkSourceConstEnv::Params& param) {
   param.writeXML(xml, path);
 }
 

@@ -55,8 +55,11 @@ struct Params {
 } // namespace PartialWallQuarkSourceConstEnv
 
 void read(Fenn::XMLReader& xml, const std::string& path, WallQuarkSourceConstEnv::Params& param);
-void write(Fenn::XMLWriter& xml, const std::string& path, const WallQuarkSourceConstEnv::Params& param);
-void read(Fenn::XMLReader& xml, const std::string& path, PartialWallQuarkSourceConstEnv::Params& param);
-void write(Fenn::XMLWriter& xml, const std::string& path, const PartialWallQuarkSourceConstEnv::Params& param);
+void write(Fenn::XMLWriter& xml, const std::string& path,
+           const WallQuarkSourceConstEnv::Params& param);
+void read(Fenn::XMLReader& xml, const std::string& path,
+          PartialWallQuarkSourceConstEnv::Params& param);
+void write(Fenn::XMLWriter& xml, const std::string& path,
+           const PartialWallQuarkSourceConstEnv::Params& param);
 
 } // namespace Tamrik

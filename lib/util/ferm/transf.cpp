@@ -53,21 +53,27 @@ template <class F> void cvToFerm(const Fenn::LatticeColorVector& v, F& a, int sp
 
 } // namespace
 
-void PropToFerm(const Fenn::LatticePropagator& b, Fenn::LatticeFermion& a, int color_index, int spin_index) {
+void PropToFerm(const Fenn::LatticePropagator& b, Fenn::LatticeFermion& a, int color_index,
+                int spin_index) {
   propToFerm(b, a, color_index, spin_index, 4);
 }
-void PropToFerm(const Fenn::LatticeStaggeredPropagator& b, Fenn::LatticeStaggeredFermion& a, int color_index) {
+void PropToFerm(const Fenn::LatticeStaggeredPropagator& b, Fenn::LatticeStaggeredFermion& a,
+                int color_index) {
   propToFerm(b, a, color_index, 0, 1);
 }
-void FermToProp(const Fenn::LatticeFermion& a, Fenn::LatticePropagator& b, int color_index, int spin_index) {
+void FermToProp(const Fenn::LatticeFermion& a, Fenn::LatticePropagator& b, int color_index,
+                int spin_index) {
   fermToProp(a, b, color_index, spin_index, 4);
 }
-void FermToProp(const Fenn::LatticeStaggeredFermion& a, Fenn::LatticeStaggeredPropagator& b, int color_index) {
+void FermToProp(const Fenn::LatticeStaggeredFermion& a, Fenn::LatticeStaggeredPropagator& b,
+                int color_index) {
   fermToProp(a, b, color_index, 0, 1);
 }
 void CvToFerm(const Fenn::LatticeColorVector& v, Fenn::LatticeFermion& a, int spin_index) {
   cvToFerm(v, a, spin_index, 4);
 }
-void CvToFerm(const Fenn::LatticeColorVector& v, Fenn::LatticeStaggeredFermion& a) { cvToFerm(v, a, 0, 1); }
+void CvToFerm(const Fenn::LatticeColorVector& v, Fenn::LatticeStaggeredFermion& a) {
+  cvToFerm(v, a, 0, 1);
+}
 
 } // namespace Tamrik

@@ -12,12 +12,16 @@
 namespace Tamrik {
 
 // a[s][c] = b[s][spin][c][color]: a is overwritten.
-void PropToFerm(const Fenn::LatticePropagator& b, Fenn::LatticeFermion& a, int color_index, int spin_index);
-void PropToFerm(const Fenn::LatticeStaggeredPropagator& b, Fenn::LatticeStaggeredFermion& a, int color_index);
+void PropToFerm(const Fenn::LatticePropagator& b, Fenn::LatticeFermion& a, int color_index,
+                int spin_index);
+void PropToFerm(const Fenn::LatticeStaggeredPropagator& b, Fenn::LatticeStaggeredFermion& a,
+                int color_index);
 
 // b[s][spin][c][color] = a[s][c]; the other columns of b are unchanged.
-void FermToProp(const Fenn::LatticeFermion& a, Fenn::LatticePropagator& b, int color_index, int spin_index);
-void FermToProp(const Fenn::LatticeStaggeredFermion& a, Fenn::LatticeStaggeredPropagator& b, int color_index);
+void FermToProp(const Fenn::LatticeFermion& a, Fenn::LatticePropagator& b, int color_index,
+                int spin_index);
+void FermToProp(const Fenn::LatticeStaggeredFermion& a, Fenn::LatticeStaggeredPropagator& b,
+                int color_index);
 
 // a[spin][c] = v[c]; the other spin components of a are unchanged.
 void CvToFerm(const Fenn::LatticeColorVector& v, Fenn::LatticeFermion& a, int spin_index);

@@ -38,8 +38,10 @@ struct InlineMakeSourceParams {
   std::string xml_file;
 };
 
-void read(Fenn::XMLReader& xml, const std::string& path, InlineMakeSourceParams::NamedObject_t& input);
-void write(Fenn::XMLWriter& xml, const std::string& path, const InlineMakeSourceParams::NamedObject_t& input);
+void read(Fenn::XMLReader& xml, const std::string& path,
+          InlineMakeSourceParams::NamedObject_t& input);
+void write(Fenn::XMLWriter& xml, const std::string& path,
+           const InlineMakeSourceParams::NamedObject_t& input);
 
 class InlineMakeSource : public AbsInlineMeasurement {
 public:

@@ -21,8 +21,8 @@ std::string readXMLFile(Fenn::XMLReader& paramtop);
 
 // func(update_no, writer) writes the block headed by tag.
 template <class F>
-void run(const std::string& tag, const std::string& xml_file, unsigned long update_no, Fenn::XMLWriter& xml_out,
-         F&& func) {
+void run(const std::string& tag, const std::string& xml_file, unsigned long update_no,
+         Fenn::XMLWriter& xml_out, F&& func) {
   if (xml_file.empty()) {
     func(update_no, xml_out);
     return;

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <complex>
 #include <fstream>
@@ -20,12 +22,22 @@
 #include "fenn/random.h"
 #include "fenn/reduce.h"
 #include "init/handle.h"
+#include "meas/sinks/pt_sink_smearing.h"
+#include "meas/sinks/sh_sink_smearing.h"
 #include "meas/sinks/sink_smearing_aggregate.h"
+#include "meas/sources/dilutezn_source_const.h"
+#include "meas/sources/mom_source_const.h"
+#include "meas/sources/pt_source_const.h"
+#include "meas/sources/pt_source_smearing.h"
 #include "meas/sources/quark_source_sink.h"
+#include "meas/sources/rndz2wall_source_const.h"
+#include "meas/sources/sh_source_const.h"
+#include "meas/sources/sh_source_smearing.h"
 #include "meas/sources/source_const_aggregate.h"
 #include "meas/sources/source_construction.h"
 #include "meas/sources/source_fillers.h"
 #include "meas/sources/source_smearing_aggregate.h"
+#include "meas/sources/wall_source_const.h"
 #include "physics_fixture.h"
 #include "util/ferm/transf.h"
 
@@ -49,7 +61,8 @@ protected:
 
 Gauge unitGauge() {
   Gauge u(4);
-  for (int mu = 0; mu < 4; ++mu) u[mu] = 1.0;
+  for (int mu = 0; mu < 4; ++mu)
+    u[mu] = 1.0;
   return u;
 }
 
@@ -63,7 +76,8 @@ template <class T> T build(const std::string& group, const Gauge& u) {
   return (*c)(u);
 }
 
-template <class T> void smear(T& field, const std::string& tag, const std::string& group, const Gauge& u) {
+template <class T>
+void smear(T& field, const std::string& tag, const std::string& group, const Gauge& u) {
   std::istringstream is("<" + tag + ">" + group + "</" + tag + ">");
   Fenn::XMLReader xml(is);
   std::string key;
@@ -95,8 +109,9 @@ template <class F> double unitTimes(const Fenn::LatticePropagator& src, F&& f) {
   return physics_test::maxOverNodes(worst);
 }
 
-const std::string point_at_1237 = "<version>2</version><SourceType>POINT_SOURCE</SourceType><j_decay>3</j_decay>"
-                                  "<t_srce>1 2 3 7</t_srce>";
+const std::string point_at_1237 =
+    "<version>2</version><SourceType>POINT_SOURCE</SourceType><j_decay>3</j_decay>"
+    "<t_srce>1 2 3 7</t_srce>";
 
 TEST_F(Sources, PointWallAndPartialWallAreUnitMatricesWhereTheirDefinitionsSay) {
   const Gauge u = unitGauge();
@@ -105,21 +120,25 @@ TEST_F(Sources, PointWallAndPartialWallAreUnitMatricesWhereTheirDefinitionsSay) 
   // The gauge field plays no part in these kinds.
   for (const Gauge* g : {&u, static_cast<const Gauge*>(&random)}) {
     EXPECT_EQ(unitTimes(build<Fenn::LatticePropagator>(point_at_1237, *g),
-                        [](const Coord& x) { return x == Coord{1, 2, 3, 7} ? C(1) : C(0); }),
+                        [](const Coord& x) {
+                          return x == Coord{1, 2, 3, 7} ? C(1) : C(0);
+                        }),
               0.0);
   }
-  EXPECT_EQ(unitTimes(build<Fenn::LatticePropagator>(
-                          "<version>1</version><SourceType>WALL_SOURCE</SourceType><j_decay>3</j_decay>"
-                          "<t_source>5</t_source>",
-                          u),
-                      [](const Coord& x) { return x[3] == 5 ? C(1) : C(0); }),
-            0.0);
-  EXPECT_EQ(unitTimes(build<Fenn::LatticePropagator>(
-                          "<version>1</version><SourceType>WALL_SOURCE</SourceType><j_decay>1</j_decay>"
-                          "<t_source>2</t_source>",
-                          u),
-                      [](const Coord& x) { return x[1] == 2 ? C(1) : C(0); }),
-            0.0);
+  EXPECT_EQ(
+      unitTimes(build<Fenn::LatticePropagator>(
+                    "<version>1</version><SourceType>WALL_SOURCE</SourceType><j_decay>3</j_decay>"
+                    "<t_source>5</t_source>",
+                    u),
+                [](const Coord& x) { return x[3] == 5 ? C(1) : C(0); }),
+      0.0);
+  EXPECT_EQ(
+      unitTimes(build<Fenn::LatticePropagator>(
+                    "<version>1</version><SourceType>WALL_SOURCE</SourceType><j_decay>1</j_decay>"
+                    "<t_source>2</t_source>",
+                    u),
+                [](const Coord& x) { return x[1] == 2 ? C(1) : C(0); }),
+      0.0);
   struct Partial {
     const char* dirs;
     bool (*on)(const Coord&);
@@ -135,10 +154,11 @@ TEST_F(Sources, PointWallAndPartialWallAreUnitMatricesWhereTheirDefinitionsSay) 
        [](const Coord&) { return false; }},
   };
   for (const Partial& p : partials) {
-    const auto src = build<Fenn::LatticePropagator>("<version>1</version><SourceType>PARTIAL_WALL_SOURCE</SourceType>"
-                                                    "<FixedDirs>" +
-                                                        std::string(p.dirs) + "</FixedDirs>",
-                                                    random);
+    const auto src = build<Fenn::LatticePropagator>(
+        "<version>1</version><SourceType>PARTIAL_WALL_SOURCE</SourceType>"
+        "<FixedDirs>" +
+            std::string(p.dirs) + "</FixedDirs>",
+        random);
     EXPECT_EQ(unitTimes(src, [&](const Coord& x) { return p.on(x) ? C(1) : C(0); }), 0.0) << p.dirs;
   }
 }
@@ -159,14 +179,16 @@ C momentumFactor(const int mom[4], int t_dir, const Coord& x) {
   do {
     for (int signs = 0; signs < 8; ++signs) {
       std::array<int, 3> k;
-      for (int j = 0; j < 3; ++j) k[j] = q[perm[j]] * ((signs >> j) & 1 ? -1 : 1);
+      for (int j = 0; j < 3; ++j)
+        k[j] = q[perm[j]] * ((signs >> j) & 1 ? -1 : 1);
       equivalent.insert(k);
     }
   } while (std::next_permutation(perm, perm + 3));
   C sum = 0;
   for (const auto& k : equivalent) {
     double phase = 0;
-    for (int j = 0; j < 3; ++j) phase += 2 * pi * k[j] * x[dirs[j]] / L[dirs[j]];
+    for (int j = 0; j < 3; ++j)
+      phase += 2 * pi * k[j] * x[dirs[j]] / L[dirs[j]];
     sum += std::exp(C(0, phase));
   }
   return std::cos(2 * pi * mom[t_dir] * x[t_dir] / L[t_dir]) * sum / double(equivalent.size());
@@ -174,21 +196,23 @@ C momentumFactor(const int mom[4], int t_dir, const Coord& x) {
 
 TEST_F(Sources, MomentumVolumeSourceIsItsPlaneWaveAverage) {
   const Gauge u = unitGauge();
-  const int cases[][5] = {{0, 0, 0, 0, 3}, {0, 0, 0, 1, 3}, {1, 0, 0, 0, 3}, {1, 2, 0, 1, 3}, {0, -2, 1, -1, 3},
-                          {1, 1, 0, 2, 2}};
+  const int cases[][5] = {{0, 0, 0, 0, 3}, {0, 0, 0, 1, 3},   {1, 0, 0, 0, 3},
+                          {1, 2, 0, 1, 3}, {0, -2, 1, -1, 3}, {1, 1, 0, 2, 2}};
   for (const auto& m : cases) {
     std::ostringstream g;
-    g << "<version>1</version><SourceType>MOMENTUM_VOLUME_SOURCE</SourceType><t_dir>" << m[4] << "</t_dir><mom>"
-      << m[0] << " " << m[1] << " " << m[2] << " " << m[3] << "</mom>";
+    g << "<version>1</version><SourceType>MOMENTUM_VOLUME_SOURCE</SourceType><t_dir>" << m[4]
+      << "</t_dir><mom>" << m[0] << " " << m[1] << " " << m[2] << " " << m[3] << "</mom>";
     const auto src = build<Fenn::LatticePropagator>(g.str(), u);
-    EXPECT_LT(unitTimes(src, [&](const Coord& x) { return momentumFactor(m, m[4], x); }), 1e-14) << g.str();
+    EXPECT_LT(unitTimes(src, [&](const Coord& x) { return momentumFactor(m, m[4], x); }), 1e-14)
+        << g.str();
   }
 }
 
 TEST_F(Sources, ZTwoWallNoiseSitsOnItsSliceAndFollowsTheSeed) {
   const Gauge u = unitGauge();
-  const std::string group = "<version>1</version><SourceType>RAND_Z2_WALL_SOURCE</SourceType><j_decay>3</j_decay>"
-                            "<t_source>2</t_source>";
+  const std::string group =
+      "<version>1</version><SourceType>RAND_Z2_WALL_SOURCE</SourceType><j_decay>3</j_decay>"
+      "<t_source>2</t_source>";
   Fenn::Seed seed = 21;
   Fenn::RNG::setrn(seed);
   const auto a = build<Fenn::LatticePropagator>(group, u);
@@ -221,16 +245,17 @@ TEST_F(Sources, ZTwoWallNoiseSitsOnItsSliceAndFollowsTheSeed) {
 
 std::string dilute(const std::string& masks, int seed = 7, int N = 4) {
   std::ostringstream g;
-  g << "<version>1</version><SourceType>RAND_DILUTE_ZN_SOURCE</SourceType><ran_seed><Seed><elem>" << seed
-    << "</elem><elem>0</elem><elem>0</elem><elem>0</elem></Seed></ran_seed><N>" << N
+  g << "<version>1</version><SourceType>RAND_DILUTE_ZN_SOURCE</SourceType><ran_seed><Seed><elem>"
+    << seed << "</elem><elem>0</elem><elem>0</elem><elem>0</elem></Seed></ran_seed><N>" << N
     << "</N><j_decay>3</j_decay><t_source>5</t_source>" << masks;
   return g.str();
 }
 
 std::string masks(const std::string& size, const std::string& offsets, const std::string& colors,
                   const std::string& spins) {
-  return "<spatial_mask_size>" + size + "</spatial_mask_size><spatial_mask>" + offsets + "</spatial_mask><color_mask>" +
-         colors + "</color_mask><spin_mask>" + spins + "</spin_mask>";
+  return "<spatial_mask_size>" + size + "</spatial_mask_size><spatial_mask>" + offsets +
+         "</spatial_mask><color_mask>" + colors + "</color_mask><spin_mask>" + spins +
+         "</spin_mask>";
 }
 
 TEST_F(Sources, DilutedPiecesAddUpToTheUndilutedNoise) {
@@ -261,16 +286,17 @@ TEST_F(Sources, DilutedPiecesAddUpToTheUndilutedNoise) {
         const auto& n = noise.elem(i).elem(s).elem(c);
         const C zc(z.real(), z.imag());
         worst = std::fmax(worst, std::abs(zc - (on ? C(n.real(), n.imag()) : C(0))));
-        if (on) worst = std::fmax(worst, std::abs(std::pow(zc, 4) - C(1)));
+        if (on)
+          worst = std::fmax(worst, std::abs(std::pow(zc, 4) - C(1)));
       }
   }
   EXPECT_LT(physics_test::maxOverNodes(worst), 1e-14);
 
   const std::string splits[][4] = {
-      {masks("1 1 1", "<elem>0 0 0</elem>", "0 1 2", "0 2"), masks("1 1 1", "<elem>0 0 0</elem>", "0 1 2", "1 3"), "",
-       ""},
-      {masks("1 1 1", "<elem>0 0 0</elem>", "0", "0 1 2 3"), masks("1 1 1", "<elem>0 0 0</elem>", "1 2", "0 1 2 3"),
-       "", ""},
+      {masks("1 1 1", "<elem>0 0 0</elem>", "0 1 2", "0 2"),
+       masks("1 1 1", "<elem>0 0 0</elem>", "0 1 2", "1 3"), "", ""},
+      {masks("1 1 1", "<elem>0 0 0</elem>", "0", "0 1 2 3"),
+       masks("1 1 1", "<elem>0 0 0</elem>", "1 2", "0 1 2 3"), "", ""},
       {masks("2 1 2", "<elem>0 0 0</elem><elem>1 0 1</elem>", "0 1 2", "0 1 2 3"),
        masks("2 1 2", "<elem>1 0 0</elem>", "0 1 2", "0 1 2 3"),
        masks("2 1 2", "<elem>0 0 1</elem><elem>0 0 1</elem>", "0 1 2", "0 1 2 3"), ""},
@@ -278,12 +304,18 @@ TEST_F(Sources, DilutedPiecesAddUpToTheUndilutedNoise) {
   for (const auto& split : splits) {
     Fenn::LatticeFermion sum = Fenn::zero;
     for (const std::string& piece : split) {
-      if (!piece.empty()) sum += build<Fenn::LatticeFermion>(dilute(piece), u);
+      if (!piece.empty())
+        sum += build<Fenn::LatticeFermion>(dilute(piece), u);
     }
     EXPECT_LT(Fenn::norm2(sum - full).elem().elem().elem().elem(), 1e-24) << split[0];
   }
   // Another seed, another noise.
-  EXPECT_GT(Fenn::norm2(build<Fenn::LatticeFermion>(dilute(all, 8), u) - full).elem().elem().elem().elem(), 1.0);
+  EXPECT_GT(Fenn::norm2(build<Fenn::LatticeFermion>(dilute(all, 8), u) - full)
+                .elem()
+                .elem()
+                .elem()
+                .elem(),
+            1.0);
 }
 
 // Writes a checksum of the noise of two seeds, for the comparison across
@@ -306,9 +338,11 @@ TEST_F(Sources, NoiseChecksumsForTheRankComparison) {
     double w = 0;
     for (int i = 0; i < Fenn::Layout::sitesOnNode(); ++i) {
       const double k = 1.0 + double(physics_test::indexOf(coordOf(i)));
-      w += k * z2.elem(i).elem(0, 0).elem(0, 0).real() + 2 * k * z2.elem(i).elem(1, 1).elem(2, 2).imag();
+      w += k * z2.elem(i).elem(0, 0).elem(0, 0).real() +
+           2 * k * z2.elem(i).elem(1, 1).elem(2, 2).imag();
       for (int sp = 0; sp < 4; ++sp)
-        for (int c = 0; c < 3; ++c) w += k * (sp + 1) * (c + 1) * zn.elem(i).elem(sp).elem(c).imag();
+        for (int c = 0; c < 3; ++c)
+          w += k * (sp + 1) * (c + 1) * zn.elem(i).elem(sp).elem(c).imag();
     }
     out << seed << " " << physics_test::sumOverNodes(w) << "\n";
   }
@@ -331,19 +365,24 @@ TEST_F(Sources, ShellSourceIsGaugeCovariant) {
   };
   const Links links[] = {
       {"", 1e-13},
-      {"<LinkSmearing><version>2</version><LinkSmearingType>APE_SMEAR</LinkSmearingType><BlkMax>400</BlkMax>"
-       "<BlkAccu>1e-15</BlkAccu><link_smear_fact>2.5</link_smear_fact><link_smear_num>1</link_smear_num>"
+      {"<LinkSmearing><version>2</version><LinkSmearingType>APE_SMEAR</"
+       "LinkSmearingType><BlkMax>400</BlkMax>"
+       "<BlkAccu>1e-15</BlkAccu><link_smear_fact>2.5</link_smear_fact><link_smear_num>1</"
+       "link_smear_num>"
        "<no_smear_dir>3</no_smear_dir></LinkSmearing>",
        1e-6},
   };
   for (const Links& l : links) {
     const std::string shell =
         "<version>3</version><SourceType>SHELL_SOURCE</SourceType>"
-        "<SmearingParam><wvf_kind>GAUGE_INV_GAUSSIAN</wvf_kind><wvf_param>2.0</wvf_param><wvfIntPar>3</wvfIntPar>"
+        "<SmearingParam><wvf_kind>GAUGE_INV_GAUSSIAN</wvf_kind><wvf_param>2.0</"
+        "wvf_param><wvfIntPar>3</wvfIntPar>"
         "<no_smear_dir>3</no_smear_dir></SmearingParam>"
-        "<Displacement><DisplacementType>SIMPLE_DISPLACEMENT</DisplacementType><disp_length>1</disp_length>"
+        "<Displacement><DisplacementType>SIMPLE_DISPLACEMENT</DisplacementType><disp_length>1</"
+        "disp_length>"
         "<disp_dir>0</disp_dir></Displacement>" +
-        std::string(l.group) + "<t_srce>1 2 3 4</t_srce><j_decay>3</j_decay><quark_smear_lastP>false</quark_smear_lastP>";
+        std::string(l.group) +
+        "<t_srce>1 2 3 4</t_srce><j_decay>3</j_decay><quark_smear_lastP>false</quark_smear_lastP>";
     const auto s = build<Fenn::LatticePropagator>(shell, u);
     const auto sg = build<Fenn::LatticePropagator>(shell, ug);
     // sg(x) g(y) = g(x) s(x), y the source point.
@@ -357,7 +396,8 @@ TEST_F(Sources, ShellSourceIsGaugeCovariant) {
           for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 3; ++c) {
               C v = 0;
-              for (int q = 0; q < 3; ++q) v += entry(sg.elem(i), a, b, r, q) * gy.e[q][c];
+              for (int q = 0; q < 3; ++q)
+                v += entry(sg.elem(i), a, b, r, q) * gy.e[q][c];
               worst = std::fmax(worst, std::abs(v - entry(left.elem(i), a, b, r, c)));
               size = std::fmax(size, std::abs(v));
             }
@@ -366,11 +406,17 @@ TEST_F(Sources, ShellSourceIsGaugeCovariant) {
   }
 
   // With nothing to smear or displace it is the point source.
-  const auto bare = build<Fenn::LatticePropagator>(
-      "<version>2</version><SourceType>SHELL_SOURCE</SourceType><SmearingParam><wvf_kind>NONE</wvf_kind>"
-      "</SmearingParam><t_srce>1 2 3 7</t_srce><j_decay>3</j_decay>",
-      u);
-  EXPECT_EQ(Fenn::norm2(bare - build<Fenn::LatticePropagator>(point_at_1237, u)).elem().elem().elem().elem(), 0.0);
+  const auto bare =
+      build<Fenn::LatticePropagator>("<version>2</version><SourceType>SHELL_SOURCE</"
+                                     "SourceType><SmearingParam><wvf_kind>NONE</wvf_kind>"
+                                     "</SmearingParam><t_srce>1 2 3 7</t_srce><j_decay>3</j_decay>",
+                                     u);
+  EXPECT_EQ(Fenn::norm2(bare - build<Fenn::LatticePropagator>(point_at_1237, u))
+                .elem()
+                .elem()
+                .elem()
+                .elem(),
+            0.0);
 }
 
 TEST_F(Sources, SmearingsApplyTheirStepsInTheOrderTheRecordGives) {
@@ -378,10 +424,11 @@ TEST_F(Sources, SmearingsApplyTheirStepsInTheOrderTheRecordGives) {
   physics_test::randomGauge(u, 23, 0.5);
   Fenn::LatticePropagator q;
   physics_test::randomField(q, 31);
-  const std::string steps = "<SmearingParam><wvf_kind>GAUGE_INV_GAUSSIAN</wvf_kind><wvf_param>1.5</wvf_param>"
-                            "<wvfIntPar>2</wvfIntPar><no_smear_dir>3</no_smear_dir></SmearingParam>"
-                            "<Displacement><DisplacementType>SIMPLE_DISPLACEMENT</DisplacementType>"
-                            "<disp_length>1</disp_length><disp_dir>3</disp_dir></Displacement>";
+  const std::string steps =
+      "<SmearingParam><wvf_kind>GAUGE_INV_GAUSSIAN</wvf_kind><wvf_param>1.5</wvf_param>"
+      "<wvfIntPar>2</wvfIntPar><no_smear_dir>3</no_smear_dir></SmearingParam>"
+      "<Displacement><DisplacementType>SIMPLE_DISPLACEMENT</DisplacementType>"
+      "<disp_length>1</disp_length><disp_dir>3</disp_dir></Displacement>";
   for (const char* first : {"true", "false"}) {
     const std::string sink = "<version>3</version><SinkType>SHELL_SINK</SinkType>" + steps +
                              "<quark_smear_firstP>" + first + "</quark_smear_firstP>";
@@ -398,10 +445,14 @@ TEST_F(Sources, SmearingsApplyTheirStepsInTheOrderTheRecordGives) {
       }
   }
   Fenn::LatticePropagator a = q, b = q;
-  smear(a, "Sink", "<version>3</version><SinkType>SHELL_SINK</SinkType>" + steps +
-                       "<quark_smear_firstP>true</quark_smear_firstP>", u);
-  smear(b, "Sink", "<version>3</version><SinkType>SHELL_SINK</SinkType>" + steps +
-                       "<quark_smear_firstP>false</quark_smear_firstP>", u);
+  smear(a, "Sink",
+        "<version>3</version><SinkType>SHELL_SINK</SinkType>" + steps +
+            "<quark_smear_firstP>true</quark_smear_firstP>",
+        u);
+  smear(b, "Sink",
+        "<version>3</version><SinkType>SHELL_SINK</SinkType>" + steps +
+            "<quark_smear_firstP>false</quark_smear_firstP>",
+        u);
   EXPECT_GT(physics_test::relDiff(a, b), 1e-6);
 
   // A source smearing displaces the other way: a point sink of +1 then a
@@ -413,7 +464,8 @@ TEST_F(Sources, SmearingsApplyTheirStepsInTheOrderTheRecordGives) {
   Fenn::LatticeFermion there = psi;
   smear(there, "Sink", "<version>2</version><SinkType>POINT_SINK</SinkType>" + disp, u);
   EXPECT_GT(physics_test::relDiff(there, psi), 0.1);
-  smear(there, "Source", "<version>2</version><SourceType>POINT_SOURCE</SourceType><j_decay>3</j_decay>" + disp, u);
+  smear(there, "Source",
+        "<version>2</version><SourceType>POINT_SOURCE</SourceType><j_decay>3</j_decay>" + disp, u);
   EXPECT_LT(physics_test::relDiff(there, psi), 1e-14);
   // NONE everywhere leaves the field as it was.
   Fenn::LatticeFermion same = psi;
@@ -426,8 +478,9 @@ TEST_F(Sources, SmearingsApplyTheirStepsInTheOrderTheRecordGives) {
 template <class T> std::set<std::string> keysOf() {
   auto& f = Tamrik::QuarkSourceConstructionFactory<T>::Instance();
   std::set<std::string> keys;
-  for (const char* k : {"POINT_SOURCE", "SHELL_SOURCE", "RAND_Z2_WALL_SOURCE", "WALL_SOURCE", "MOMENTUM_VOLUME_SOURCE",
-                        "PARTIAL_WALL_SOURCE", "RAND_DILUTE_ZN_SOURCE", "POINT_SINK", "SHELL_SINK"}) {
+  for (const char* k : {"POINT_SOURCE", "SHELL_SOURCE", "RAND_Z2_WALL_SOURCE", "WALL_SOURCE",
+                        "MOMENTUM_VOLUME_SOURCE", "PARTIAL_WALL_SOURCE", "RAND_DILUTE_ZN_SOURCE",
+                        "POINT_SINK", "SHELL_SINK"}) {
     if (f.registerObject(k, nullptr)) {
       f.unregisterObject(k);
     } else {
@@ -442,13 +495,86 @@ TEST_F(Sources, FactoriesHoldTheirKinds) {
   EXPECT_TRUE(Tamrik::QuarkSourceSmearingEnv::registerAll());
   EXPECT_TRUE(Tamrik::QuarkSinkSmearingEnv::registerAll());
   EXPECT_EQ(keysOf<Fenn::LatticeFermion>(), std::set<std::string>{"RAND_DILUTE_ZN_SOURCE"});
-  EXPECT_EQ(keysOf<Fenn::LatticeStaggeredPropagator>(), (std::set<std::string>{"POINT_SOURCE", "SHELL_SOURCE"}));
-  EXPECT_EQ(keysOf<Fenn::LatticePropagator>(),
-            (std::set<std::string>{"POINT_SOURCE", "SHELL_SOURCE", "RAND_Z2_WALL_SOURCE", "WALL_SOURCE",
-                                   "MOMENTUM_VOLUME_SOURCE", "PARTIAL_WALL_SOURCE"}));
+  EXPECT_EQ(keysOf<Fenn::LatticeStaggeredPropagator>(),
+            (std::set<std::string>{"POINT_SOURCE", "SHELL_SOURCE"}));
+  EXPECT_EQ(
+      keysOf<Fenn::LatticePropagator>(),
+      (std::set<std::string>{"POINT_SOURCE", "SHELL_SOURCE", "RAND_Z2_WALL_SOURCE", "WALL_SOURCE",
+                             "MOMENTUM_VOLUME_SOURCE", "PARTIAL_WALL_SOURCE"}));
   // The staggered point source: the unit colour matrix at its point.
   const auto st = build<Fenn::LatticeStaggeredPropagator>(point_at_1237, unitGauge());
   EXPECT_NEAR(Fenn::norm2(st).elem().elem().elem().elem(), 3.0, 1e-15);
+}
+
+// What a kind's parameters write, read again, writes the same; the old
+// versions come back as the current one with the displacement as a group.
+template <class P> std::string rewritten(const std::string& group, int* version = nullptr) {
+  std::istringstream is("<G>" + group + "</G>");
+  Fenn::XMLReader xml(is);
+  P p(xml, "/G");
+  Fenn::XMLBufferWriter once;
+  p.writeXML(once, "G");
+  Fenn::XMLReader again(once);
+  P q(again, "/G");
+  Fenn::XMLBufferWriter twice;
+  q.writeXML(twice, "G");
+  // Groups are printed again with their own indentation: compare without
+  // white space.
+  auto bare = [](std::string t) {
+    t.erase(std::remove_if(t.begin(), t.end(), [](unsigned char c) { return std::isspace(c); }), t.end());
+    return t;
+  };
+  EXPECT_EQ(bare(once.str()), bare(twice.str())) << group;
+  if (version != nullptr) {
+    Fenn::XMLReader v(twice);
+    Fenn::read(v, "/G/version", *version);
+  }
+  std::string text = twice.str();
+  return text;
+}
+
+TEST_F(Sources, ParametersWriteWhatTheyRead) {
+  namespace T = Tamrik;
+  const std::string disp1 = "<disp_length>2</disp_length><disp_dir>1</disp_dir>";
+  const std::string smear = "<SmearingParam><wvf_kind>NONE</wvf_kind></SmearingParam>";
+  int v = 0;
+  const std::string pt = rewritten<T::PointQuarkSourceConstEnv::Params>(
+      "<version>1</version>" + disp1 + "<j_decay>3</j_decay><t_srce>0 1 2 3</t_srce>", &v);
+  EXPECT_EQ(v, 2);
+  std::istringstream is(pt);
+  Fenn::XMLReader back(is);
+  std::string key;
+  int length = 0;
+  Fenn::read(back, "/G/Displacement/DisplacementType", key);
+  Fenn::read(back, "/G/Displacement/disp_length", length);
+  EXPECT_EQ(key, "SIMPLE_DISPLACEMENT");
+  EXPECT_EQ(length, 2);
+  rewritten<T::ShellQuarkSourceConstEnv::Params>(
+      "<version>1</version>" + smear + "<t_srce>0 1 2 3</t_srce><j_decay>3</j_decay>", &v);
+  EXPECT_EQ(v, 3);
+  rewritten<T::WallQuarkSourceConstEnv::Params>(
+      "<version>1</version><j_decay>3</j_decay><t_source>1</t_source>");
+  rewritten<T::PartialWallQuarkSourceConstEnv::Params>(
+      "<version>1</version><FixedDirs><elem><dir>0</dir><coord>1</coord></elem></FixedDirs>");
+  rewritten<T::MomWallQuarkSourceConstEnv::Params>(
+      "<version>1</version><t_dir>3</t_dir><mom>1 0 0 2</mom>");
+  rewritten<T::RandZ2WallQuarkSourceConstEnv::Params>(
+      "<version>1</version><j_decay>3</j_decay><t_source>1</t_source>");
+  rewritten<T::DiluteZNQuarkSourceConstEnv::Params>(
+      dilute(masks("1 2 1", "<elem>0 1 0</elem>", "0 2", "1"))
+          .substr(std::string("<version>1</version><SourceType>RAND_DILUTE_ZN_SOURCE</SourceType>")
+                      .size())
+          .insert(0, "<version>1</version>"));
+  rewritten<T::PointQuarkSourceSmearingEnv::Params>(
+      "<version>1</version><j_decay>3</j_decay>" + disp1, &v);
+  EXPECT_EQ(v, 2);
+  rewritten<T::ShellQuarkSourceSmearingEnv::Params>(
+      "<version>2</version>" + smear + "<j_decay>3</j_decay>", &v);
+  EXPECT_EQ(v, 3);
+  rewritten<T::PointQuarkSinkSmearingEnv::Params>("<version>1</version>" + disp1, &v);
+  EXPECT_EQ(v, 2);
+  rewritten<T::ShellQuarkSinkSmearingEnv::Params>("<version>1</version>" + smear, &v);
+  EXPECT_EQ(v, 3);
 }
 
 } // namespace

@@ -38,7 +38,8 @@ protected:
       map.create<Gauge>("g");
       Gauge& u = map.getData<Gauge>("g");
       u.resize(4);
-      for (int mu = 0; mu < 4; ++mu) u[mu] = 1.0;
+      for (int mu = 0; mu < 4; ++mu)
+        u[mu] = 1.0;
       Fenn::XMLBufferWriter file, record;
       push(file, "gauge");
       write(file, "id", 0);
@@ -61,9 +62,10 @@ std::string textOf(const Fenn::XMLBufferWriter& w) {
 
 std::string elem(const std::string& name, const std::string& source, const std::string& id,
                  const std::string& extra = "") {
-  return "<elem><Name>" + name + "</Name><Frequency>1</Frequency><Param><version>6</version><Source>" + source +
-         "</Source></Param><NamedObject><gauge_id>g</gauge_id><source_id>" + id + "</source_id></NamedObject>" +
-         extra + "</elem>";
+  return "<elem><Name>" + name +
+         "</Name><Frequency>1</Frequency><Param><version>6</version><Source>" + source +
+         "</Source></Param><NamedObject><gauge_id>g</gauge_id><source_id>" + id +
+         "</source_id></NamedObject>" + extra + "</elem>";
 }
 
 // Runs one measurement element and returns its output as text.
@@ -89,7 +91,8 @@ Fenn::multi1d<double> correlator(const std::string& output) {
 
 void forget(const std::string& id) {
   auto& map = TheNamedObjectMap::Instance();
-  if (map.contains(id)) map.erase(id);
+  if (map.contains(id))
+    map.erase(id);
 }
 
 struct Kind {
@@ -102,32 +105,44 @@ TEST_F(MakeSource, SourceCorrelatorOfEveryKind) {
   const double L3 = 64;
   const auto wave = [](int t) { return 12 * 64 * std::pow(std::cos(2 * pi * t / 8), 2); };
   const Kind kinds[] = {
-      {"point", "<version>2</version><SourceType>POINT_SOURCE</SourceType><j_decay>3</j_decay><t_srce>1 2 3 5</t_srce>",
+      {"point",
+       "<version>2</version><SourceType>POINT_SOURCE</SourceType><j_decay>3</j_decay><t_srce>1 2 3 "
+       "5</t_srce>",
        [](int t) { return t == 5 ? 12.0 : 0.0; }},
       {"shell without smearing",
-       "<version>3</version><SourceType>SHELL_SOURCE</SourceType><SmearingParam><wvf_kind>NONE</wvf_kind>"
-       "</SmearingParam><t_srce>1 2 3 5</t_srce><j_decay>3</j_decay><quark_smear_lastP>true</quark_smear_lastP>",
+       "<version>3</version><SourceType>SHELL_SOURCE</SourceType><SmearingParam><wvf_kind>NONE</"
+       "wvf_kind>"
+       "</SmearingParam><t_srce>1 2 3 "
+       "5</t_srce><j_decay>3</j_decay><quark_smear_lastP>true</quark_smear_lastP>",
        [](int t) { return t == 5 ? 12.0 : 0.0; }},
-      {"wall", "<version>1</version><SourceType>WALL_SOURCE</SourceType><j_decay>3</j_decay><t_source>2</t_source>",
+      {"wall",
+       "<version>1</version><SourceType>WALL_SOURCE</SourceType><j_decay>3</j_decay><t_source>2</"
+       "t_source>",
        [](int t) { return t == 2 ? 12.0 * 64 : 0.0; }},
       {"partial wall",
-       "<version>1</version><SourceType>PARTIAL_WALL_SOURCE</SourceType><FixedDirs><elem><dir>3</dir>"
+       "<version>1</version><SourceType>PARTIAL_WALL_SOURCE</SourceType><FixedDirs><elem><dir>3</"
+       "dir>"
        "<coord>6</coord></elem></FixedDirs>",
        [](int t) { return t == 6 ? 12.0 * 64 : 0.0; }},
       {"Z2 wall",
-       "<version>1</version><SourceType>RAND_Z2_WALL_SOURCE</SourceType><j_decay>3</j_decay><t_source>4</t_source>",
+       "<version>1</version><SourceType>RAND_Z2_WALL_SOURCE</SourceType><j_decay>3</"
+       "j_decay><t_source>4</t_source>",
        [](int t) { return t == 4 ? 12.0 * 64 : 0.0; }},
       {"momentum (0,0,0,1)",
-       "<version>1</version><SourceType>MOMENTUM_VOLUME_SOURCE</SourceType><t_dir>3</t_dir><mom>0 0 0 1</mom>", wave},
+       "<version>1</version><SourceType>MOMENTUM_VOLUME_SOURCE</SourceType><t_dir>3</t_dir><mom>0 "
+       "0 0 1</mom>",
+       wave},
       {"momentum (1,0,0,0)",
-       "<version>1</version><SourceType>MOMENTUM_VOLUME_SOURCE</SourceType><t_dir>3</t_dir><mom>1 0 0 0</mom>",
+       "<version>1</version><SourceType>MOMENTUM_VOLUME_SOURCE</SourceType><t_dir>3</t_dir><mom>1 "
+       "0 0 0</mom>",
        [](int) {
          // 12 times the slice sum of ((cos kx + cos ky + cos kz) / 3)^2.
          double s = 0;
          for (int x = 0; x < 4; ++x)
            for (int y = 0; y < 4; ++y)
              for (int z = 0; z < 4; ++z) {
-               const double f = (std::cos(pi * x / 2) + std::cos(pi * y / 2) + std::cos(pi * z / 2)) / 3;
+               const double f =
+                   (std::cos(pi * x / 2) + std::cos(pi * y / 2) + std::cos(pi * z / 2)) / 3;
                s += f * f;
              }
          return 12 * s;
@@ -140,7 +155,8 @@ TEST_F(MakeSource, SourceCorrelatorOfEveryKind) {
     forget(id);
     const Fenn::multi1d<double> c = correlator(run(elem("MAKE_SOURCE", k.group, id)));
     ASSERT_EQ(c.size(), 8) << k.name;
-    for (int t = 0; t < 8; ++t) EXPECT_NEAR(c[t], k.slice(t), 1e-10) << k.name << " t=" << t;
+    for (int t = 0; t < 8; ++t)
+      EXPECT_NEAR(c[t], k.slice(t), 1e-10) << k.name << " t=" << t;
     forget(id);
   }
   // Z2: the same for any seed.
@@ -156,8 +172,8 @@ TEST_F(MakeSource, SourceCorrelatorOfEveryKind) {
 
 TEST_F(MakeSource, StoredRecordReadsBackIntoTheHeader) {
   forget("rec");
-  const std::string group =
-      "<version>1</version><SourceType>RAND_Z2_WALL_SOURCE</SourceType><j_decay>3</j_decay><t_source>3</t_source>";
+  const std::string group = "<version>1</version><SourceType>RAND_Z2_WALL_SOURCE</"
+                            "SourceType><j_decay>3</j_decay><t_source>3</t_source>";
   const std::string output = run(elem("MAKE_SOURCE", group, "rec"));
   auto& map = TheNamedObjectMap::Instance();
   Fenn::XMLReader record;
@@ -184,7 +200,12 @@ TEST_F(MakeSource, StoredRecordReadsBackIntoTheHeader) {
   Fenn::RNG::setrn(header.seed);
   forget("again");
   run(elem("MAKE_SOURCE", group, "again"));
-  EXPECT_EQ(Fenn::norm2(map.getData<Fenn::LatticePropagator>("again") - first).elem().elem().elem().elem(), 0.0);
+  EXPECT_EQ(Fenn::norm2(map.getData<Fenn::LatticePropagator>("again") - first)
+                .elem()
+                .elem()
+                .elem()
+                .elem(),
+            0.0);
   Fenn::XMLReader file;
   map.get("rec").getFileXML(file);
   int id = -1;
@@ -196,10 +217,11 @@ TEST_F(MakeSource, StoredRecordReadsBackIntoTheHeader) {
 
 TEST_F(MakeSource, AnOldHeaderIsEchoedAsTheCurrentVersion) {
   forget("old");
-  const std::string old = "<elem><Name>MAKE_SOURCE</Name><Param><version>5</version><source_type>WALL_SOURCE"
-                          "</source_type><wave_state>S_WAVE</wave_state><j_decay>3</j_decay><t_source>0 0 0 6"
-                          "</t_source></Param><NamedObject><gauge_id>g</gauge_id><source_id>old</source_id>"
-                          "</NamedObject></elem>";
+  const std::string old =
+      "<elem><Name>MAKE_SOURCE</Name><Param><version>5</version><source_type>WALL_SOURCE"
+      "</source_type><wave_state>S_WAVE</wave_state><j_decay>3</j_decay><t_source>0 0 0 6"
+      "</t_source></Param><NamedObject><gauge_id>g</gauge_id><source_id>old</source_id>"
+      "</NamedObject></elem>";
   const std::string output = run(old);
   std::istringstream is(output);
   Fenn::XMLReader out(is);
@@ -216,8 +238,9 @@ TEST_F(MakeSource, OwnXMLFileAndTheFermionTwin) {
   forget("f");
   const std::string file = "make_source_test_" + std::to_string(Fenn::Layout::numNodes()) + ".xml";
   const std::string output =
-      run(elem("MAKE_SOURCE", "<version>1</version><SourceType>WALL_SOURCE</SourceType><j_decay>3</j_decay>"
-                              "<t_source>1</t_source>",
+      run(elem("MAKE_SOURCE",
+               "<version>1</version><SourceType>WALL_SOURCE</SourceType><j_decay>3</j_decay>"
+               "<t_source>1</t_source>",
                "f", "<xml_file>" + file + "</xml_file>"));
   std::istringstream is(output);
   Fenn::XMLReader out(is);
@@ -234,13 +257,16 @@ TEST_F(MakeSource, OwnXMLFileAndTheFermionTwin) {
 
   forget("zn");
   const std::string zn =
-      "<version>1</version><SourceType>RAND_DILUTE_ZN_SOURCE</SourceType><ran_seed><Seed><elem>5</elem><elem>0</elem>"
-      "<elem>0</elem><elem>0</elem></Seed></ran_seed><N>4</N><j_decay>3</j_decay><t_source>7</t_source>"
+      "<version>1</version><SourceType>RAND_DILUTE_ZN_SOURCE</SourceType><ran_seed><Seed><elem>5</"
+      "elem><elem>0</elem>"
+      "<elem>0</elem><elem>0</elem></Seed></ran_seed><N>4</N><j_decay>3</j_decay><t_source>7</"
+      "t_source>"
       "<spatial_mask_size>1 1 1</spatial_mask_size><spatial_mask><elem>0 0 0</elem></spatial_mask>"
       "<color_mask>0 1 2</color_mask><spin_mask>0 1 2 3</spin_mask>";
   const std::string fout = run(elem("MAKE_SOURCE_FERM", zn, "zn"));
   const Fenn::multi1d<double> fc = correlator(fout);
-  for (int t = 0; t < 8; ++t) EXPECT_NEAR(fc[t], t == 7 ? 12.0 * 64 : 0.0, 1e-10);
+  for (int t = 0; t < 8; ++t)
+    EXPECT_NEAR(fc[t], t == 7 ? 12.0 * 64 : 0.0, 1e-10);
   auto& map = TheNamedObjectMap::Instance();
   Fenn::XMLReader record;
   map.get("zn").getRecordXML(record);

@@ -111,3 +111,23 @@ tamrik_add_fatal_test(NAME spectrum_fatal_mesonspec_no_terms COMMAND spectrum_fa
   RANKS 2 STATUS 1 STREAM stderr
   EXPECT "1#~InlineMesonSpecParams: Caught Exception reading XML: Failed to match element 0 of array .*"
          "1#Query returned error: a correlator needs at least one term in correlator_terms")
+
+# The sample input that makes every kind of source (a weak field, so the
+# shell source smears for real), run on 1 and on 4 ranks: the same source
+# correlators, noise included.
+tamrik_mpiexec_command(_make_source_launch @N@)
+list(JOIN _make_source_launch "|" _make_source_launch_s)
+set(_make_source_blocks "")
+foreach(i 1 2 3 4 5)
+  list(APPEND _make_source_blocks "/tamrik/InlineObservables/elem[${i}]/make_source/Source_correlator")
+endforeach()
+list(JOIN _make_source_blocks "|" _make_source_blocks_s)
+add_test(NAME make_source_run_same_on_4_ranks
+         COMMAND ${CMAKE_COMMAND}
+           "-DLAUNCH=${_make_source_launch_s}" "-DEXE=$<TARGET_FILE:tamrik>"
+           "-DVALUES=$<TARGET_FILE:tamrik_xml_values>" "-DINPUT=${PROJECT_SOURCE_DIR}/examples/tamrik_sources.xml"
+           "-DWORK=${CMAKE_CURRENT_BINARY_DIR}/make_source_run" "-DRANKS=4" "-DTOL=1e-12"
+           "-DPATHS=${_make_source_blocks_s}"
+           -P ${_hadron_inline_tests}/../../glue/tests/SameOnRanks.cmake)
+set_tests_properties(make_source_run_same_on_4_ranks PROPERTIES TIMEOUT 240 LABELS "unit;mpi;program"
+  ENVIRONMENT "${TAMRIK_TEST_ENV}" PROCESSORS 4)

@@ -2,6 +2,8 @@
 
 #include "meas/inline/hadron/inline_hadspec_w.h"
 #include "meas/inline/hadron/inline_mesonspec_w.h"
+#include "meas/inline/hadron/inline_propagator_w.h"
+#include "meas/inline/hadron/inline_sink_smear_w.h"
 #include "meas/inline/hadron/inline_static_light_spec_w.h"
 
 namespace Tamrik::InlineHadronAggregateEnv {
@@ -16,8 +18,10 @@ bool registerAll() {
   }
   bool success = true;
   // Each registration runs whatever the earlier ones returned.
+  success = InlinePropagatorEnv::registerAll() && success;
   success = InlineHadSpecEnv::registerAll() && success;
   success = InlineMesonSpecEnv::registerAll() && success;
+  success = InlineSinkSmearEnv::registerAll() && success;
   success = InlineStaticLightSpecEnv::registerAll() && success;
   registered = true;
   return success;

@@ -1,0 +1,36 @@
+#pragma once
+// What the propagator measurements share: the gauge field taken from the
+// named-object map with its record XML, the file XML of a stored object,
+// the state-options element, and the check of a source's record root.
+// The look-ups are local (every node holds its part of each field); an
+// error ends the job with status 1 on every node, as every node meets it.
+
+#include <string>
+
+#include "fenn/lattice.h"
+#include "fenn/multi.h"
+#include "fenn/named_types.h"
+#include "fenn/xml.h"
+
+namespace Tamrik::PropMeas {
+
+using Gauge = Fenn::multi1d<Fenn::LatticeColorMatrix>;
+
+// The links stored under id, their record XML appended to record. A wrong
+// type ends the job after "<who>: caught dynamic cast error", an unknown id
+// after "<who>: map call failed: <reason>".
+const Gauge& gaugeFromMap(const std::string& who, const std::string& id, Fenn::XMLBufferWriter& record);
+
+// "<tag><id>0</id></tag>".
+void writeFileXML(Fenn::XMLBufferWriter& file_xml, const std::string& tag);
+
+// The text of the element "StateInfo" at path when it is there once, else
+// of an empty one.
+std::string readStateInfo(Fenn::XMLReader& top, const std::string& path);
+
+// Which record a source carries; "MakeSource" wins when both are there.
+// Neither throws "No appropriate header found".
+enum class SourceKind { made, sequential };
+SourceKind sourceKind(Fenn::XMLReader& record_xml);
+
+} // namespace Tamrik::PropMeas

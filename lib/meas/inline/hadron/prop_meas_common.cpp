@@ -40,7 +40,7 @@ std::string readStateInfo(Fenn::XMLReader& top, const std::string& path) {
   Fenn::XMLBufferWriter empty;
   push(empty, "StateInfo");
   pop(empty);
-  return empty.str();
+  return empty.printCurrentContext();
 }
 
 SourceKind sourceKind(Fenn::XMLReader& record_xml) {

@@ -131,3 +131,14 @@ add_test(NAME make_source_run_same_on_4_ranks
            -P ${_hadron_inline_tests}/../../glue/tests/SameOnRanks.cmake)
 set_tests_properties(make_source_run_same_on_4_ranks PROPERTIES TIMEOUT 240 LABELS "unit;mpi;program"
   ENVIRONMENT "${TAMRIK_TEST_ENV}" PROCESSORS 4)
+
+# PROPAGATOR and SINK_SMEAR through the measurement factory, on 1, 2 and 4
+# nodes, against the free propagator and under a gauge transform.
+tamrik_add_gtest(NAME propagator_measurements
+  SOURCES ${_hadron_inline_tests}/propagator_test.cpp
+  LIBS tamrik_test_main tamrik_physics_fixture
+  RANKS 1 2 4
+  TIMEOUT 300)
+target_include_directories(propagator_measurements PRIVATE
+  ${_hadron_inline_tests}/../../../hadron/tests ${_hadron_inline_tests}/../../glue/tests
+  ${_hadron_inline_tests}/../../../gfix/tests)

@@ -1,0 +1,231 @@
+// PROPAGATOR and SINK_SMEAR run as the driver runs them: the free Wilson
+// propagator against its momentum-space inverse, the correlators on a random
+// field and on its gauge transform (both written to record files and read
+// back), the point sink against the forward propagator and the shell sink
+// against the free propagator smeared here, and the iteration counts.
+
+#include "spectrum_support.h"
+
+#include "fenn/layout.h"
+#include "fenn/fennfile.h"
+#include "io/gauge_io.h"
+#include "io/record_xml_io.h"
+
+#include <cmath>
+#include <cstdio>
+
+using namespace hadron_test;
+using namespace spectrum_test;
+
+namespace {
+
+class Propagator : public ::testing::Test {
+protected:
+  void SetUp() override { lattice(); }
+  void TearDown() override {
+    clear();
+    for (const char* id : {"src", "prop", "smeared", "pointed", "sum", "ferm_src"})
+      if (Tamrik::TheNamedObjectMap::Instance().contains(id)) Tamrik::TheNamedObjectMap::Instance().erase(id);
+  }
+};
+
+std::vector<double> reals(Fenn::XMLReader& xml, const std::string& path) {
+  Fenn::multi1d<double> v;
+  Fenn::read(xml, path, v);
+  return std::vector<double>(v.data(), v.data() + v.size());
+}
+
+double maxRelDiff(const std::vector<double>& a, const std::vector<double>& b) {
+  EXPECT_EQ(a.size(), b.size());
+  double scale = 0, d = 0;
+  for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+    scale = std::max(scale, std::abs(b[i]));
+    d = std::max(d, std::abs(a[i] - b[i]));
+  }
+  return d / scale;
+}
+
+std::string pointSource(const Coord& x0, const std::string& gauge = "u") {
+  return "<elem><Name>MAKE_SOURCE</Name><Param><version>6</version><Source><version>2</version>"
+         "<SourceType>POINT_SOURCE</SourceType><j_decay>3</j_decay><t_srce>" +
+         coords(x0) + "</t_srce></Source></Param><NamedObject><gauge_id>" + gauge +
+         "</gauge_id><source_id>src</source_id></NamedObject></elem>";
+}
+
+const std::string wilsonBC = "<FermionBC><FermBC>SIMPLE_FERMBC</FermBC><boundary>1 1 1 -1</boundary></FermionBC>";
+
+std::string propagator(const std::string& action, int max_cg = 1000, const std::string& gauge = "u",
+                       const std::string& rsd = "1e-13") {
+  return "<elem><Name>PROPAGATOR</Name><Param><version>10</version><quarkSpinType>FULL</quarkSpinType>"
+         "<obsvP>false</obsvP><FermionAction><FermAct>" +
+         action + "</FermAct><Kappa>0.12</Kappa>" + wilsonBC +
+         "</FermionAction><InvertParam><invType>CG_INVERTER</invType><RsdCG>" + rsd + "</RsdCG><MaxCG>" +
+         std::to_string(max_cg) +
+         "</MaxCG></InvertParam></Param><NamedObject><gauge_id>" + gauge +
+         "</gauge_id><source_id>src</source_id><prop_id>prop</prop_id></NamedObject></elem>";
+}
+
+std::string sinkSmear(const std::string& sink, const std::string& gauge = "u",
+                      const std::string& out = "smeared") {
+  return "<elem><Name>SINK_SMEAR</Name><Param><version>5</version><Sink>" + sink +
+         "<j_decay>3</j_decay></Sink></Param><NamedObject><gauge_id>" + gauge +
+         "</gauge_id><prop_id>prop</prop_id><smeared_prop_id>" + out + "</smeared_prop_id></NamedObject></elem>";
+}
+
+const std::string pointSink = "<version>2</version><SinkType>POINT_SINK</SinkType>";
+const std::string shellSink = "<version>3</version><SinkType>SHELL_SINK</SinkType><quark_smear_firstP>true</quark_smear_firstP>"
+                              "<SmearingParam><wvf_kind>GAUGE_INV_GAUSSIAN</wvf_kind><wvf_param>1.5</wvf_param>"
+                              "<wvfIntPar>3</wvfIntPar><no_smear_dir>3</no_smear_dir></SmearingParam>";
+
+int site(const Coord& x) { return x[0] + 4 * (x[1] + 4 * (x[2] + 4 * x[3])); }
+
+// Per time slice: 3 (colour) times the summed squared spin entries.
+std::vector<double> sliceNorms(const std::vector<M4>& s) {
+  std::vector<double> corr(8, 0.0);
+  for (int x = 0; x < 512; ++x)
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j) corr[x / 64] += 3 * std::norm(s[x].e[i][j]);
+  return corr;
+}
+
+// The free propagator from x0 (the origin's translated).
+std::vector<M4> freeFrom(const Coord& x0) {
+  const std::vector<M4> s0 = freePropagator();
+  std::vector<M4> s(512);
+  for (int x = 0; x < 512; ++x) {
+    Coord c{x % 4, x / 4 % 4, x / 16 % 4, x / 64};
+    Coord d{(c[0] - x0[0] + 4) % 4, (c[1] - x0[1] + 4) % 4, (c[2] - x0[2] + 4) % 4, (c[3] - x0[3] + 8) % 8};
+    // Antiperiodic time: crossing the end flips the sign.
+    const double sign = c[3] < x0[3] ? -1.0 : 1.0;
+    s[x] = s0[site(d)] * C(sign);
+  }
+  return s;
+}
+
+// N passes of s <- s + w^2/(4N) sum_{mu<3} [s(x+mu) + s(x-mu) - 2 s(x)].
+std::vector<M4> smeared(std::vector<M4> s, double w, int n) {
+  for (int pass = 0; pass < n; ++pass) {
+    std::vector<M4> next(512);
+    for (int x = 0; x < 512; ++x) {
+      Coord c{x % 4, x / 4 % 4, x / 16 % 4, x / 64};
+      M4 lap = s[x] * C(-6.0);
+      for (int mu = 0; mu < 3; ++mu)
+        for (int sign : {1, -1}) {
+          Coord y = c;
+          y[mu] = (y[mu] + sign + 4) % 4;
+          lap = lap + s[site(y)];
+        }
+      next[x] = s[x] + lap * C(w * w / (4.0 * n));
+    }
+    s = next;
+  }
+  return s;
+}
+
+int sumOfCounts(Measured& r, const std::string& qprop) {
+  int total = 0;
+  const int n = r.count(qprop);
+  for (int i = 1; i <= n; ++i) {
+    int c = 0;
+    Fenn::read(r.xml(), qprop + "[" + std::to_string(i) + "]/n_count", c);
+    EXPECT_GT(c, 0);
+    EXPECT_LT(c, 1000);
+    total += c;
+  }
+  EXPECT_EQ(n, 12);
+  return total;
+}
+
+TEST_F(Propagator, FreeFieldEqualsTheMomentumSpaceInverseForBothWilsonForms) {
+  const Coord x0{1, 2, 3, 5};
+  const std::vector<double> expected = sliceNorms(freeFrom(x0));
+  for (const char* action : {"UNPRECONDITIONED_WILSON", "WILSON"}) {
+    SCOPED_TRACE(action);
+    storeGauge("u", unitGauge());
+    Measured r(pointSource(x0) + propagator(action) + sinkSmear(pointSink, "u", "pointed") + sinkSmear(shellSink));
+    ASSERT_EQ(r.count("/out/elem[2]/propagator/Prop_correlator/prop_corr"), 1) << r.console;
+    EXPECT_LT(maxRelDiff(reals(r.xml(), "/out/elem[2]/propagator/Prop_correlator/prop_corr"), expected), 1e-9);
+
+    int ncg = -1;
+    Fenn::read(r.xml(), "/out/elem[2]/propagator/Relaxation_Iterations/ncg_had", ncg);
+    EXPECT_EQ(ncg, sumOfCounts(r, "/out/elem[2]/propagator/QuarkProp4/Qprop"));
+
+    // The point sink changes nothing; the shell sink smears the sink end.
+    const auto fwd = reals(r.xml(), "/out/elem[3]/sink_smear/Forward_prop_correlator/forward_prop_corr");
+    EXPECT_LT(maxRelDiff(fwd, expected), 1e-9);
+    EXPECT_LT(maxRelDiff(reals(r.xml(), "/out/elem[3]/sink_smear/SinkSmearedProp_correlator/sink_smeared_prop_corr"),
+                         fwd),
+              1e-14);
+    EXPECT_LT(maxRelDiff(reals(r.xml(), "/out/elem[4]/sink_smear/SinkSmearedProp_correlator/sink_smeared_prop_corr"),
+                         sliceNorms(smeared(freeFrom(x0), 1.5, 3))),
+              1e-9);
+    if (Fenn::Layout::primaryNode()) EXPECT_NE(r.console.find("PROPAGATOR: ran successfully"), std::string::npos);
+
+    // The stored records say how each was made.
+    Tamrik::NamedObjectMap& map = Tamrik::TheNamedObjectMap::Instance();
+    Fenn::XMLReader prop_record, smeared_record;
+    map.get("prop").getRecordXML(prop_record);
+    EXPECT_EQ(prop_record.count("/Propagator/ForwardProp/FermionAction"), 1);
+    EXPECT_EQ(prop_record.count("/Propagator/PropSource/Source"), 1);
+    map.get("smeared").getRecordXML(smeared_record);
+    Tamrik::ForwardProp_t header;
+    Tamrik::read(smeared_record, "/SinkSmear", header);
+    EXPECT_EQ(header.sink_header.sink.id, "SHELL_SINK");
+    EXPECT_EQ(header.prop_header.fermact.id, action);
+    TearDown();
+  }
+}
+
+// The configuration u and its gauge transform each go through a record file
+// and are read back by the program's gauge reader.
+void storeThroughFile(const std::string& id, const Gauge& u, const std::string& file) {
+  Fenn::XMLBufferWriter file_xml, record_xml;
+  push(file_xml, "gauge");
+  write(file_xml, "id", 0);
+  pop(file_xml);
+  push(record_xml, "Config_info");
+  write(record_xml, "cfg_type", "TEST");
+  pop(record_xml);
+  // In double precision (the gauge writer's single precision would round u
+  // and its transform differently); the gauge reader keeps every bit.
+  {
+    Fenn::FennFileWriter out(file_xml, file, Fenn::SINGLEFILE, Fenn::FENN_SERIAL, Fenn::FENN_TRUNCATE);
+    ASSERT_FALSE(out.bad());
+    out.write(record_xml, u);
+    ASSERT_FALSE(out.bad());
+    out.close();
+  }
+  Gauge back(4);
+  Fenn::XMLReader fx, rx;
+  Tamrik::readGauge(fx, rx, back, file, Fenn::FENN_SERIAL);
+  for (int mu = 0; mu < 4; ++mu) EXPECT_EQ(physics_test::relDiff(back[mu], u[mu]), 0.0);
+  storeGauge(id, back);
+}
+
+TEST_F(Propagator, GaugeTransformedConfigurationGivesTheSameCorrelators) {
+  Gauge u, ug;
+  physics_test::randomGauge(u, 41, 0.4);
+  ug = u;
+  physics_test::transformLinks(ug, u, 43);
+  const std::string dir = ::testing::TempDir();
+  storeThroughFile("u", u, dir + "/prop_u.lime");
+  storeThroughFile("ug", ug, dir + "/prop_ug.lime");
+  const Coord x0{0, 1, 2, 3};
+  std::vector<double> corr[2];
+  for (int k = 0; k < 2; ++k) {
+    const std::string g = k == 0 ? "u" : "ug";
+    Measured r(pointSource(x0, g) + propagator("WILSON", 1000, g) + sinkSmear(shellSink, g));
+    ASSERT_EQ(r.count("/out/elem[3]/sink_smear"), 1) << r.console;
+    corr[k] = reals(r.xml(), "/out/elem[2]/propagator/Prop_correlator/prop_corr");
+    const auto sm = reals(r.xml(), "/out/elem[3]/sink_smear/SinkSmearedProp_correlator/sink_smeared_prop_corr");
+    corr[k].insert(corr[k].end(), sm.begin(), sm.end());
+    for (const char* id : {"src", "prop", "smeared"}) Tamrik::TheNamedObjectMap::Instance().erase(id);
+  }
+  EXPECT_LT(maxRelDiff(corr[1], corr[0]), 1e-10);
+  if (Fenn::Layout::primaryNode()) {
+    std::remove((dir + "/prop_u.lime").c_str());
+    std::remove((dir + "/prop_ug.lime").c_str());
+  }
+}
+
+} // namespace

@@ -159,7 +159,9 @@ TEST_F(Propagator, FreeFieldEqualsTheMomentumSpaceInverseForBothWilsonForms) {
     EXPECT_LT(maxRelDiff(reals(r.xml(), "/out/elem[4]/sink_smear/SinkSmearedProp_correlator/sink_smeared_prop_corr"),
                          sliceNorms(smeared(freeFrom(x0), 1.5, 3))),
               1e-9);
-    if (Fenn::Layout::primaryNode()) EXPECT_NE(r.console.find("PROPAGATOR: ran successfully"), std::string::npos);
+    if (Fenn::Layout::primaryNode()) {
+      EXPECT_NE(r.console.find("PROPAGATOR: ran successfully"), std::string::npos);
+    }
 
     // The stored records say how each was made.
     Tamrik::NamedObjectMap& map = Tamrik::TheNamedObjectMap::Instance();

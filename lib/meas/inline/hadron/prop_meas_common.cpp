@@ -54,3 +54,15 @@ SourceKind sourceKind(Fenn::XMLReader& record_xml) {
 }
 
 } // namespace Tamrik::PropMeas
+
+namespace Tamrik::PropMeas {
+
+std::string appendToRoot(const std::string& record, const std::string& child) {
+  const std::size_t end = record.rfind("</");
+  if (end == std::string::npos) {
+    return child;
+  }
+  return record.substr(0, end) + child + record.substr(end);
+}
+
+} // namespace Tamrik::PropMeas

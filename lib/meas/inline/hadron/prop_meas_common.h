@@ -34,3 +34,12 @@ enum class SourceKind { made, sequential };
 SourceKind sourceKind(Fenn::XMLReader& record_xml);
 
 } // namespace Tamrik::PropMeas
+
+namespace Tamrik::PropMeas {
+
+// record with child (XML text) added as the last child of its root, so that
+// every reader of the record still finds what it looks for. A record
+// without a closing root tag becomes child alone.
+std::string appendToRoot(const std::string& record, const std::string& child);
+
+} // namespace Tamrik::PropMeas

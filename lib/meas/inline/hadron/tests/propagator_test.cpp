@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <sstream>
 
 using namespace hadron_test;
 using namespace spectrum_test;
@@ -228,6 +229,103 @@ TEST_F(Propagator, GaugeTransformedConfigurationGivesTheSameCorrelators) {
     std::remove((dir + "/prop_u.lime").c_str());
     std::remove((dir + "/prop_ug.lime").c_str());
   }
+}
+
+std::string qpropadd(double a, const std::string& pa, double b, const std::string& pb, const std::string& out) {
+  std::ostringstream s;
+  s << "<elem><Name>QPROPADD</Name><NamedObject><factorA>" << a << "</factorA><propA>" << pa
+    << "</propA><factorB>" << b << "</factorB><propB>" << pb << "</propB><propApB>" << out
+    << "</propApB></NamedObject></elem>";
+  return s.str();
+}
+
+std::string qpropharl(const std::string& in, const std::string& out, const std::string& volfmt) {
+  return "<elem><Name>QPROPHARL</Name><Param><version>1</version></Param><Prop><prop_in_file>" + in +
+         "</prop_in_file><prop_out_file>" + out + "</prop_out_file><prop_out_volfmt>" + volfmt +
+         "</prop_out_volfmt></Prop></elem>";
+}
+
+TEST_F(Propagator, SumWithOppositeFactorsIsZeroAndSaysWhatItSums) {
+  Gauge u;
+  physics_test::randomGauge(u, 51, 0.5);
+  storeGauge("u", u);
+  Measured r(pointSource({0, 0, 0, 0}) + propagator("WILSON", 1000, "u", "1e-8") +
+             qpropadd(1, "prop", -1, "prop", "sum"));
+  ASSERT_EQ(r.count("/out/elem[3]/qpropadd/Input/NamedObject/propApB"), 1) << r.console;
+  Tamrik::NamedObjectMap& map = Tamrik::TheNamedObjectMap::Instance();
+  EXPECT_EQ(Fenn::norm2(map.getData<Fenn::LatticePropagator>("sum")).elem().elem().elem().elem(), 0.0);
+  EXPECT_GT(Fenn::norm2(map.getData<Fenn::LatticePropagator>("prop")).elem().elem().elem().elem(), 0.0);
+  Fenn::XMLReader record;
+  map.get("sum").getRecordXML(record);
+  // Still a propagator record to its readers, and marked as the sum.
+  Tamrik::Propagator_t header;
+  Tamrik::read(record, "/Propagator", header);
+  EXPECT_EQ(header.prop_header.fermact.id, "WILSON");
+  std::string b;
+  Fenn::read(record, "/Propagator/QpropAdd/propB", b);
+  EXPECT_EQ(b, "prop");
+}
+
+TEST_F(Propagator, RecordFileConversionsKeepTheCorrelatorAndBothXMLs) {
+  Fenn::LatticePropagator q;
+  physics_test::randomField(q, 61);
+  const std::string dir = ::testing::TempDir();
+  const std::string f0 = dir + "/qh0.lime", f1 = dir + "/qh1.lime", f2 = dir + "/qh2.lime";
+  Fenn::XMLBufferWriter file_xml, record_xml;
+  push(file_xml, "made_by");
+  write(file_xml, "test", 1);
+  pop(file_xml);
+  push(record_xml, "Propagator");
+  write(record_xml, "note", "random");
+  pop(record_xml);
+  Tamrik::writeQprop(file_xml, record_xml, q, f0, Fenn::SINGLEFILE, Fenn::FENN_SERIAL);
+  Measured r(qpropharl(f0, f1, "MULTIFILE") + qpropharl(f1, f2, "SINGLEFILE") + qpropharl(f2, f0, "SINGLEFILE"));
+  ASSERT_EQ(r.count("/out/elem[3]/qpropharl/Prop_correlator/prop_corr"), 1) << r.console;
+  const auto c1 = reals(r.xml(), "/out/elem[1]/qpropharl/Prop_correlator/prop_corr");
+  for (int k = 2; k <= 3; ++k) {
+    const std::string at = "/out/elem[" + std::to_string(k) + "]/qpropharl/";
+    EXPECT_EQ(reals(r.xml(), at + "Prop_correlator/prop_corr"), c1);
+    int test = 0;
+    std::string note;
+    Fenn::read(r.xml(), at + "Telvar_propagator/File_xml/made_by/test", test);
+    Fenn::read(r.xml(), at + "Telvar_propagator/Record_xml/Propagator/note", note);
+    EXPECT_EQ(test, 1);
+    EXPECT_EQ(note, "random");
+  }
+  Fenn::XMLReader fx, rx;
+  Fenn::LatticePropagator back;
+  Tamrik::readQprop(fx, rx, back, f0, Fenn::FENN_SERIAL);
+  EXPECT_EQ(physics_test::relDiff(back, q), 0.0);
+  EXPECT_LT(maxRelDiff(c1, [&] {
+              std::vector<double> v(8, 0.0);
+              const auto s = Fenn::sumMulti(Fenn::localNorm2(q), Tamrik::SftMom(0, true, 3).sliceSet());
+              for (int t = 0; t < 8; ++t) v[t] = s[t].elem().elem().elem().elem();
+              return v;
+            }()),
+            1e-14);
+}
+
+TEST_F(Propagator, PeriodicStateKeepsThePlaquetteAndTheRecordNamesTheState) {
+  Gauge u;
+  physics_test::randomGauge(u, 71, 0.5);
+  storeGauge("u", u);
+  Measured r("<elem><Name>APPLY_FERM_STATE</Name><Param><version>1</version><FermState><Name>PERIODIC_FERM_STATE"
+             "</Name></FermState></Param><NamedObject><gauge_id>u</gauge_id><output_id>sum</output_id>"
+             "</NamedObject></elem>");
+  const std::string at = "/out/elem[1]/apply_ferm_state/";
+  ASSERT_EQ(r.count(at + "Link_observables"), 1) << r.console;
+  double w0 = 0, w1 = 0;
+  Fenn::read(r.xml(), at + "Observables/w_plaq", w0);
+  Fenn::read(r.xml(), at + "Link_observables/w_plaq", w1);
+  EXPECT_EQ(w0, w1);
+  int version = 0;
+  Fenn::read(r.xml(), at + "Input/Param/version", version);
+  EXPECT_EQ(version, 1);
+  Tamrik::NamedObjectMap& map = Tamrik::TheNamedObjectMap::Instance();
+  for (int mu = 0; mu < 4; ++mu) EXPECT_EQ(physics_test::relDiff(map.getData<Gauge>("sum")[mu], u[mu]), 0.0);
+  Fenn::XMLReader record;
+  map.get("sum").getRecordXML(record);
+  EXPECT_EQ(record.count("/Config_info/FermState/Name"), 1);
 }
 
 } // namespace

@@ -142,3 +142,37 @@ tamrik_add_gtest(NAME propagator_measurements
 target_include_directories(propagator_measurements PRIVATE
   ${_hadron_inline_tests}/../../../hadron/tests ${_hadron_inline_tests}/../../glue/tests
   ${_hadron_inline_tests}/../../../gfix/tests)
+
+add_executable(propagator_fatal ${_hadron_inline_tests}/propagator_fatal.cpp)
+target_link_libraries(propagator_fatal PRIVATE tamriklib)
+foreach(entry
+    "no_header|^PROPAGATOR: error extracting source_header: No appropriate header found$"
+    "duplicate_prop|^PROPAGATOR: error creating prop: NamedObjectMap::create : duplicate id = src$"
+    "sink_no_header|^SINK_SMEAR: error message: No appropriate header found$"
+    "sink_missing|^SINK_SMEAR: error extracting prop_header: NamedObjectMap::get : unknown id = nothere$"
+    "qpropadd_duplicate|^QPROPADD: error storing seqsource: NamedObjectMap::create : duplicate id = src$"
+    "fermstate_version|^InlineFermStateParams::Param_t: 2 unsupported\\.$"
+    "qpropharl_version|^Input parameter version 2 unsupported\\.$")
+  string(FIND "${entry}" "|" bar)
+  string(SUBSTRING "${entry}" 0 ${bar} case)
+  math(EXPR after "${bar} + 1")
+  string(SUBSTRING "${entry}" ${after} -1 line)
+  foreach(n 1 4)
+    tamrik_add_fatal_test(NAME propagator_fatal_${case}.np${n} COMMAND propagator_fatal ${case}
+      RANKS ${n} STATUS 1 FIRST_LINE_REGEX "${line}" STREAM stderr)
+  endforeach()
+endforeach()
+# An unconverged solve names its column and residual and is never reported
+# as a finished measurement.
+foreach(n 1 2 4)
+  tamrik_add_fatal_test(NAME propagator_fatal_not_converged.np${n} COMMAND propagator_fatal not_converged
+    RANKS ${n} STATUS 1 STREAM stderr
+    EXPECT "1#~quarkProp4: the solve for source spin 0, colour 0 did not converge: n_count = 5, resid = .*")
+endforeach()
+tamrik_add_fatal_test(NAME propagator_fatal_not_converged_no_success COMMAND propagator_fatal not_converged
+  RANKS 2 STATUS 1 STREAM stdout EXPECT "0#PROPAGATOR: ran successfully" "0#~.*Propagator computed.*")
+# An unknown action: the factory's keys, the reason, then the missing action.
+tamrik_add_fatal_test(NAME propagator_fatal_unknown_fermact COMMAND propagator_fatal unknown_fermact
+  RANKS 2 STATUS 1 STREAM stderr
+  EXPECT "1#~PROPAGATOR: caught exception around quarkprop: Factory error: unknown identifier: id = BOGUS ?"
+         "1#Error: no fermact found" "1+#WILSON")

@@ -176,3 +176,24 @@ tamrik_add_fatal_test(NAME propagator_fatal_unknown_fermact COMMAND propagator_f
   RANKS 2 STATUS 1 STREAM stderr
   EXPECT "1#~PROPAGATOR: caught exception around quarkprop: Factory error: unknown identifier: id = BOGUS ?"
          "1#Error: no fermact found" "1+#WILSON")
+
+# The sample input of scripts/example.sh (source, propagator, point sink,
+# hadron correlators on a weak field), run on 1 rank and on 2 or 4: the same
+# correlators and iteration counts.
+set(_propagator_blocks
+  "/tamrik/InlineObservables/elem[2]/propagator/Prop_correlator"
+  "/tamrik/InlineObservables/elem[2]/propagator/Relaxation_Iterations"
+  "/tamrik/InlineObservables/elem[3]/sink_smear/SinkSmearedProp_correlator"
+  "/tamrik/InlineObservables/elem[4]/hadspec/Wilson_hadron_measurements")
+list(JOIN _propagator_blocks "|" _propagator_blocks_s)
+foreach(n 2 4)
+  add_test(NAME propagator_example_same_on_${n}_ranks
+           COMMAND ${CMAKE_COMMAND}
+             "-DLAUNCH=${_make_source_launch_s}" "-DEXE=$<TARGET_FILE:tamrik>"
+             "-DVALUES=$<TARGET_FILE:tamrik_xml_values>" "-DINPUT=${PROJECT_SOURCE_DIR}/examples/tamrik_propagator.xml"
+             "-DWORK=${CMAKE_CURRENT_BINARY_DIR}/propagator_example_np${n}" "-DRANKS=${n}" "-DTOL=1e-12"
+             "-DPATHS=${_propagator_blocks_s}"
+             -P ${_hadron_inline_tests}/../../glue/tests/SameOnRanks.cmake)
+  set_tests_properties(propagator_example_same_on_${n}_ranks PROPERTIES TIMEOUT 240 LABELS "unit;mpi;program"
+    ENVIRONMENT "${TAMRIK_TEST_ENV}" PROCESSORS ${n})
+endforeach()

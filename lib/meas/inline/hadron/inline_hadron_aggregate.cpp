@@ -6,6 +6,7 @@
 #include "meas/inline/hadron/inline_make_source_ferm_w.h"
 #include "meas/inline/hadron/inline_make_source_w.h"
 #include "meas/inline/hadron/inline_mesonspec_w.h"
+#include "meas/inline/hadron/inline_propagator_ferm_w.h"
 #include "meas/inline/hadron/inline_propagator_w.h"
 #include "meas/inline/hadron/inline_qpropadd_w.h"
 #include "meas/inline/hadron/inline_qpropharl_w.h"
@@ -31,6 +32,7 @@ bool registerAll() {
   success = InlineMakeSourceEnv::registerAll() && success;
   success = InlinePropagatorEnv::registerAll() && success;
   success = InlineMakeSourceFermEnv::registerAll() && success;
+  success = InlinePropagatorFermEnv::registerAll() && success;
   success = InlineHadSpecEnv::registerAll() && success;
   success = InlineMesonSpecEnv::registerAll() && success;
   success = InlineSinkSmearEnv::registerAll() && success;

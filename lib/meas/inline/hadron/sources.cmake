@@ -17,6 +17,7 @@ target_sources(tamriklib PRIVATE
 target_sources(tamriklib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/prop_meas_common.cpp
   ${CMAKE_CURRENT_LIST_DIR}/inline_propagator_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/inline_propagator_ferm_w.cpp
   ${CMAKE_CURRENT_LIST_DIR}/inline_sink_smear_w.cpp
   ${CMAKE_CURRENT_LIST_DIR}/inline_qpropadd_w.cpp
   ${CMAKE_CURRENT_LIST_DIR}/inline_qpropharl_w.cpp

@@ -10,6 +10,7 @@
 #include "fenn/fennfile.h"
 #include "io/gauge_io.h"
 #include "io/record_xml_io.h"
+#include "util/ferm/transf.h"
 
 #include <cmath>
 #include <cstdio>
@@ -326,6 +327,46 @@ TEST_F(Propagator, PeriodicStateKeepsThePlaquetteAndTheRecordNamesTheState) {
   Fenn::XMLReader record;
   map.get("sum").getRecordXML(record);
   EXPECT_EQ(record.count("/Config_info/FermState/Name"), 1);
+}
+
+TEST_F(Propagator, OneColumnSolveEqualsThatColumnOfTheWholePropagator) {
+  Gauge u;
+  physics_test::randomGauge(u, 81, 0.5);
+  storeGauge("u", u);
+  {
+    Measured r(pointSource({1, 0, 2, 4}) + propagator("WILSON"));
+    ASSERT_EQ(r.count("/out/elem[2]/propagator/Prop_correlator"), 1) << r.console;
+  }
+  Tamrik::NamedObjectMap& map = Tamrik::TheNamedObjectMap::Instance();
+  const int c = 2, s = 1;
+  map.create<Fenn::LatticeFermion>("ferm_src");
+  Tamrik::PropToFerm(map.getData<Fenn::LatticePropagator>("src"), map.getData<Fenn::LatticeFermion>("ferm_src"), c,
+                     s);
+  Fenn::XMLReader file_xml, record_xml;
+  map.get("src").getFileXML(file_xml);
+  map.get("src").getRecordXML(record_xml);
+  map.get("ferm_src").setFileXML(file_xml);
+  map.get("ferm_src").setRecordXML(record_xml);
+  std::string elem = propagator("WILSON");
+  elem.replace(elem.find("PROPAGATOR"), 10, "PROPAGATOR_FERM");
+  elem.replace(elem.find("<source_id>src"), 14, "<source_id>ferm_src");
+  elem.replace(elem.find("<prop_id>prop"), 13, "<prop_id>sum");
+  Measured r(elem);
+  ASSERT_EQ(r.count("/out/elem[1]/propagator/Prop_correlator"), 1) << r.console;
+  Fenn::LatticeFermion column;
+  Tamrik::PropToFerm(map.getData<Fenn::LatticePropagator>("prop"), column, c, s);
+  EXPECT_LT(physics_test::relDiff(map.getData<Fenn::LatticeFermion>("sum"), column), 1e-10);
+  int ncg = 0;
+  Fenn::read(r.xml(), "/out/elem[1]/propagator/Relaxation_Iterations/ncg_had", ncg);
+  EXPECT_GT(ncg, 0);
+  EXPECT_LT(ncg, 1000);
+  Fenn::XMLReader stored;
+  map.get("sum").getRecordXML(stored);
+  // The solve and the state first, then the source record's own children.
+  EXPECT_EQ(stored.count("/Propagator/*[1][self::ForwardProp]"), 1);
+  EXPECT_EQ(stored.count("/Propagator/*[2][self::StateInfo]"), 1);
+  EXPECT_EQ(stored.count("/Propagator/PropSource"), 1);
+  EXPECT_EQ(stored.count("/Propagator/Config_info"), 1);
 }
 
 } // namespace

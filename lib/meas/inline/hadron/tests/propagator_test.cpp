@@ -7,6 +7,9 @@
 #include "spectrum_support.h"
 
 #include "fenn/layout.h"
+#include "meas/inline/hadron/inline_hadron_aggregate.h"
+#include "meas/inline/inline_aggregate.h"
+#include "meas/inline/inline_factory.h"
 #include "fenn/fennfile.h"
 #include "io/gauge_io.h"
 #include "io/record_xml_io.h"
@@ -367,6 +370,18 @@ TEST_F(Propagator, OneColumnSolveEqualsThatColumnOfTheWholePropagator) {
   EXPECT_EQ(stored.count("/Propagator/*[2][self::StateInfo]"), 1);
   EXPECT_EQ(stored.count("/Propagator/PropSource"), 1);
   EXPECT_EQ(stored.count("/Propagator/Config_info"), 1);
+}
+
+TEST(PropagatorRegistration, EveryKeyIsTakenAndASecondCallReturnsTrue) {
+  Tamrik::InlineAggregateEnv::registerAll();
+  EXPECT_TRUE(Tamrik::InlineHadronAggregateEnv::registerAll());
+  auto& factory = Tamrik::TheInlineMeasurementFactory::Instance();
+  for (const char* key : {"APPLY_FERM_STATE", "MAKE_SOURCE", "PROPAGATOR", "MAKE_SOURCE_FERM", "PROPAGATOR_FERM",
+                          "HADRON_SPECTRUM", "MESON_SPECTRUM", "SINK_SMEAR", "QPROPHARL", "QPROPADD",
+                          "STATIC_LIGHT_SPECTRUM"}) {
+    // A key is taken when a second registration under it is refused.
+    EXPECT_FALSE(factory.registerObject(key, nullptr)) << key;
+  }
 }
 
 } // namespace

@@ -91,20 +91,14 @@ void InlineFermState::operator()(unsigned long update_no, Fenn::XMLWriter& xml_o
   write(xml_out, "Config_info", gauge_xml);
   MesPlq(xml_out, "Observables", u);
 
-  try {
+  PropMeas::guarded(name, ": caught dynamic cast error", ": map call failed: ", [&] {
     std::istringstream is(params.param.state_group.xml);
     Fenn::XMLReader statetop(is);
     Handle<CreateFermStateW> cfs(TheCreateFermStateFactory::Instance().createObject(
         params.param.state_group.id, statetop, params.param.state_group.path));
     Handle<FermState<Fenn::LatticeFermion, GaugeLinks, GaugeLinks>> state((*cfs)(u));
     u = state->getLinks();
-  } catch (const std::bad_cast&) {
-    FennIO::cerr << name << ": caught dynamic cast error" << std::endl;
-    Fenn::Fenn_abort(1);
-  } catch (const std::string& e) {
-    FennIO::cerr << name << ": map call failed: " << e << std::endl;
-    Fenn::Fenn_abort(1);
-  }
+  });
 
   MesPlq(xml_out, "Link_observables", u);
 

@@ -29,15 +29,8 @@ bool registered = false;
 }
 
 bool registerAll() {
-  if (registered) {
-    return true;
-  }
-  bool success = true;
-  success = WilsonTypeFermActsEnv::registerAll() && success;
-  success = registerInlineMeasurement(registered, name,
-                                      createInlineMeasurement<InlinePropagatorFerm, InlinePropagatorFermParams>) &&
-            success;
-  return success;
+  return PropMeas::registerWithActions(registered, name,
+                                       createInlineMeasurement<InlinePropagatorFerm, InlinePropagatorFermParams>);
 }
 
 } // namespace InlinePropagatorFermEnv
@@ -102,36 +95,21 @@ void InlinePropagatorFerm::func(unsigned long update_no, Fenn::XMLWriter& xml_ou
   Fenn::XMLBufferWriter gauge_xml;
   const PropMeas::Gauge& u = PropMeas::gaugeFromMap(key, params.named_obj.gauge_id, gauge_xml);
 
-  push(xml_out, "propagator");
-  write(xml_out, "update_no", update_no);
-  FennIO::cout << key << ": propagator calculation" << std::endl;
-
-  proginfo(xml_out);
-  write(xml_out, "Input", params);
-  write(xml_out, "Config_info", gauge_xml);
-  push(xml_out, "Output_version");
-  write(xml_out, "out_version", 1);
-  pop(xml_out);
-  MesPlq(xml_out, "Observables", u);
+  PropMeas::openPropagatorBlock(xml_out, key, update_no, gauge_xml, u,
+                                [this](Fenn::XMLWriter& xml) { write(xml, "Input", params); });
 
   FennIO::cout << "Snarf the source from a named buffer" << std::endl;
   Fenn::LatticeFermion chi;
   Fenn::XMLReader source_file_xml, source_record_xml;
   PropMeas::SourceKind kind = PropMeas::SourceKind::made;
-  try {
+  PropMeas::guarded(key, ": caught dynamic cast error", ": error extracting source_header: ", [&] {
     chi = map.getData<Fenn::LatticeFermion>(params.named_obj.source_id);
     map.get(params.named_obj.source_id).getFileXML(source_file_xml);
     map.get(params.named_obj.source_id).getRecordXML(source_record_xml);
     kind = PropMeas::sourceKind(source_record_xml);
     write(xml_out, "Source_file_info", source_file_xml);
     write(xml_out, "Source_record_info", source_record_xml);
-  } catch (const std::bad_cast&) {
-    FennIO::cerr << key << ": caught dynamic cast error" << std::endl;
-    Fenn::Fenn_abort(1);
-  } catch (const std::string& e) {
-    FennIO::cerr << key << ": error extracting source_header: " << e << std::endl;
-    Fenn::Fenn_abort(1);
-  }
+  });
   FennIO::cout << "Source successfully read and parsed" << std::endl;
 
   writeSliceNormGroup(xml_out, "Source_correlator", "source_corr", chi);
@@ -179,7 +157,7 @@ void InlinePropagatorFerm::func(unsigned long update_no, Fenn::XMLWriter& xml_ou
 
   writeSliceNormGroup(xml_out, "Prop_correlator", "prop_corr", psi);
 
-  try {
+  PropMeas::guarded(key, ": caught dynamic cast error", ": error extracting prop_header: ", [&] {
     FennIO::cout << "Start writing propagator info" << std::endl;
     Fenn::XMLBufferWriter file_xml;
     PropMeas::writeFileXML(file_xml, "propagator");
@@ -201,13 +179,7 @@ void InlinePropagatorFerm::func(unsigned long update_no, Fenn::XMLWriter& xml_ou
     map.get(params.named_obj.prop_id).setFileXML(file_xml);
     map.get(params.named_obj.prop_id).setRecordXML(record_xml);
     FennIO::cout << "Propagator successfully updated" << std::endl;
-  } catch (const std::bad_cast&) {
-    FennIO::cerr << key << ": caught dynamic cast error" << std::endl;
-    Fenn::Fenn_abort(1);
-  } catch (const std::string& e) {
-    FennIO::cerr << key << ": error extracting prop_header: " << e << std::endl;
-    Fenn::Fenn_abort(1);
-  }
+  });
 
   pop(xml_out);
 

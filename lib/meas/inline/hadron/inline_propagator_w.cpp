@@ -30,15 +30,8 @@ bool registered = false;
 }
 
 bool registerAll() {
-  if (registered) {
-    return true;
-  }
-  bool success = true;
-  success = WilsonTypeFermActsEnv::registerAll() && success;
-  success = registerInlineMeasurement(registered, name,
-                                      createInlineMeasurement<InlinePropagator, InlinePropagatorParams>) &&
-            success;
-  return success;
+  return PropMeas::registerWithActions(registered, name,
+                                       createInlineMeasurement<InlinePropagator, InlinePropagatorParams>);
 }
 
 } // namespace InlinePropagatorEnv
@@ -130,24 +123,15 @@ void InlinePropagator::func(unsigned long update_no, Fenn::XMLWriter& xml_out) {
   Fenn::XMLBufferWriter gauge_xml;
   const PropMeas::Gauge& u = PropMeas::gaugeFromMap(key, params.named_obj.gauge_id, gauge_xml);
 
-  push(xml_out, "propagator");
-  write(xml_out, "update_no", update_no);
-  FennIO::cout << key << ": propagator calculation" << std::endl;
-
-  proginfo(xml_out);
-  params.writeXML(xml_out, "Input");
-  write(xml_out, "Config_info", gauge_xml);
-  push(xml_out, "Output_version");
-  write(xml_out, "out_version", 1);
-  pop(xml_out);
-  MesPlq(xml_out, "Observables", u);
+  PropMeas::openPropagatorBlock(xml_out, key, update_no, gauge_xml, u,
+                                [this](Fenn::XMLWriter& xml) { params.writeXML(xml, "Input"); });
 
   FennIO::cout << "Snarf the source from a named buffer" << std::endl;
   Fenn::XMLReader source_file_xml, source_record_xml;
   PropMeas::SourceKind kind = PropMeas::SourceKind::made;
   int t_src = 0;
   int j_decay = 0;
-  try {
+  PropMeas::guarded(key, ": caught dynamic cast error", ": error extracting source_header: ", [&] {
     map.getData<Fenn::LatticePropagator>(params.named_obj.source_id);
     map.get(params.named_obj.source_id).getFileXML(source_file_xml);
     map.get(params.named_obj.source_id).getRecordXML(source_record_xml);
@@ -165,28 +149,15 @@ void InlinePropagator::func(unsigned long update_no, Fenn::XMLWriter& xml_out) {
     }
     write(xml_out, "Source_file_info", source_file_xml);
     write(xml_out, "Source_record_info", source_record_xml);
-  } catch (const std::bad_cast&) {
-    FennIO::cerr << key << ": caught dynamic cast error" << std::endl;
-    Fenn::Fenn_abort(1);
-  } catch (const std::string& e) {
-    FennIO::cerr << key << ": error extracting source_header: " << e << std::endl;
-    Fenn::Fenn_abort(1);
-  }
+  });
   const Fenn::LatticePropagator& quark_prop_source =
       map.getData<Fenn::LatticePropagator>(params.named_obj.source_id);
   FennIO::cout << "Source successfully read and parsed" << std::endl;
 
   writeSliceNormGroup(xml_out, "Source_correlator", "source_corr", quark_prop_source);
 
-  try {
-    map.create<Fenn::LatticePropagator>(params.named_obj.prop_id);
-  } catch (const std::bad_cast&) {
-    FennIO::cerr << key << ": caught dynamic cast error" << std::endl;
-    Fenn::Fenn_abort(1);
-  } catch (const std::string& e) {
-    FennIO::cerr << key << ": error creating prop: " << e << std::endl;
-    Fenn::Fenn_abort(1);
-  }
+  PropMeas::guarded(key, ": caught dynamic cast error", ": error creating prop: ",
+                    [&] { map.create<Fenn::LatticePropagator>(params.named_obj.prop_id); });
   // The solve fills the stored entry in place: no second propagator.
   Fenn::LatticePropagator& quark_propagator = map.getData<Fenn::LatticePropagator>(params.named_obj.prop_id);
 
@@ -231,7 +202,7 @@ void InlinePropagator::func(unsigned long update_no, Fenn::XMLWriter& xml_out) {
 
   writeSliceNormGroup(xml_out, "Prop_correlator", "prop_corr", quark_propagator);
 
-  try {
+  PropMeas::guarded(key, ": caught dynamic cast error", ": error extracting prop_header: ", [&] {
     FennIO::cout << "Start writing propagator info" << std::endl;
     Fenn::XMLBufferWriter file_xml;
     PropMeas::writeFileXML(file_xml, "propagator");
@@ -240,13 +211,7 @@ void InlinePropagator::func(unsigned long update_no, Fenn::XMLWriter& xml_out) {
     map.get(params.named_obj.prop_id).setFileXML(file_xml);
     map.get(params.named_obj.prop_id).setRecordXML(record_xml);
     FennIO::cout << "Propagator successfully updated" << std::endl;
-  } catch (const std::bad_cast&) {
-    FennIO::cerr << key << ": caught dynamic cast error" << std::endl;
-    Fenn::Fenn_abort(1);
-  } catch (const std::string& e) {
-    FennIO::cerr << key << ": error extracting prop_header: " << e << std::endl;
-    Fenn::Fenn_abort(1);
-  }
+  });
 
   pop(xml_out);
 

@@ -64,18 +64,12 @@ void InlineMeas::operator()(unsigned long update_no, Fenn::XMLWriter& xml_out) {
   Fenn::XMLBufferWriter file_xml, record_xml;
   Fenn::LatticePropagator propA, propB, propApB;
   FennIO::cout << "Snarf the props from a named buffer" << std::endl;
-  try {
+  PropMeas::guarded(name, ": caught dynamic cast error", ": error extracting source_header: ", [&] {
     propA = map.getData<Fenn::LatticePropagator>(params.named_obj.propA);
     map.get(params.named_obj.propA).getFileXML(file_xml);
     map.get(params.named_obj.propA).getRecordXML(record_xml);
     propB = map.getData<Fenn::LatticePropagator>(params.named_obj.propB);
-  } catch (const std::bad_cast&) {
-    FennIO::cerr << name << ": caught dynamic cast error" << std::endl;
-    Fenn::Fenn_abort(1);
-  } catch (const std::string& e) {
-    FennIO::cerr << name << ": error extracting source_header: " << e << std::endl;
-    Fenn::Fenn_abort(1);
-  }
+  });
 
   propApB = Fenn::Real(params.named_obj.factorA) * propA + Fenn::Real(params.named_obj.factorB) * propB;
 
@@ -91,7 +85,7 @@ void InlineMeas::operator()(unsigned long update_no, Fenn::XMLWriter& xml_out) {
   const std::string record = PropMeas::appendToRoot(record_xml.printCurrentContext(), sum.printCurrentContext());
 
   FennIO::cout << "Attempt to store sequential source" << std::endl;
-  try {
+  PropMeas::guarded(name, ": dynamic cast error", ": error storing seqsource: ", [&] {
     std::istringstream record_s(record);
     Fenn::XMLReader record_in(record_s);
     map.create<Fenn::LatticePropagator>(params.named_obj.propApB);
@@ -99,13 +93,7 @@ void InlineMeas::operator()(unsigned long update_no, Fenn::XMLWriter& xml_out) {
     map.get(params.named_obj.propApB).setFileXML(file_xml);
     map.get(params.named_obj.propApB).setRecordXML(record_in);
     FennIO::cout << "Propagator sum successfully stored" << std::endl;
-  } catch (const std::bad_cast&) {
-    FennIO::cerr << name << ": dynamic cast error" << std::endl;
-    Fenn::Fenn_abort(1);
-  } catch (const std::string& e) {
-    FennIO::cerr << name << ": error storing seqsource: " << e << std::endl;
-    Fenn::Fenn_abort(1);
-  }
+  });
 
   pop(xml_out);
   FennIO::cout << "QpropAdd ran successfully" << std::endl;

@@ -97,20 +97,14 @@ void InlineMeas::operator()(unsigned long update_no, Fenn::XMLWriter& xml_out) {
   Fenn::LatticePropagator quark_propagator;
   int j_decay = 0;
   FennIO::cout << "Attempt to read forward propagator" << std::endl;
-  try {
+  PropMeas::guarded(name, ": caught dynamic cast error", ": error extracting prop_header: ", [&] {
     quark_propagator = map.getData<Fenn::LatticePropagator>(params.named_obj.prop_id);
     map.get(params.named_obj.prop_id).getFileXML(prop_file_xml);
     map.get(params.named_obj.prop_id).getRecordXML(prop_record_xml);
     Fenn::read(prop_record_xml, "/descendant::j_decay[1]", j_decay);
     write(xml_out, "Prop_file_info", prop_file_xml);
     write(xml_out, "Prop_record_info", prop_record_xml);
-  } catch (const std::bad_cast&) {
-    FennIO::cerr << name << ": caught dynamic cast error" << std::endl;
-    Fenn::Fenn_abort(1);
-  } catch (const std::string& e) {
-    FennIO::cerr << name << ": error extracting prop_header: " << e << std::endl;
-    Fenn::Fenn_abort(1);
-  }
+  });
 
   writeSliceNormGroup(xml_out, "Forward_prop_correlator", "forward_prop_corr", quark_propagator, j_decay);
 
@@ -131,7 +125,7 @@ void InlineMeas::operator()(unsigned long update_no, Fenn::XMLWriter& xml_out) {
   writeSliceNormGroup(xml_out, "SinkSmearedProp_correlator", "sink_smeared_prop_corr", quark_propagator,
                       j_decay);
 
-  try {
+  PropMeas::guarded(name, ": dynamic cast error", ": error message: ", [&] {
     Fenn::XMLBufferWriter file_xml;
     PropMeas::writeFileXML(file_xml, "sink_smear");
     if (prop_record_xml.count("/Propagator") == 0) {
@@ -152,13 +146,7 @@ void InlineMeas::operator()(unsigned long update_no, Fenn::XMLWriter& xml_out) {
     map.get(params.named_obj.smeared_prop_id).setFileXML(file_xml);
     map.get(params.named_obj.smeared_prop_id).setRecordXML(record_xml);
     FennIO::cout << "Sink successfully updated" << std::endl;
-  } catch (const std::bad_cast&) {
-    FennIO::cerr << name << ": dynamic cast error" << std::endl;
-    Fenn::Fenn_abort(1);
-  } catch (const std::string& e) {
-    FennIO::cerr << name << ": error message: " << e << std::endl;
-    Fenn::Fenn_abort(1);
-  }
+  });
 
   pop(xml_out);
   snoop.stop();

@@ -6,21 +6,20 @@
 #include "fenn/console.h"
 #include "fenn/init.h"
 #include "init/named_obj.h"
+#include "actions/ferm/fermacts/fermacts_aggregate_w.h"
+#include "fenn/xml_scalars.h"
+#include "meas/glue/mesplq.h"
+#include "meas/inline/inline_factory.h"
+#include "util/info/proginfo.h"
 
 namespace Tamrik::PropMeas {
 
 const Gauge& gaugeFromMap(const std::string& who, const std::string& id, Fenn::XMLBufferWriter& record) {
   NamedObjectMap& map = TheNamedObjectMap::Instance();
-  try {
+  guarded(who, ": caught dynamic cast error", ": map call failed: ", [&] {
     map.getData<Gauge>(id);
     map.get(id).getRecordXML(record);
-  } catch (const std::bad_cast&) {
-    FennIO::cerr << who << ": caught dynamic cast error" << std::endl;
-    Fenn::Fenn_abort(1);
-  } catch (const std::string& e) {
-    FennIO::cerr << who << ": map call failed: " << e << std::endl;
-    Fenn::Fenn_abort(1);
-  }
+  });
   return map.getData<Gauge>(id);
 }
 
@@ -63,6 +62,36 @@ std::string appendToRoot(const std::string& record, const std::string& child) {
     return child;
   }
   return record.substr(0, end) + child + record.substr(end);
+}
+
+} // namespace Tamrik::PropMeas
+
+namespace Tamrik::PropMeas {
+
+bool registerWithActions(bool& registered, const std::string& name,
+                         AbsInlineMeasurement* (*creator)(Fenn::XMLReader&, const std::string&)) {
+  if (registered) {
+    return true;
+  }
+  bool success = true;
+  success = WilsonTypeFermActsEnv::registerAll() && success;
+  success = registerInlineMeasurement(registered, name, creator) && success;
+  return success;
+}
+
+void openPropagatorBlock(Fenn::XMLWriter& xml_out, const std::string& key, unsigned long update_no,
+                         const Fenn::XMLBufferWriter& gauge_xml, const Gauge& u,
+                         const std::function<void(Fenn::XMLWriter&)>& writeInput) {
+  push(xml_out, "propagator");
+  write(xml_out, "update_no", update_no);
+  FennIO::cout << key << ": propagator calculation" << std::endl;
+  proginfo(xml_out);
+  writeInput(xml_out);
+  write(xml_out, "Config_info", gauge_xml);
+  push(xml_out, "Output_version");
+  write(xml_out, "out_version", 1);
+  pop(xml_out);
+  MesPlq(xml_out, "Observables", u);
 }
 
 } // namespace Tamrik::PropMeas

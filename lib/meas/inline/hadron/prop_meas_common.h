@@ -43,3 +43,41 @@ namespace Tamrik::PropMeas {
 std::string appendToRoot(const std::string& record, const std::string& child);
 
 } // namespace Tamrik::PropMeas
+
+#include <functional>
+#include <typeinfo>
+
+#include "fenn/console.h"
+#include "fenn/init.h"
+#include "meas/inline/abs_inline_measurement.h"
+
+namespace Tamrik::PropMeas {
+
+// step(); a wrong type in the map ends the job after "<who><cast_text>",
+// a thrown std::string after "<who><string_text><message>".
+template <class Step>
+void guarded(const std::string& who, const char* cast_text, const char* string_text, Step&& step) {
+  try {
+    step();
+  } catch (const std::bad_cast&) {
+    FennIO::cerr << who << cast_text << std::endl;
+    Fenn::Fenn_abort(1);
+  } catch (const std::string& e) {
+    FennIO::cerr << who << string_text << e << std::endl;
+    Fenn::Fenn_abort(1);
+  }
+}
+
+// The registerAll of a measurement that makes fermion actions: the
+// Wilson-type actions first, then the key; the AND of both.
+bool registerWithActions(bool& registered, const std::string& name,
+                         AbsInlineMeasurement* (*creator)(Fenn::XMLReader&, const std::string&));
+
+// The head of a propagator block: opens "propagator" with update_no, then
+// the program information, Input (by writeInput), Config_info,
+// Output_version and the plaquettes of u.
+void openPropagatorBlock(Fenn::XMLWriter& xml_out, const std::string& key, unsigned long update_no,
+                         const Fenn::XMLBufferWriter& gauge_xml, const Gauge& u,
+                         const std::function<void(Fenn::XMLWriter&)>& writeInput);
+
+} // namespace Tamrik::PropMeas

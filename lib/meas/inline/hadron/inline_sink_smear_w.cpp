@@ -4,6 +4,7 @@
 #include <typeinfo>
 
 #include "fenn/console.h"
+#include "fenn/dims.h"
 #include "fenn/init.h"
 #include "fenn/stopwatch.h"
 #include "fenn/xml_scalars.h"
@@ -102,6 +103,11 @@ void InlineMeas::operator()(unsigned long update_no, Fenn::XMLWriter& xml_out) {
     map.get(params.named_obj.prop_id).getFileXML(prop_file_xml);
     map.get(params.named_obj.prop_id).getRecordXML(prop_record_xml);
     Fenn::read(prop_record_xml, "/descendant::j_decay[1]", j_decay);
+    // It picks the slices of both correlators: a direction of the lattice.
+    if (j_decay < 0 || j_decay >= Fenn::Nd) {
+      throw "j_decay = " + std::to_string(j_decay) + " in the propagator's record is outside 0.." +
+          std::to_string(Fenn::Nd - 1);
+    }
     write(xml_out, "Prop_file_info", prop_file_xml);
     write(xml_out, "Prop_record_info", prop_record_xml);
   });

@@ -49,6 +49,7 @@ void runList(const std::string& text) {
   for (int mu = 0; mu < 4; ++mu)
     u[mu] = 1.0;
   store("headless", "<Other><j_decay>3</j_decay></Other>");
+  store("bad_decay", "<Propagator><j_decay>7</j_decay></Propagator>");
   std::istringstream is("<InlineMeasurements>" + text + "</InlineMeasurements>");
   Fenn::XMLReader xml(is);
   Fenn::multi1d<Tamrik::Handle<Tamrik::AbsInlineMeasurement>> list;
@@ -95,6 +96,7 @@ const std::map<std::string, std::string>& cases() {
                          "<gauge_id>g</gauge_id><prop_id>headless</prop_id><smeared_prop_id>out"
                          "</smeared_prop_id></NamedObject></elem>"},
       {"sink_missing", sink("nothere")},
+      {"sink_bad_decay", sink("bad_decay")},
       {"qpropadd_duplicate", source + "<elem><Name>QPROPADD</Name><NamedObject><factorA>1</factorA><propA>src"
                                       "</propA><factorB>1</factorB><propB>src</propB><propApB>src</propApB>"
                                       "</NamedObject></elem>"},

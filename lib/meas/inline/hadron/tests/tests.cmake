@@ -150,6 +150,7 @@ foreach(entry
     "duplicate_prop|^PROPAGATOR: error creating prop: NamedObjectMap::create : duplicate id = src$"
     "sink_no_header|^SINK_SMEAR: error message: No appropriate header found$"
     "sink_missing|^SINK_SMEAR: error extracting prop_header: NamedObjectMap::get : unknown id = nothere$"
+    "sink_bad_decay|^SINK_SMEAR: error extracting prop_header: j_decay = 7 in the propagator's record is outside 0\\.\\.3$"
     "qpropadd_duplicate|^QPROPADD: error storing seqsource: NamedObjectMap::create : duplicate id = src$"
     "fermstate_version|^InlineFermStateParams::Param_t: 2 unsupported\\.$"
     "qpropharl_version|^Input parameter version 2 unsupported\\.$")

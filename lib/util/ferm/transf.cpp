@@ -41,7 +41,7 @@ template <class F, class P> void fermToProp(const F& a, P& b, int color, int spi
   }
 }
 
-template <class F> void cvToFerm(const Fenn::LatticeColorVector& v, F& a, int spin, int ns) {
+template <class V, class F> void cvToFerm(const V& v, F& a, int spin, int ns) {
   checkIndex(spin, ns, "spin");
   const int n = Fenn::Layout::sitesOnNode();
   for (int i = 0; i < n; ++i) {
@@ -53,27 +53,23 @@ template <class F> void cvToFerm(const Fenn::LatticeColorVector& v, F& a, int sp
 
 } // namespace
 
-void PropToFerm(const Fenn::LatticePropagator& b, Fenn::LatticeFermion& a, int color_index,
-                int spin_index) {
-  propToFerm(b, a, color_index, spin_index, 4);
-}
-void PropToFerm(const Fenn::LatticeStaggeredPropagator& b, Fenn::LatticeStaggeredFermion& a,
-                int color_index) {
-  propToFerm(b, a, color_index, 0, 1);
-}
-void FermToProp(const Fenn::LatticeFermion& a, Fenn::LatticePropagator& b, int color_index,
-                int spin_index) {
-  fermToProp(a, b, color_index, spin_index, 4);
-}
-void FermToProp(const Fenn::LatticeStaggeredFermion& a, Fenn::LatticeStaggeredPropagator& b,
-                int color_index) {
-  fermToProp(a, b, color_index, 0, 1);
-}
-void CvToFerm(const Fenn::LatticeColorVector& v, Fenn::LatticeFermion& a, int spin_index) {
-  cvToFerm(v, a, spin_index, 4);
-}
-void CvToFerm(const Fenn::LatticeColorVector& v, Fenn::LatticeStaggeredFermion& a) {
-  cvToFerm(v, a, 0, 1);
-}
+#define TAMRIK_TRANSF(P, F, SP, SF, V)                                                            \
+  void PropToFerm(const Fenn::P& b, Fenn::F& a, int color_index, int spin_index) {                \
+    propToFerm(b, a, color_index, spin_index, 4);                                                  \
+  }                                                                                                \
+  void PropToFerm(const Fenn::SP& b, Fenn::SF& a, int color_index) { propToFerm(b, a, color_index, 0, 1); } \
+  void FermToProp(const Fenn::F& a, Fenn::P& b, int color_index, int spin_index) {                \
+    fermToProp(a, b, color_index, spin_index, 4);                                                  \
+  }                                                                                                \
+  void FermToProp(const Fenn::SF& a, Fenn::SP& b, int color_index) { fermToProp(a, b, color_index, 0, 1); } \
+  void CvToFerm(const Fenn::V& v, Fenn::F& a, int spin_index) { cvToFerm(v, a, spin_index, 4); }  \
+  void CvToFerm(const Fenn::V& v, Fenn::SF& a) { cvToFerm(v, a, 0, 1); }
+
+TAMRIK_TRANSF(LatticePropagator, LatticeFermion, LatticeStaggeredPropagator, LatticeStaggeredFermion,
+              LatticeColorVector)
+TAMRIK_TRANSF(LatticePropagatorF, LatticeFermionF, LatticeStaggeredPropagatorF, LatticeStaggeredFermionF,
+              LatticeColorVectorF)
+
+#undef TAMRIK_TRANSF
 
 } // namespace Tamrik

@@ -7,39 +7,11 @@
 #include "fenn/init.h"
 #include "fenn/layout.h"
 #include "fenn/xml_scalars.h"
+#include "util/ferm/transf.h"
 
 namespace Tamrik {
 
 namespace {
-
-// Source column (c, s) of a propagator: the fermion whose element (spin i,
-// colour j) is the propagator element with sink (i, j) and source (s, c).
-// Local: each node copies its own sites.
-void columnOf(const Fenn::LatticePropagator& prop, Fenn::LatticeFermion& ferm, int c, int s) {
-  const int n = Fenn::Layout::sitesOnNode();
-  for (int site = 0; site < n; ++site) {
-    const auto& p = prop.elem(site);
-    auto& f = ferm.elem(site);
-    for (int i = 0; i < Fenn::Ns; ++i) {
-      for (int j = 0; j < Fenn::Nc; ++j) {
-        f.elem(i).elem(j) = p.elem(i, s).elem(j, c);
-      }
-    }
-  }
-}
-
-void setColumn(const Fenn::LatticeFermion& ferm, Fenn::LatticePropagator& prop, int c, int s) {
-  const int n = Fenn::Layout::sitesOnNode();
-  for (int site = 0; site < n; ++site) {
-    const auto& f = ferm.elem(site);
-    auto& p = prop.elem(site);
-    for (int i = 0; i < Fenn::Ns; ++i) {
-      for (int j = 0; j < Fenn::Nc; ++j) {
-        p.elem(i, s).elem(j, c) = f.elem(i).elem(j);
-      }
-    }
-  }
-}
 
 double norm(const Fenn::LatticeFermion& f) { return std::sqrt(Fenn::norm2(f).elem().elem().elem().elem()); }
 
@@ -49,8 +21,8 @@ double norm(const Fenn::LatticeFermion& f) { return std::sqrt(Fenn::norm2(f).ele
 // propagator. The norms are global sums, so every node decides alike.
 void checkRelation(const Fenn::LatticePropagator& q_src, const char* kind, int c, int from, int to, double sign) {
   Fenn::LatticeFermion a, b, d;
-  columnOf(q_src, a, c, from);
-  columnOf(q_src, b, c, to);
+  PropToFerm(q_src, a, c, from);
+  PropToFerm(q_src, b, c, to);
   d = b - Fenn::Real(sign) * a;
   const double scale = std::fmax(norm(a), norm(b));
   const double diff = norm(d);
@@ -92,7 +64,7 @@ void quarkProp4(Fenn::LatticePropagator& q_sol, Fenn::XMLWriter& xml_out, const 
     for (int s = start_spin; s < end_spin; ++s) {
       Fenn::LatticeFermion psi = Fenn::zero;
       Fenn::LatticeFermion chi;
-      columnOf(q_src, chi, c, s);
+      PropToFerm(q_src, chi, c, s);
 
       // Every solve sees a source of unit norm, so its residual is relative.
       double fact = 1.0;
@@ -123,7 +95,7 @@ void quarkProp4(Fenn::LatticePropagator& q_sol, Fenn::XMLWriter& xml_out, const 
       Fenn::pop(xml_out);
 
       psi = Fenn::Real(1.0 / fact) * psi;
-      setColumn(psi, q_sol, c, s);
+      FermToProp(psi, q_sol, c, s);
     }
   }
 
@@ -135,11 +107,11 @@ void quarkProp4(Fenn::LatticePropagator& q_sol, Fenn::XMLWriter& xml_out, const 
     for (int c = 0; c < Fenn::Nc; ++c) {
       for (int k = 0; k < 2; ++k) {
         Fenn::LatticeFermion f;
-        columnOf(q_sol, f, c, from + k);
+        PropToFerm(q_sol, f, c, from + k);
         if (sign < 0) {
           f = -f;
         }
-        setColumn(f, q_sol, c, to + k);
+        FermToProp(f, q_sol, c, to + k);
       }
     }
   }

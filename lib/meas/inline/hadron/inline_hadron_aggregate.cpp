@@ -1,7 +1,16 @@
 #include "meas/inline/hadron/inline_hadron_aggregate.h"
 
+#include "actions/ferm/fermacts/fermacts_aggregate_w.h"
+#include "meas/inline/hadron/inline_fermstate_w.h"
 #include "meas/inline/hadron/inline_hadspec_w.h"
+#include "meas/inline/hadron/inline_make_source_ferm_w.h"
+#include "meas/inline/hadron/inline_make_source_w.h"
 #include "meas/inline/hadron/inline_mesonspec_w.h"
+#include "meas/inline/hadron/inline_propagator_ferm_w.h"
+#include "meas/inline/hadron/inline_propagator_w.h"
+#include "meas/inline/hadron/inline_qpropadd_w.h"
+#include "meas/inline/hadron/inline_qpropharl_w.h"
+#include "meas/inline/hadron/inline_sink_smear_w.h"
 #include "meas/inline/hadron/inline_static_light_spec_w.h"
 
 namespace Tamrik::InlineHadronAggregateEnv {
@@ -15,9 +24,20 @@ bool registerAll() {
     return true;
   }
   bool success = true;
-  // Each registration runs whatever the earlier ones returned.
+  // Each registration runs whatever the earlier ones returned, in this
+  // fixed order: the actions first, so that their factories are full
+  // before any measurement that makes one.
+  success = WilsonTypeFermActsEnv::registerAll() && success;
+  success = InlineFermStateEnv::registerAll() && success;
+  success = InlineMakeSourceEnv::registerAll() && success;
+  success = InlinePropagatorEnv::registerAll() && success;
+  success = InlineMakeSourceFermEnv::registerAll() && success;
+  success = InlinePropagatorFermEnv::registerAll() && success;
   success = InlineHadSpecEnv::registerAll() && success;
   success = InlineMesonSpecEnv::registerAll() && success;
+  success = InlineSinkSmearEnv::registerAll() && success;
+  success = InlineQpropHarlEnv::registerAll() && success;
+  success = InlineQpropAddEnv::registerAll() && success;
   success = InlineStaticLightSpecEnv::registerAll() && success;
   registered = true;
   return success;

@@ -19,6 +19,7 @@
 #include "init/named_obj.h"
 #include "io/xml_group_reader.h"
 #include "meas/glue/mesplq.h"
+#include "meas/inline/hadron/slice_norms.h"
 #include "meas/sources/source_construction.h"
 #include "util/ft/sftmom.h"
 #include "util/info/proginfo.h"
@@ -28,15 +29,7 @@ namespace Tamrik::MakeSourceCommon {
 // "Source_correlator" holding "source_corr": per slice of direction 3 the
 // global sum of the source's local norm.
 template <class T> void writeSourceCorrelator(Fenn::XMLWriter& xml_out, const T& source) {
-  SftMom phases(0, true, 3);
-  const auto sums = Fenn::sumMulti(Fenn::localNorm2(source), phases.sliceSet());
-  Fenn::multi1d<Fenn::Real> corr(sums.size());
-  for (int t = 0; t < sums.size(); ++t) {
-    corr[t] = sums[t].elem().elem().elem().elem();
-  }
-  push(xml_out, "Source_correlator");
-  write(xml_out, "source_corr", corr);
-  pop(xml_out);
+  writeSliceNormGroup(xml_out, "Source_correlator", "source_corr", source);
 }
 
 // The source the group names, built on u; any error ends the job after

@@ -13,3 +13,13 @@ target_sources(tamriklib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/inline_mesonspec_w.cpp
   ${CMAKE_CURRENT_LIST_DIR}/inline_static_light_spec_w.cpp
 )
+# The propagator measurements.
+target_sources(tamriklib PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/prop_meas_common.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/inline_propagator_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/inline_propagator_ferm_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/inline_sink_smear_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/inline_qpropadd_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/inline_qpropharl_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/inline_fermstate_w.cpp
+)

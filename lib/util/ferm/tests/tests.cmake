@@ -9,3 +9,8 @@ tamrik_add_gtest(NAME ferm_stag_ops_test
   LIBS tamrik_physics_fixture fenn_test_main
   RANKS 1 2 4 TIMEOUT 300)
 target_include_directories(ferm_stag_ops_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../../../meas/smear/tests)
+
+tamrik_add_gtest(NAME ferm_transf_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/transf_test.cpp
+  LIBS tamrik_physics_fixture fenn_test_main
+  RANKS 1 2 TIMEOUT 120)

@@ -111,6 +111,7 @@ tamrik_add_fatal_test(NAME spectrum_fatal_mesonspec_no_terms COMMAND spectrum_fa
   RANKS 2 STATUS 1 STREAM stderr
   EXPECT "1#~InlineMesonSpecParams: Caught Exception reading XML: Failed to match element 0 of array .*"
          "1#Query returned error: a correlator needs at least one term in correlator_terms")
+
 # The sample input that makes every kind of source (a weak field, so the
 # shell source smears for real), run on 1 and on 4 ranks: the same source
 # correlators, noise included.
@@ -130,3 +131,70 @@ add_test(NAME make_source_run_same_on_4_ranks
            -P ${_hadron_inline_tests}/../../glue/tests/SameOnRanks.cmake)
 set_tests_properties(make_source_run_same_on_4_ranks PROPERTIES TIMEOUT 240 LABELS "unit;mpi;program"
   ENVIRONMENT "${TAMRIK_TEST_ENV}" PROCESSORS 4)
+
+# PROPAGATOR and SINK_SMEAR through the measurement factory, on 1, 2 and 4
+# nodes, against the free propagator and under a gauge transform.
+tamrik_add_gtest(NAME propagator_measurements
+  SOURCES ${_hadron_inline_tests}/propagator_test.cpp
+  LIBS tamrik_test_main tamrik_physics_fixture
+  RANKS 1 2 4
+  TIMEOUT 300)
+target_include_directories(propagator_measurements PRIVATE
+  ${_hadron_inline_tests}/../../../hadron/tests ${_hadron_inline_tests}/../../glue/tests
+  ${_hadron_inline_tests}/../../../gfix/tests)
+
+add_executable(propagator_fatal ${_hadron_inline_tests}/propagator_fatal.cpp)
+target_link_libraries(propagator_fatal PRIVATE tamriklib)
+foreach(entry
+    "no_header|^PROPAGATOR: error extracting source_header: No appropriate header found$"
+    "duplicate_prop|^PROPAGATOR: error creating prop: NamedObjectMap::create : duplicate id = src$"
+    "sink_no_header|^SINK_SMEAR: error message: No appropriate header found$"
+    "sink_missing|^SINK_SMEAR: error extracting prop_header: NamedObjectMap::get : unknown id = nothere$"
+    "sink_bad_decay|^SINK_SMEAR: error extracting prop_header: j_decay = 7 in the propagator's record is outside 0\\.\\.3$"
+    "qpropadd_duplicate|^QPROPADD: error storing seqsource: NamedObjectMap::create : duplicate id = src$"
+    "fermstate_version|^InlineFermStateParams::Param_t: 2 unsupported\\.$"
+    "qpropharl_version|^Input parameter version 2 unsupported\\.$")
+  string(FIND "${entry}" "|" bar)
+  string(SUBSTRING "${entry}" 0 ${bar} case)
+  math(EXPR after "${bar} + 1")
+  string(SUBSTRING "${entry}" ${after} -1 line)
+  foreach(n 1 4)
+    tamrik_add_fatal_test(NAME propagator_fatal_${case}.np${n} COMMAND propagator_fatal ${case}
+      RANKS ${n} STATUS 1 FIRST_LINE_REGEX "${line}" STREAM stderr)
+  endforeach()
+endforeach()
+# An unconverged solve names its column and residual and is never reported
+# as a finished measurement.
+foreach(n 1 2 4)
+  tamrik_add_fatal_test(NAME propagator_fatal_not_converged.np${n} COMMAND propagator_fatal not_converged
+    RANKS ${n} STATUS 1 STREAM stderr
+    EXPECT "1#~quarkProp4: the solve for source spin 0, colour 0 did not converge: n_count = 5, resid = .*")
+endforeach()
+tamrik_add_fatal_test(NAME propagator_fatal_not_converged_no_success COMMAND propagator_fatal not_converged
+  RANKS 2 STATUS 1 STREAM stdout EXPECT "0#PROPAGATOR: ran successfully" "0#~.*Propagator computed.*")
+# An unknown action: the factory's keys, the reason, then the missing action.
+tamrik_add_fatal_test(NAME propagator_fatal_unknown_fermact COMMAND propagator_fatal unknown_fermact
+  RANKS 2 STATUS 1 STREAM stderr
+  EXPECT "1#~PROPAGATOR: caught exception around quarkprop: Factory error: unknown identifier: id = BOGUS ?"
+         "1#Error: no fermact found" "1+#WILSON")
+
+# The sample input of scripts/example.sh (source, propagator, point sink,
+# hadron correlators on a weak field), run on 1 rank and on 2 or 4: the same
+# correlators and iteration counts.
+set(_propagator_blocks
+  "/tamrik/InlineObservables/elem[2]/propagator/Prop_correlator"
+  "/tamrik/InlineObservables/elem[2]/propagator/Relaxation_Iterations"
+  "/tamrik/InlineObservables/elem[3]/sink_smear/SinkSmearedProp_correlator"
+  "/tamrik/InlineObservables/elem[4]/hadspec/Wilson_hadron_measurements")
+list(JOIN _propagator_blocks "|" _propagator_blocks_s)
+foreach(n 2 4)
+  add_test(NAME propagator_example_same_on_${n}_ranks
+           COMMAND ${CMAKE_COMMAND}
+             "-DLAUNCH=${_make_source_launch_s}" "-DEXE=$<TARGET_FILE:tamrik>"
+             "-DVALUES=$<TARGET_FILE:tamrik_xml_values>" "-DINPUT=${PROJECT_SOURCE_DIR}/examples/tamrik_propagator.xml"
+             "-DWORK=${CMAKE_CURRENT_BINARY_DIR}/propagator_example_np${n}" "-DRANKS=${n}" "-DTOL=1e-12"
+             "-DPATHS=${_propagator_blocks_s}"
+             -P ${_hadron_inline_tests}/../../glue/tests/SameOnRanks.cmake)
+  set_tests_properties(propagator_example_same_on_${n}_ranks PROPERTIES TIMEOUT 240 LABELS "unit;mpi;program"
+    ENVIRONMENT "${TAMRIK_TEST_ENV}" PROCESSORS ${n})
+endforeach()

@@ -4,10 +4,6 @@
 #include "meas/inline/gfix/inline_gfix_aggregate.h"
 #include "meas/inline/glue/inline_glue_aggregate.h"
 #include "meas/inline/hadron/inline_hadron_aggregate.h"
-#include "meas/inline/hadron/inline_make_source_ferm_w.h"
-#include "meas/inline/hadron/inline_make_source_w.h"
-#include "meas/inline/hadron/inline_qqqNucNuc_w.h"
-#include "meas/inline/hadron/inline_qqq_w.h"
 #include "meas/inline/io/inline_io_aggregate.h"
 #include "meas/inline/schrfun/inline_schrfun_aggregate_w.h"
 #include "meas/inline/smear/inline_smear_aggregate.h"
@@ -29,14 +25,9 @@ bool registerAll() {
   success = InlineHadronAggregateEnv::registerAll() && success;
   success = InlineSmearAggregateEnv::registerAll() && success;
   success = InlineGFixAggregateEnv::registerAll() && success;
-  success = InlineMakeSourceEnv::registerAll() && success;
-  success = InlineMakeSourceFermEnv::registerAll() && success;
   success = InlineIOAggregateEnv::registerAll() && success;
   success = InlineEigAggregateEnv::registerAll() && success;
   success = InlineSchrFunAggregateEnv::registerAll() && success;
-  success = InlineQQQEnv::registerAll() && success;
-  success = InlineQQbarEnv::registerAll() && success;
-  success = InlineQQQNucNucEnv::registerAll() && success;
   registered = true;
   return success;
 }

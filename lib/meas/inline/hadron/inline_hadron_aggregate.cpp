@@ -9,6 +9,8 @@
 #include "meas/inline/hadron/inline_propagator_ferm_w.h"
 #include "meas/inline/hadron/inline_propagator_w.h"
 #include "meas/inline/hadron/inline_qpropadd_w.h"
+#include "meas/inline/hadron/inline_qqqNucNuc_w.h"
+#include "meas/inline/hadron/inline_qqq_w.h"
 #include "meas/inline/hadron/inline_qpropharl_w.h"
 #include "meas/inline/hadron/inline_sink_smear_w.h"
 #include "meas/inline/hadron/inline_static_light_spec_w.h"
@@ -39,6 +41,9 @@ bool registerAll() {
   success = InlineQpropHarlEnv::registerAll() && success;
   success = InlineQpropAddEnv::registerAll() && success;
   success = InlineStaticLightSpecEnv::registerAll() && success;
+  success = InlineQQQEnv::registerAll() && success;
+  success = InlineQQbarEnv::registerAll() && success;
+  success = InlineQQQNucNucEnv::registerAll() && success;
   registered = true;
   return success;
 }

@@ -18,8 +18,9 @@ using namespace namedio_test;
 
 int main(int argc, char** argv) {
   Tamrik::initialize(&argc, &argv);
-  // On the smallest lattice a record file fits the stream's buffer, so a
-  // full device is first seen when the file is closed.
+  // On the smallest lattice a record file fits the stream's buffer; the
+  // record layer checks the close of every record, so the full device is
+  // seen at the file header's record, before any data.
   const bool small = argc > 1 && std::string(argv[1]) == "full_device_at_close";
   Fenn::multi1d<int> nrow(4);
   for (int mu = 0; mu < 4; ++mu)

@@ -24,7 +24,7 @@ foreach(entry
     "read_unknown_type|~^Couldnt find key LatticeStaggeredPropagator in the map: ?$"
     "missing_dir|FennFileWriter: failed to open file no_such_dir/p.lime"
     "missing_dir_multifile|~^FennFileWriter: failed to open file no_such_dir/f.lime"
-    "full_device_at_close|FennFileWriter: error in close"
+    "full_device_at_close|FennFileWriter: failed to open file /dev/full"
     "vosk_full_device|writeVoskTrunc: error writing file /dev/full"
     "nersc_full_device|writeArchiv: error writing configuration"
     "xml_full_device|XML_WRITE_NAMED_OBJECT: error message: error writing XML file /dev/full"
@@ -78,11 +78,12 @@ foreach(case missing_dir missing_dir_multifile full_device_at_close)
   tamrik_add_fatal_test(NAME namedio_fatal_${case}_kept COMMAND namedio_fatal_driver ${case}
     RANKS 2 STATUS 1 STREAM stdout EXPECT "0#Object erased" "0#~Object successfully written.*")
 endforeach()
-# A record that cannot be written whole ends the job in the record library,
-# which names the failure on the console.
+# A file that cannot be written whole: the record library names the failed
+# write on the console and the writer ends the job.
 tamrik_add_fatal_test(NAME namedio_fatal_full_device COMMAND namedio_fatal_driver full_device
   RANKS 2 STATUS 1 STREAM stdout
-  EXPECT "1#~LRL_write_bytes: some error has occurred.*" "0#Object erased" "0#~Object successfully written.*")
+  EXPECT "1#~Harl_write_file_header\\(0\\): error writing private file XML.*" "0#Object erased"
+         "0#~Object successfully written.*")
 
 # The program runs the I/O measurements from its input on 2 ranks.
 tamrik_add_output_test(NAME namedio_program_run COMMAND $<TARGET_FILE:tamrik> -i ${_namedio_tests}/named_io_run.xml -o namedio_run_out.xml

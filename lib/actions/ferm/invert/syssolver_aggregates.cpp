@@ -1,5 +1,8 @@
 #include "actions/ferm/invert/syssolver_factories.h"
 
+#include "actions/ferm/invert/invcg2_timing.h"
+#include "actions/ferm/invert/syssolver_cg.h"
+
 // One aggregate per family of solver factories. A solver kind joins its
 // family by adding its own registerAll (which inserts into the factories of
 // that family) to the family's line below.
@@ -13,8 +16,12 @@
 
 namespace Tamrik {
 
-TAMRIK_SOLVER_AGGREGATE(LinOpSysSolverEnv)
-TAMRIK_SOLVER_AGGREGATE(MdagMSysSolverEnv)
+TAMRIK_SOLVER_AGGREGATE(LinOpSysSolverEnv,
+                        LinOpSysSolverCGEnv::registerAll,
+                        LinOpSysSolverCGTimingEnv::registerAll)
+TAMRIK_SOLVER_AGGREGATE(MdagMSysSolverEnv,
+                        MdagMSysSolverCGEnv::registerAll,
+                        MdagMSysSolverCGTimingsEnv::registerAll)
 TAMRIK_SOLVER_AGGREGATE(MdagMMultiSysSolverEnv)
 TAMRIK_SOLVER_AGGREGATE(LinOpSysSolverArrayEnv)
 TAMRIK_SOLVER_AGGREGATE(MdagMSysSolverArrayEnv)

@@ -1,0 +1,39 @@
+#pragma once
+// Tamrik::FennStaggeredDslash: the hopping term D of the improved staggered
+// action on one checkerboard,
+//
+//   (D psi)(x) = sum_mu [ V_mu(x) psi(x+mu) + W_mu(x) psi(x+3mu)
+//                         - V_mu(x-mu)^dag psi(x-mu) - W_mu(x-3mu)^dag psi(x-3mu) ]
+//
+// with V the fat and W the triple links of an AsqtadConnectState (phases,
+// boundary condition and tadpole factors already inside them). D is
+// anti-Hermitian; MINUS applies D^dag = -D. There is no factor 1/2: the mass
+// term of the operators built on it carries 2m. apply is collective (halo
+// exchanges); it writes checkerboard cb only and reads psi on the other.
+
+#include "actions/ferm/fermstates/asqtad_state_s.h"
+#include "actions/ferm/linop/linearop.h"
+
+namespace Tamrik {
+
+class FennStaggeredDslash
+    : public DslashLinearOperator<Fenn::LatticeStaggeredFermion, GaugeLinks, GaugeLinks> {
+public:
+  using T = Fenn::LatticeStaggeredFermion;
+  FennStaggeredDslash() = default;
+  explicit FennStaggeredDslash(const Handle<AsqtadConnectStateBase>& s) { create(s); }
+  void create(const Handle<AsqtadConnectStateBase>& s) {
+    state = s;
+    fermBC = s->getFermBC();
+  }
+
+  const Fenn::OrderedSubset& subset() const override { return Fenn::all; }
+  const FermBC<T, GaugeLinks, GaugeLinks>& getFermBC() const override { return *fermBC; }
+  void apply(T& chi, const T& psi, PlusMinus isign, int cb) const override;
+
+private:
+  Handle<AsqtadConnectStateBase> state;
+  Handle<FermBCS> fermBC;
+};
+
+} // namespace Tamrik

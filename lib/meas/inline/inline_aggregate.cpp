@@ -6,6 +6,7 @@
 #include "meas/inline/hadron/inline_hadron_aggregate.h"
 #include "meas/inline/hadron/inline_make_source_ferm_w.h"
 #include "meas/inline/hadron/inline_make_source_w.h"
+#include "meas/inline/hadron_s/inline_hadron_aggregate_s.h"
 #include "meas/inline/io/inline_io_aggregate.h"
 #include "meas/inline/smear/inline_smear_aggregate.h"
 
@@ -30,6 +31,7 @@ bool registerAll() {
   success = InlineMakeSourceFermEnv::registerAll() && success;
   success = InlineIOAggregateEnv::registerAll() && success;
   success = InlineEigAggregateEnv::registerAll() && success;
+  success = InlineStaggeredHadronAggregateEnv::registerAll() && success;
   registered = true;
   return success;
 }

@@ -74,13 +74,14 @@ struct Run {
 // The work step of both measurements: the gauge field and its record from
 // the map, the seed, the output block "make_source" (update_no,
 // ProgramInfo, RNG, Input by writeInput, Config_info, Observables,
-// Source_correlator), the source built and stored under source_id with the
-// record XML that writeRecord(record, seed, gauge record) writes. Every
+// Source_correlator; "block" names it), the source built and stored under
+// source_id with the record XML that writeRecord(record, seed, gauge record)
+// writes. Every
 // failure ends the job with status 1; nothing is stored before the source
 // is complete.
 template <class T, class WriteInput, class WriteRecord>
 void work(const Run& run, unsigned long update_no, Fenn::XMLWriter& xml_out,
-          WriteInput&& writeInput, WriteRecord&& writeRecord) {
+          WriteInput&& writeInput, WriteRecord&& writeRecord, const char* block = "make_source") {
   Fenn::StopWatch snoop;
   snoop.reset();
   snoop.start();
@@ -105,7 +106,7 @@ void work(const Run& run, unsigned long update_no, Fenn::XMLWriter& xml_out,
   Fenn::Seed ran_seed;
   Fenn::RNG::savern(ran_seed);
 
-  push(xml_out, "make_source");
+  push(xml_out, block);
   write(xml_out, "update_no", update_no);
   FennIO::cout << run.name << ": propagator source constructor" << std::endl;
   proginfo(xml_out);

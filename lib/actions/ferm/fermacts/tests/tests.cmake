@@ -26,9 +26,14 @@ tamrik_add_fatal_test(NAME wilson_fatal_dslash_xi0_zero COMMAND wilson_fatal_dri
 tamrik_add_fatal_test(NAME wilson_fatal_fbc_null COMMAND wilson_fatal_driver fbc_null
   RANKS 2 STATUS 1 FIRST_LINE "WilsonDslash: error: fbc is null")
 
+# The dense free staggered matrices the staggered tests compare with.
+add_library(staggered_test_oracle INTERFACE)
+target_include_directories(staggered_test_oracle INTERFACE ${_fermacts_tests})
+target_link_libraries(staggered_test_oracle INTERFACE tamrik_physics_fixture)
+
 # The staggered actions and operators against a dense inverse, their
 # identities and the factories.
 tamrik_add_gtest(NAME fermacts_staggered
   SOURCES ${_fermacts_tests}/staggered_fermact_test.cpp
-  LIBS tamrik_physics_fixture fenn_test_main
+  LIBS staggered_test_oracle fenn_test_main
   RANKS 1 2 4 8 TIMEOUT 300)

@@ -169,6 +169,42 @@ TEST_F(PropagatorStag, CorrelatorEqualsDenseInverse) {
   read(record, "/SinkSmear", header);
   EXPECT_EQ(header.sink_header.sink.id, "POINT_SINK");
   EXPECT_EQ(header.prop_header.fermact.id, "ASQTAD");
+
+  // In Wilson spin form every slice norm is four times the staggered one
+  // (the Gammas are unitary); at the origin (corner 0, source corner 0)
+  // W = 1 x G.
+  forget("wils");
+  const std::string converted = run("<elem><Name>STAG_TO_WILS</Name><NamedObject><stag_id>prop</stag_id>"
+                                    "<wils_id>wils</wils_id></NamedObject></elem>");
+  std::istringstream cs(converted);
+  Fenn::XMLReader cx(cs);
+  Fenn::multi1d<double> sc, wc;
+  Fenn::read(cx, "/out/stag_to_wils/StaggeredProp_correlator/stag_prop_corr", sc);
+  Fenn::read(cx, "/out/stag_to_wils/WilsonProp_correlator/wils_corr", wc);
+  ASSERT_EQ(sc.size(), 4);
+  ASSERT_EQ(wc.size(), 4);
+  for (int t = 0; t < 4; ++t) EXPECT_NEAR(wc[t], 4 * sc[t], 1e-14 * sc[0]);
+  const Fenn::LatticePropagator& W = TheNamedObjectMap::Instance().getData<Fenn::LatticePropagator>("wils");
+  const Fenn::LatticeStaggeredPropagator& G =
+      TheNamedObjectMap::Instance().getData<Fenn::LatticeStaggeredPropagator>("prop");
+  double worst = 0;
+  for (int i = 0; i < Fenn::Layout::sitesOnNode(); ++i) {
+    if (coordOf(i) != Coord{0, 0, 0, 0}) continue;
+    for (int s = 0; s < 4; ++s)
+      for (int sp = 0; sp < 4; ++sp)
+        for (int r = 0; r < 3; ++r)
+          for (int c = 0; c < 3; ++c) {
+            const auto& z = W.elem(i).elem(s, sp).elem(r, c);
+            const C want = s == sp ? getP(G.elem(i), r, c) : C(0, 0);
+            worst = std::fmax(worst, std::abs(C(z.real(), z.imag()) - want));
+          }
+  }
+  EXPECT_EQ(maxOverNodes(worst), 0.0);
+  Fenn::XMLReader wrec;
+  TheNamedObjectMap::Instance().get("wils").getRecordXML(wrec);
+  Tamrik::Propagator_t wh;
+  read(wrec, "/Propagator", wh);
+  EXPECT_EQ(wh.prop_header.fermact.id, "ASQTAD");
 }
 
 std::string fermState(const std::string& state, const std::string& out) {

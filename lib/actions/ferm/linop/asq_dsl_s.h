@@ -10,9 +10,20 @@
 // anti-Hermitian; MINUS applies D^dag = -D. There is no factor 1/2: the mass
 // term of the operators built on it carries 2m. apply is collective (halo
 // exchanges); it writes checkerboard cb only and reads psi on the other.
+//
+// The sixteen links of a site are packed once when the operator is made; an
+// application gathers the sixteen neighbours of psi (one map each) and then
+// sums all sixteen terms of a site in one pass over the target sites.
 
 #include "actions/ferm/fermstates/asqtad_state_s.h"
 #include "actions/ferm/linop/linearop.h"
+
+#include <array>
+#include <memory>
+
+namespace Fenn {
+class Map;
+}
 
 namespace Tamrik {
 
@@ -22,10 +33,8 @@ public:
   using T = Fenn::LatticeStaggeredFermion;
   FennStaggeredDslash() = default;
   explicit FennStaggeredDslash(const Handle<AsqtadConnectStateBase>& s) { create(s); }
-  void create(const Handle<AsqtadConnectStateBase>& s) {
-    state = s;
-    fermBC = s->getFermBC();
-  }
+  // Packs the sixteen links each site reads (collective: shifts).
+  void create(const Handle<AsqtadConnectStateBase>& s);
 
   const Fenn::OrderedSubset& subset() const override { return Fenn::all; }
   const FermBC<T, GaugeLinks, GaugeLinks>& getFermBC() const override { return *fermBC; }
@@ -34,6 +43,11 @@ public:
 private:
   Handle<AsqtadConnectStateBase> state;
   Handle<FermBCS> fermBC;
+  // Per site, for mu = 0..3: V_mu(x), W_mu(x), V_mu(x-mu)^dag, W_mu(x-3mu)^dag
+  // (18 words each), so one pass reads each site's links contiguously.
+  std::shared_ptr<const double[]> links;
+  // The three-step maps, forward and backward per direction.
+  std::shared_ptr<const std::array<Fenn::Map, 8>> threeHop;
 };
 
 } // namespace Tamrik

@@ -16,6 +16,7 @@
 #include "actions/ferm/linop/fat7_links_s.h"
 #include "actions/ferm/linop/naik_term_s.h"
 #include "fenn/lattice.h"
+#include "fenn/map.h"
 #include "staggered_oracle.h"
 #include "util/gauge/stag_phases_s.h"
 
@@ -163,6 +164,34 @@ TEST_F(Staggered, HoppingTermIsAntiHermitianOnEachCheckerboard) {
     LatticeStaggeredFermion rest = a - chi;
     EXPECT_EQ(norm2(rest, rb[1 - cb]).elem().elem().elem().elem(), 0.0);
   }
+}
+
+// The fused kernel against the term-by-term build from whole-field shifts.
+TEST_F(Staggered, HoppingKernelEqualsLiteralBuild) {
+  GaugeLinks u;
+  randomGauge(u, 77);
+  Handle<StaggeredTypeFermActS> act = asqtad(0.1, 0.87, "1 1 1 -1");
+  Handle<FermStateS> st(act->createState(u));
+  const AsqtadConnectStateBase& as = dynamic_cast<const AsqtadConnectStateBase&>(*st);
+  const GaugeLinks& v = as.getFatLinks();
+  const GaugeLinks& w = as.getTripleLinks();
+  FennStaggeredDslash D(st.cast<AsqtadConnectStateBase>());
+  LatticeStaggeredFermion psi, want = zero;
+  randomStag(psi, 6);
+  for (int mu = 0; mu < 4; ++mu) {
+    LatticeStaggeredFermion f1 = shift(psi, +1, mu), f2 = shift(f1, +1, mu), f3 = shift(f2, +1, mu);
+    LatticeStaggeredFermion b1 = shift(psi, -1, mu), b2 = shift(b1, -1, mu), b3 = shift(b2, -1, mu);
+    LatticeColorMatrix vb = shift(v[mu], -1, mu), wb1 = shift(w[mu], -1, mu), wb2 = shift(wb1, -1, mu),
+                       wb3 = shift(wb2, -1, mu);
+    want += v[mu] * f1 + w[mu] * f3 - adj(vb) * b1 - adj(wb3) * b3;
+  }
+  for (int cb = 0; cb < 2; ++cb)
+    for (PlusMinus isign : {PLUS, MINUS}) {
+      LatticeStaggeredFermion got = zero, ref = zero;
+      D.apply(got, psi, isign, cb);
+      ref[rb[cb]] = (isign == PLUS ? Real(1.0) : Real(-1.0)) * want;
+      EXPECT_LT(relDiff(got, ref), 1e-14) << cb;
+    }
 }
 
 TEST_F(Staggered, OperatorIsGaugeCovariant) {

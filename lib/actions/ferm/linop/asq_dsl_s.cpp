@@ -93,6 +93,26 @@ void FennStaggeredDslash::create(const Handle<AsqtadConnectStateBase>& s) {
     (*maps)[2 * mu + 1].make(ThreeStep(mu, -1));
   }
   threeHop = std::move(maps);
+
+  auto table = std::make_shared<std::vector<int>>(n * 16);
+  const int steps[4] = {+1, +3, -1, -3};
+  for (int mu = 0; mu < Fenn::Nd; ++mu) {
+    gathered[mu] = Fenn::Layout::logicalSize()[mu] > 1;
+    const int L = Fenn::Layout::lattSize()[mu];
+    for (std::size_t x = 0; x < n; ++x) {
+      const Fenn::multi1d<int> c = Fenn::Layout::siteCoords(Fenn::Layout::nodeNumber(), static_cast<int>(x));
+      for (int k = 0; k < 4; ++k) {
+        int idx = static_cast<int>(x);
+        if (!gathered[mu]) {
+          Fenn::multi1d<int> y = c;
+          y[mu] = ((y[mu] + steps[k]) % L + L) % L;
+          idx = Fenn::Layout::linearSiteIndex(y);
+        }
+        (*table)[16 * x + 4 * mu + k] = idx;
+      }
+    }
+  }
+  neighbour = std::move(table);
 }
 
 void FennStaggeredDslash::apply(LatticeStaggeredFermion& chi, const LatticeStaggeredFermion& psi, PlusMinus isign,
@@ -100,14 +120,18 @@ void FennStaggeredDslash::apply(LatticeStaggeredFermion& chi, const LatticeStagg
   // The sixteen neighbours in the packed links' order: psi(x+mu),
   // psi(x+3mu), psi(x-mu), psi(x-3mu).
   LatticeStaggeredFermion nb[16];
-  for (int mu = 0; mu < Fenn::Nd; ++mu) {
-    nb[4 * mu] = Fenn::shift(psi, +1, mu);
-    nb[4 * mu + 1] = (*threeHop)[2 * mu](psi);
-    nb[4 * mu + 2] = Fenn::shift(psi, -1, mu);
-    nb[4 * mu + 3] = (*threeHop)[2 * mu + 1](psi);
-  }
   const double* in[16];
-  for (int k = 0; k < 16; ++k) in[k] = reinterpret_cast<const double*>(nb[k].getF());
+  for (int mu = 0; mu < Fenn::Nd; ++mu) {
+    if (gathered[mu]) {
+      nb[4 * mu] = Fenn::shift(psi, +1, mu);
+      nb[4 * mu + 1] = (*threeHop)[2 * mu](psi);
+      nb[4 * mu + 2] = Fenn::shift(psi, -1, mu);
+      nb[4 * mu + 3] = (*threeHop)[2 * mu + 1](psi);
+    }
+    for (int k = 0; k < 4; ++k)
+      in[4 * mu + k] = reinterpret_cast<const double*>(gathered[mu] ? nb[4 * mu + k].getF() : psi.getF());
+  }
+  const int* nbr = neighbour->data();
   double* out = wordsOf(chi);
   const double* l = links.get();
   const double s = isign == MINUS ? -1.0 : 1.0;
@@ -116,7 +140,9 @@ void FennStaggeredDslash::apply(LatticeStaggeredFermion& chi, const LatticeStagg
   for (int x = first; x <= last; ++x) {
     double acc[6] = {0, 0, 0, 0, 0, 0};
     const double* lx = l + static_cast<std::size_t>(x) * 16 * 18;
-    for (int k = 0; k < 16; ++k) addMatVec(acc, lx + 18 * k, in[k] + 6 * static_cast<std::size_t>(x), (k & 2) ? -1.0 : 1.0);
+    const int* nx = nbr + static_cast<std::size_t>(x) * 16;
+    for (int k = 0; k < 16; ++k)
+      addMatVec(acc, lx + 18 * k, in[k] + 6 * static_cast<std::size_t>(nx[k]), (k & 2) ? -1.0 : 1.0);
     for (int i = 0; i < 6; ++i) out[6 * static_cast<std::size_t>(x) + i] = s * acc[i];
   }
 }

@@ -12,7 +12,8 @@
 // exchanges); it writes checkerboard cb only and reads psi on the other.
 //
 // The sixteen links of a site are packed once when the operator is made; an
-// application gathers the sixteen neighbours of psi (one map each) and then
+// application reads the neighbours of psi in place along directions the node
+// grid does not split, gathers them (one map each) along the others, and
 // sums all sixteen terms of a site in one pass over the target sites.
 
 #include "actions/ferm/fermstates/asqtad_state_s.h"
@@ -20,6 +21,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 namespace Fenn {
 class Map;
@@ -48,6 +50,11 @@ private:
   std::shared_ptr<const double[]> links;
   // The three-step maps, forward and backward per direction.
   std::shared_ptr<const std::array<Fenn::Map, 8>> threeHop;
+  // Per neighbour k (the packed links' order) and site x, the local index
+  // the neighbour is read at: psi itself for a direction the node grid does
+  // not split, else the gathered field (index x).
+  std::shared_ptr<const std::vector<int>> neighbour;
+  std::array<bool, 4> gathered{};
 };
 
 } // namespace Tamrik

@@ -47,15 +47,7 @@ StaggeredTypeFermActS* createFermAct4D(Fenn::XMLReader& xml, const std::string& 
 
 FermionActionS* createFermAct(Fenn::XMLReader& xml, const std::string& path) { return createFermAct4D(xml, path); }
 
-bool registerAll() {
-  if (registered) {
-    return true;
-  }
-  bool ok = TheStaggeredFermionActionFactory::Instance().registerObject(name, createFermAct);
-  ok = TheStaggeredTypeFermActFactory::Instance().registerObject(name, createFermAct4D) && ok;
-  registered = true;
-  return ok;
-}
+bool registerAll() { return registerStaggeredFermAct(registered, name, createFermAct, createFermAct4D); }
 } // namespace AsqtadFermActEnv
 
 } // namespace Tamrik

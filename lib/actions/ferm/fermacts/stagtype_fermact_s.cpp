@@ -95,6 +95,18 @@ void quarkProp4(LatticeStaggeredPropagator& q_sol, Fenn::XMLWriter& xml_out, con
   Fenn::pop(xml_out);
 }
 
+bool registerStaggeredFermAct(bool& registered, const std::string& name,
+                              FermionActionS* (*createFermAct)(Fenn::XMLReader&, const std::string&),
+                              StaggeredTypeFermActS* (*createFermAct4D)(Fenn::XMLReader&, const std::string&)) {
+  if (registered) {
+    return true;
+  }
+  bool ok = TheStaggeredFermionActionFactory::Instance().registerObject(name, createFermAct);
+  ok = TheStaggeredTypeFermActFactory::Instance().registerObject(name, createFermAct4D) && ok;
+  registered = true;
+  return ok;
+}
+
 template class StaggeredTypeFermAct<LatticeStaggeredFermion, GaugeLinks, GaugeLinks>;
 template class EvenOddStaggeredTypeFermAct<LatticeStaggeredFermion, GaugeLinks, GaugeLinks>;
 

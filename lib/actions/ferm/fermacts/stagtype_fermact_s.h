@@ -69,6 +69,14 @@ using StaggeredFermActFactoryOf =
 using TheStaggeredFermionActionFactory = SingletonHolder<StaggeredFermActFactoryOf<FermionActionS>>;
 using TheStaggeredTypeFermActFactory = SingletonHolder<StaggeredFermActFactoryOf<StaggeredTypeFermActS>>;
 
+// The registerAll of one staggered action: on the first call inserts
+// (name, createFermAct) into TheStaggeredFermionActionFactory, then
+// (name, createFermAct4D) into TheStaggeredTypeFermActFactory, and returns
+// whether both names were new; later calls return true. Local.
+bool registerStaggeredFermAct(bool& registered, const std::string& name,
+                              FermionActionS* (*createFermAct)(Fenn::XMLReader&, const std::string&),
+                              StaggeredTypeFermActS* (*createFermAct4D)(Fenn::XMLReader&, const std::string&));
+
 // The staggered propagator: for each source colour, the column scaled to
 // unit norm, one solve with S_f.qprop(state, invParam) (made once), the
 // solution scaled back. Writes "QuarkProp4" with one "Qprop" per colour and

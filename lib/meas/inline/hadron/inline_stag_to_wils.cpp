@@ -13,6 +13,7 @@
 #include "init/named_obj.h"
 #include "io/source_header_io.h"
 #include "meas/inline/hadron/inline_shell.h"
+#include "meas/inline/hadron/make_source_common.h"
 #include "meas/inline/inline_factory.h"
 #include "util/ft/sftmom.h"
 #include "util/info/proginfo.h"
@@ -39,21 +40,9 @@ bool registerAll() {
 namespace {
 const std::string& key() { return InlineStagToWilsEnv::name; }
 
-[[noreturn]] void fail(const std::string& what) {
-  FennIO::cerr << key() << what << std::endl;
-  Fenn::Fenn_abort(1);
-}
+[[noreturn]] void fail(const std::string& what) { MakeSourceCommon::fail(key(), what); }
 
-template <class T>
-void writeCorrelator(Fenn::XMLWriter& xml, const char* group, const char* k, const T& f) {
-  SftMom phases(0, true, 3);
-  const auto sums = Fenn::sumMulti(Fenn::localNorm2(f), phases.sliceSet());
-  Fenn::multi1d<Fenn::Real> corr(sums.size());
-  for (int t = 0; t < sums.size(); ++t) corr[t] = sums[t].elem().elem().elem().elem();
-  push(xml, group);
-  write(xml, k, corr);
-  pop(xml);
-}
+
 } // namespace
 
 InlineStagToWilsParams::InlineStagToWilsParams() : run_frequency(0) {}
@@ -132,7 +121,7 @@ void InlineStagToWils::func(unsigned long update_no, Fenn::XMLWriter& xml_out) {
   }
   const Fenn::LatticeStaggeredPropagator& G = map.getData<Fenn::LatticeStaggeredPropagator>(params.named_obj.stag_id);
   FennIO::cout << "Staggered propagator successfully read and parsed" << std::endl;
-  writeCorrelator(xml_out, "StaggeredProp_correlator", "stag_prop_corr", G);
+  MakeSourceCommon::writeSliceNorms(xml_out, "StaggeredProp_correlator", "stag_prop_corr", G);
 
   try {
     map.create<Fenn::LatticePropagator>(params.named_obj.wils_id);
@@ -177,7 +166,7 @@ void InlineStagToWils::func(unsigned long update_no, Fenn::XMLWriter& xml_out) {
   swatch.stop();
   FennIO::cout << "Staggered Propagator coverted to Wilson: time= " << swatch.getTimeInSeconds() << " secs"
                << std::endl;
-  writeCorrelator(xml_out, "WilsonProp_correlator", "wils_corr", W);
+  MakeSourceCommon::writeSliceNorms(xml_out, "WilsonProp_correlator", "wils_corr", W);
 
   try {
     FennIO::cout << "Start writing propagator info" << std::endl;

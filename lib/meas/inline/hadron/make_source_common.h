@@ -25,18 +25,30 @@
 
 namespace Tamrik::MakeSourceCommon {
 
-// "Source_correlator" holding "source_corr": per slice of direction 3 the
-// global sum of the source's local norm.
-template <class T> void writeSourceCorrelator(Fenn::XMLWriter& xml_out, const T& source) {
-  SftMom phases(0, true, 3);
-  const auto sums = Fenn::sumMulti(Fenn::localNorm2(source), phases.sliceSet());
+// group holding key: per slice of direction dir the global sum of the
+// field's local norm.
+template <class T>
+void writeSliceNorms(Fenn::XMLWriter& xml_out, const char* group, const char* key, const T& field, int dir = 3) {
+  SftMom phases(0, true, dir);
+  const auto sums = Fenn::sumMulti(Fenn::localNorm2(field), phases.sliceSet());
   Fenn::multi1d<Fenn::Real> corr(sums.size());
   for (int t = 0; t < sums.size(); ++t) {
     corr[t] = sums[t].elem().elem().elem().elem();
   }
-  push(xml_out, "Source_correlator");
-  write(xml_out, "source_corr", corr);
+  push(xml_out, group);
+  write(xml_out, key, corr);
   pop(xml_out);
+}
+
+// "Source_correlator" holding "source_corr" along direction 3.
+template <class T> void writeSourceCorrelator(Fenn::XMLWriter& xml_out, const T& source) {
+  writeSliceNorms(xml_out, "Source_correlator", "source_corr", source);
+}
+
+// who followed by what on the error stream, then the job ends with status 1.
+[[noreturn]] inline void fail(const std::string& who, const std::string& what) {
+  FennIO::cerr << who << what << std::endl;
+  Fenn::Fenn_abort(1);
 }
 
 // The source the group names, built on u; any error ends the job after

@@ -26,21 +26,8 @@ const std::string name = "PROPAGATOR_STAG";
 namespace {
 bool registered = false;
 
-[[noreturn]] void fail(const std::string& what) {
-  FennIO::cerr << name << what << std::endl;
-  Fenn::Fenn_abort(1);
-}
+[[noreturn]] void fail(const std::string& what) { MakeSourceCommon::fail(name, what); }
 
-// Per slice of direction 3, the global sum of the local norm.
-void writeCorrelator(Fenn::XMLWriter& xml, const char* group, const char* key, const LatticeStaggeredPropagator& f) {
-  SftMom phases(0, true, 3);
-  const auto sums = Fenn::sumMulti(Fenn::localNorm2(f), phases.sliceSet());
-  Fenn::multi1d<Fenn::Real> corr(sums.size());
-  for (int t = 0; t < sums.size(); ++t) corr[t] = sums[t].elem().elem().elem().elem();
-  push(xml, group);
-  write(xml, key, corr);
-  pop(xml);
-}
 } // namespace
 
 bool registerAll() {
@@ -150,7 +137,7 @@ void InlineMeas::func(unsigned long update_no, Fenn::XMLWriter& xml_out) {
   }
   const LatticeStaggeredPropagator& quark_source = map.getData<LatticeStaggeredPropagator>(params.named_obj.source_id);
   FennIO::cout << "Source successfully read and parsed" << std::endl;
-  writeCorrelator(xml_out, "Source_correlator", "source_corr", quark_source);
+  MakeSourceCommon::writeSliceNorms(xml_out, "Source_correlator", "source_corr", quark_source);
 
   try {
     map.create<LatticeStaggeredPropagator>(params.named_obj.prop_id);
@@ -187,7 +174,7 @@ void InlineMeas::func(unsigned long update_no, Fenn::XMLWriter& xml_out) {
   push(xml_out, "Relaxation_Iterations");
   write(xml_out, "ncg_had", ncg_had);
   pop(xml_out);
-  writeCorrelator(xml_out, "Prop_correlator", "prop_corr", quark_propagator);
+  MakeSourceCommon::writeSliceNorms(xml_out, "Prop_correlator", "prop_corr", quark_propagator);
 
   try {
     FennIO::cout << "Start writing propagator info" << std::endl;

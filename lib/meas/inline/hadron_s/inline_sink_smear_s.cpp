@@ -11,6 +11,7 @@
 #include "init/named_obj.h"
 #include "io/record_xml_io.h"
 #include "meas/glue/mesplq.h"
+#include "meas/inline/hadron/make_source_common.h"
 #include "meas/inline/inline_factory.h"
 #include "meas/sinks/sink_smearing_aggregate.h"
 #include "meas/sources/quark_source_sink.h"
@@ -25,21 +26,8 @@ const std::string name = "SINK_SMEAR_STAG";
 namespace {
 bool registered = false;
 
-[[noreturn]] void fail(const std::string& what) {
-  FennIO::cerr << name << what << std::endl;
-  Fenn::Fenn_abort(1);
-}
+[[noreturn]] void fail(const std::string& what) { MakeSourceCommon::fail(name, what); }
 
-void writeCorrelator(Fenn::XMLWriter& xml, const char* group, const char* key, const LatticeStaggeredPropagator& f,
-                     int j_decay) {
-  SftMom phases(0, true, j_decay);
-  const auto sums = Fenn::sumMulti(Fenn::localNorm2(f), phases.sliceSet());
-  Fenn::multi1d<Fenn::Real> corr(sums.size());
-  for (int t = 0; t < sums.size(); ++t) corr[t] = sums[t].elem().elem().elem().elem();
-  push(xml, group);
-  write(xml, key, corr);
-  pop(xml);
-}
 } // namespace
 
 bool registerAll() {
@@ -135,7 +123,7 @@ void InlineMeas::operator()(unsigned long update_no, Fenn::XMLWriter& xml_out) {
     fail(": error extracting prop_header: " + e);
   }
 
-  writeCorrelator(xml_out, "Forward_prop_correlator", "forward_prop_corr", quark_propagator, j_decay);
+  MakeSourceCommon::writeSliceNorms(xml_out, "Forward_prop_correlator", "forward_prop_corr", quark_propagator, j_decay);
 
   try {
     FennIO::cout << "Sink_xml = " << params.param.sink.xml << std::endl;
@@ -150,7 +138,7 @@ void InlineMeas::operator()(unsigned long update_no, Fenn::XMLWriter& xml_out) {
     fail(": Caught Exception creating sink: " + e);
   }
 
-  writeCorrelator(xml_out, "SinkSmearedProp_correlator", "sink_smeared_prop_corr", quark_propagator, j_decay);
+  MakeSourceCommon::writeSliceNorms(xml_out, "SinkSmearedProp_correlator", "sink_smeared_prop_corr", quark_propagator, j_decay);
 
   try {
     Fenn::XMLBufferWriter file_xml;

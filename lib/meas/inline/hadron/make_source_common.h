@@ -51,6 +51,24 @@ template <class T> void writeSourceCorrelator(Fenn::XMLWriter& xml_out, const T&
   Fenn::Fenn_abort(1);
 }
 
+// The gauge field stored under id, its record XML copied into record. A
+// stored object of another type ends the job after who + ": caught dynamic
+// cast error", a map error after who + mapError + the map's message.
+inline const Fenn::multi1d<Fenn::LatticeColorMatrix>& gaugeField(const std::string& who, const std::string& id,
+                                                                 Fenn::XMLBufferWriter& record,
+                                                                 const char* mapError) {
+  NamedObjectMap& map = TheNamedObjectMap::Instance();
+  try {
+    map.getData<Fenn::multi1d<Fenn::LatticeColorMatrix>>(id);
+    map.get(id).getRecordXML(record);
+  } catch (const std::bad_cast&) {
+    fail(who, ": caught dynamic cast error");
+  } catch (const std::string& e) {
+    fail(who, mapError + e);
+  }
+  return map.getData<Fenn::multi1d<Fenn::LatticeColorMatrix>>(id);
+}
+
 // The source the group names, built on u; any error ends the job after
 // "<who>: Caught Exception creating source: ".
 template <class T>

@@ -84,16 +84,8 @@ void InlineMeas::operator()(unsigned long update_no, Fenn::XMLWriter& xml_out) {
   NamedObjectMap& map = TheNamedObjectMap::Instance();
 
   Fenn::XMLBufferWriter gauge_xml;
-  try {
-    map.getData<Fenn::multi1d<Fenn::LatticeColorMatrix>>(params.named_obj.gauge_id);
-    map.get(params.named_obj.gauge_id).getRecordXML(gauge_xml);
-  } catch (const std::bad_cast&) {
-    fail(": caught dynamic cast error");
-  } catch (const std::string& e) {
-    fail(": map call failed: " + e);
-  }
   const Fenn::multi1d<Fenn::LatticeColorMatrix>& u =
-      map.getData<Fenn::multi1d<Fenn::LatticeColorMatrix>>(params.named_obj.gauge_id);
+      MakeSourceCommon::gaugeField(name, params.named_obj.gauge_id, gauge_xml, ": map call failed: ");
 
   push(xml_out, "sink_smear_stag");
   write(xml_out, "update_no", update_no);

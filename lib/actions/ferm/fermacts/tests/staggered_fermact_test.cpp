@@ -313,6 +313,24 @@ TEST_F(Staggered, KleinGordonPropagatorEqualsDenseLaplacianInverse) {
   }
 }
 
+// A constant field on the unit gauge field: the diagonal cancels the hops,
+// with and without anisotropy (f = nu / xi_0 = 2: spatial hops of weight 1,
+// d = m + 7).
+TEST_F(Staggered, KleinGordonOfAConstantFieldIsTheMass) {
+  for (const std::string& aniso : {std::string(""), std::string("<AnisoParam><anisoP>true</anisoP><t_dir>3</t_dir>"
+                                                               "<xi_0>1.5</xi_0><nu>3</nu></AnisoParam>")}) {
+    Handle<StaggeredTypeFermActS> act = make("KLEIN_GORDON", "<Mass>0.25</Mass>" + aniso + stateGroup("1 1 1 1"));
+    Handle<FermStateS> s(act->createState(unitGauge()));
+    Handle<const LinearOperator<LatticeStaggeredFermion>> M(act->linOp(s));
+    LatticeStaggeredFermion psi = zero, chi;
+    for (int i = 0; i < Layout::sitesOnNode(); ++i)
+      for (int c = 0; c < 3; ++c) putC(psi.elem(i), c, C(0.3 * (c + 1), -0.2 * c));
+    (*M)(chi, psi, PLUS);
+    LatticeStaggeredFermion want = Real(0.25) * psi;
+    EXPECT_LT(relDiff(chi, want), 1e-14) << aniso;
+  }
+}
+
 TEST_F(Staggered, KleinGordonMdagMIsTheOperatorTwice) {
   GaugeLinks u;
   randomGauge(u, 74);

@@ -59,7 +59,8 @@ void Triad(benchmark::State& state) {
       double* __restrict__ pa = a.data();
       const double* __restrict__ pb = b.data();
       const double* __restrict__ pc = c.data();
-      for (std::size_t i = 0; i < n; ++i) pa[i] = pb[i] + s * pc[i];
+      for (std::size_t i = 0; i < n; ++i)
+        pa[i] = pb[i] + s * pc[i];
       benchmark::DoNotOptimize(pa);
       benchmark::ClobberMemory();
     });
@@ -120,11 +121,15 @@ void runAll() {
 int main(int argc, char** argv) {
   Fenn_initialize(&argc, &argv);
   benchmark::Initialize(&argc, argv);
-  benchmark::RegisterBenchmark("Triad/3x32MiB", Triad)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("Triad/3x32MiB", Triad)
+      ->Iterations(20)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
   runAll();
   for (int l : {8, 16}) {
     multi1d<int> L(4);
-    for (int d = 0; d < 4; ++d) L[d] = d == 3 ? l * Layout::numNodes() : l;
+    for (int d = 0; d < 4; ++d)
+      L[d] = d == 3 ? l * Layout::numNodes() : l;
     Layout::setLattSize(L);
     Layout::create();
     const long iters = std::max(10L, 1000000L / (static_cast<long>(l) * l * l * l));

@@ -7,7 +7,8 @@ namespace Tamrik::StagPhases {
 
 namespace {
 // +1 where the sum of the coordinates of directions [first, last) is even.
-void signOf(Fenn::LatticeInteger& dest, const Fenn::multi1d<Fenn::LatticeInteger>& x, int first, int last) {
+void signOf(Fenn::LatticeInteger& dest, const Fenn::multi1d<Fenn::LatticeInteger>& x, int first,
+            int last) {
   Fenn::LatticeInteger s = 0;
   for (int nu = first; nu < last; ++nu) {
     Fenn::LatticeInteger t = s + x[nu];

@@ -33,7 +33,11 @@ private:
   static bool initP;
 };
 
-inline const Fenn::LatticeInteger& alpha(int mu) { return alphaClass::alpha(mu); }
-inline const Fenn::LatticeInteger& beta(int mu) { return betaClass::beta(mu); }
+inline const Fenn::LatticeInteger& alpha(int mu) {
+  return alphaClass::alpha(mu);
+}
+inline const Fenn::LatticeInteger& beta(int mu) {
+  return betaClass::beta(mu);
+}
 
 } // namespace Tamrik::StagPhases

@@ -45,9 +45,13 @@ StaggeredTypeFermActS* createFermAct4D(Fenn::XMLReader& xml, const std::string& 
   return new AsqtadFermAct(cfs, p);
 }
 
-FermionActionS* createFermAct(Fenn::XMLReader& xml, const std::string& path) { return createFermAct4D(xml, path); }
+FermionActionS* createFermAct(Fenn::XMLReader& xml, const std::string& path) {
+  return createFermAct4D(xml, path);
+}
 
-bool registerAll() { return registerStaggeredFermAct(registered, name, createFermAct, createFermAct4D); }
+bool registerAll() {
+  return registerStaggeredFermAct(registered, name, createFermAct, createFermAct4D);
+}
 } // namespace AsqtadFermActEnv
 
 } // namespace Tamrik

@@ -16,9 +16,11 @@
 
 namespace Tamrik {
 
-class AsqtadFermAct : public EvenOddStaggeredTypeFermAct<LatticeStaggeredFermion, GaugeLinks, GaugeLinks> {
+class AsqtadFermAct
+    : public EvenOddStaggeredTypeFermAct<LatticeStaggeredFermion, GaugeLinks, GaugeLinks> {
 public:
-  AsqtadFermAct(Handle<CreateFermStateS> cfs_, const AsqtadFermActParams& p) : cfs(cfs_), param(p) {}
+  AsqtadFermAct(Handle<CreateFermStateS> cfs_, const AsqtadFermActParams& p)
+      : cfs(cfs_), param(p) {}
 
   // Condition on the copy of u, then the phases, then fat and triple links.
   FermStateS* createState(const GaugeLinks& u) const override;

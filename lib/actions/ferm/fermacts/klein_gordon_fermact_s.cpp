@@ -30,8 +30,8 @@ const KleinGordonLinOp* KleinGordonFermAct::linOp(State state) const {
   return new KleinGordonLinOp(state, param.Mass, param.anisoParam);
 }
 
-const DiffLinearOperator<LatticeStaggeredFermion, GaugeLinks, GaugeLinks>* KleinGordonFermAct::lMdagM(
-    State state) const {
+const DiffLinearOperator<LatticeStaggeredFermion, GaugeLinks, GaugeLinks>*
+KleinGordonFermAct::lMdagM(State state) const {
   return new DiffMdagMLinOp<LatticeStaggeredFermion, GaugeLinks, GaugeLinks>(linOp(state));
 }
 
@@ -47,9 +47,13 @@ StaggeredTypeFermActS* createFermAct4D(Fenn::XMLReader& xml, const std::string& 
   return new KleinGordonFermAct(cfs, p);
 }
 
-FermionActionS* createFermAct(Fenn::XMLReader& xml, const std::string& path) { return createFermAct4D(xml, path); }
+FermionActionS* createFermAct(Fenn::XMLReader& xml, const std::string& path) {
+  return createFermAct4D(xml, path);
+}
 
-bool registerAll() { return registerStaggeredFermAct(registered, name, createFermAct, createFermAct4D); }
+bool registerAll() {
+  return registerStaggeredFermAct(registered, name, createFermAct, createFermAct4D);
+}
 } // namespace KleinGordonFermActEnv
 
 } // namespace Tamrik

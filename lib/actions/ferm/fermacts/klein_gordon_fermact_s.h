@@ -27,13 +27,16 @@ void read(Fenn::XMLReader& xml, const std::string& path, KleinGordonFermActParam
 // "Mass", and "AnisoParam" only when anisotropic.
 void write(Fenn::XMLWriter& xml, const std::string& path, const KleinGordonFermActParams& p);
 
-class KleinGordonFermAct : public UnprecStaggeredTypeFermAct<LatticeStaggeredFermion, GaugeLinks, GaugeLinks> {
+class KleinGordonFermAct
+    : public UnprecStaggeredTypeFermAct<LatticeStaggeredFermion, GaugeLinks, GaugeLinks> {
 public:
-  KleinGordonFermAct(Handle<CreateFermStateS> cfs_, const KleinGordonFermActParams& p) : cfs(cfs_), param(p) {}
+  KleinGordonFermAct(Handle<CreateFermStateS> cfs_, const KleinGordonFermActParams& p)
+      : cfs(cfs_), param(p) {}
   const CreateFermStateS& getCreateState() const override { return *cfs; }
   const KleinGordonLinOp* linOp(State state) const override;
   // M^dag M = M M (M is Hermitian).
-  const DiffLinearOperator<LatticeStaggeredFermion, GaugeLinks, GaugeLinks>* lMdagM(State state) const override;
+  const DiffLinearOperator<LatticeStaggeredFermion, GaugeLinks, GaugeLinks>*
+  lMdagM(State state) const override;
   Fenn::Real getQuarkMass() const override { return param.Mass; }
 
 private:

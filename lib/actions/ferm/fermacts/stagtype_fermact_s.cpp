@@ -23,40 +23,48 @@ auto createSolver(const GroupXML_t& invParam, Handle<const LinearOperator<T>> A)
 } // namespace
 
 template <class T, class P, class Q>
-void StaggeredTypeFermAct<T, P, Q>::quarkProp(Propagator& q_sol, Fenn::XMLWriter& xml_out, const Propagator& q_src,
-                                              State state, const GroupXML_t& invParam,
+void StaggeredTypeFermAct<T, P, Q>::quarkProp(Propagator& q_sol, Fenn::XMLWriter& xml_out,
+                                              const Propagator& q_src, State state,
+                                              const GroupXML_t& invParam,
                                               QuarkSpinType quarkSpinType, int& ncg_had) const {
   quarkProp4(q_sol, xml_out, q_src, *this, state, invParam, quarkSpinType, ncg_had);
 }
 
 template <class T, class P, class Q>
-LinOpSystemSolver<T>* StaggeredTypeFermAct<T, P, Q>::invLinOp(State state, const GroupXML_t& invParam) const {
-  return createSolver<TheLinOpSystemSolverFactory<T>, T>(invParam, Handle<const LinearOperator<T>>(this->linOp(state)));
+LinOpSystemSolver<T>* StaggeredTypeFermAct<T, P, Q>::invLinOp(State state,
+                                                              const GroupXML_t& invParam) const {
+  return createSolver<TheLinOpSystemSolverFactory<T>, T>(
+      invParam, Handle<const LinearOperator<T>>(this->linOp(state)));
 }
 
 template <class T, class P, class Q>
-MdagMSystemSolver<T>* StaggeredTypeFermAct<T, P, Q>::invMdagM(State state, const GroupXML_t& invParam) const {
-  return createSolver<TheMdagMSystemSolverFactory<T>, T>(invParam, Handle<const LinearOperator<T>>(this->linOp(state)));
+MdagMSystemSolver<T>* StaggeredTypeFermAct<T, P, Q>::invMdagM(State state,
+                                                              const GroupXML_t& invParam) const {
+  return createSolver<TheMdagMSystemSolverFactory<T>, T>(
+      invParam, Handle<const LinearOperator<T>>(this->linOp(state)));
 }
 
 template <class T, class P, class Q>
-MdagMMultiSystemSolver<T>* StaggeredTypeFermAct<T, P, Q>::mInvMdagM(State state, const GroupXML_t& invParam) const {
-  return createSolver<TheMdagMMultiSystemSolverFactory<T>, T>(invParam,
-                                                              Handle<const LinearOperator<T>>(this->linOp(state)));
+MdagMMultiSystemSolver<T>*
+StaggeredTypeFermAct<T, P, Q>::mInvMdagM(State state, const GroupXML_t& invParam) const {
+  return createSolver<TheMdagMMultiSystemSolverFactory<T>, T>(
+      invParam, Handle<const LinearOperator<T>>(this->linOp(state)));
 }
 
 template <class T, class P, class Q>
-SystemSolver<T>* EvenOddStaggeredTypeFermAct<T, P, Q>::qprop(State state, const GroupXML_t& invParam) const {
+SystemSolver<T>* EvenOddStaggeredTypeFermAct<T, P, Q>::qprop(State state,
+                                                             const GroupXML_t& invParam) const {
   std::istringstream is(invParam.xml);
   Fenn::XMLReader reader(is);
   const SysSolverCGParams p(reader, invParam.path);
   return new EvenOddFermActQprop(Handle<const EvenOddLinearOperatorS>(linOp(state)),
-                                 Handle<const LinearOperator<T>>(this->lMdagM(state)), this->getQuarkMass(), p);
+                                 Handle<const LinearOperator<T>>(this->lMdagM(state)),
+                                 this->getQuarkMass(), p);
 }
 
-void quarkProp4(LatticeStaggeredPropagator& q_sol, Fenn::XMLWriter& xml_out, const LatticeStaggeredPropagator& q_src,
-                const StaggeredTypeFermActS& S_f, Handle<FermStateS> state, const GroupXML_t& invParam,
-                QuarkSpinType, int& ncg_had) {
+void quarkProp4(LatticeStaggeredPropagator& q_sol, Fenn::XMLWriter& xml_out,
+                const LatticeStaggeredPropagator& q_src, const StaggeredTypeFermActS& S_f,
+                Handle<FermStateS> state, const GroupXML_t& invParam, QuarkSpinType, int& ncg_had) {
   Fenn::push(xml_out, "QuarkProp4");
   ncg_had = 0;
   Handle<SystemSolver<LatticeStaggeredFermion>> solver(S_f.qprop(state, invParam));
@@ -78,7 +86,8 @@ void quarkProp4(LatticeStaggeredPropagator& q_sol, Fenn::XMLWriter& xml_out, con
     // The verdict comes from global sums, the same on every node.
     if (!res.converged) {
       FennIO::cerr << "quarkProp4: the staggered solve for colour " << color_source
-                   << " did not converge: n_count = " << res.n_count << ", resid = " << res.resid.elem().elem().elem().elem() << std::endl;
+                   << " did not converge: n_count = " << res.n_count
+                   << ", resid = " << res.resid.elem().elem().elem().elem() << std::endl;
       Fenn::Fenn_abort(1);
     }
     ncg_had += res.n_count;
@@ -96,8 +105,10 @@ void quarkProp4(LatticeStaggeredPropagator& q_sol, Fenn::XMLWriter& xml_out, con
 }
 
 bool registerStaggeredFermAct(bool& registered, const std::string& name,
-                              FermionActionS* (*createFermAct)(Fenn::XMLReader&, const std::string&),
-                              StaggeredTypeFermActS* (*createFermAct4D)(Fenn::XMLReader&, const std::string&)) {
+                              FermionActionS* (*createFermAct)(Fenn::XMLReader&,
+                                                               const std::string&),
+                              StaggeredTypeFermActS* (*createFermAct4D)(Fenn::XMLReader&,
+                                                                        const std::string&)) {
   if (registered) {
     return true;
   }

@@ -30,15 +30,15 @@ namespace Tamrik {
 using Fenn::LatticeStaggeredFermion;
 using Fenn::LatticeStaggeredPropagator;
 
-template <class T, class P, class Q>
-class StaggeredTypeFermAct : public DiffFermAct4D<T, P, Q> {
+template <class T, class P, class Q> class StaggeredTypeFermAct : public DiffFermAct4D<T, P, Q> {
 public:
   using State = typename FermionAction<T, P, Q>::State;
   using Propagator = typename FermionAction<T, P, Q>::Propagator;
   using FermionAction<T, P, Q>::quarkProp;
 
   void quarkProp(Propagator& q_sol, Fenn::XMLWriter& xml_out, const Propagator& q_src, State state,
-                 const GroupXML_t& invParam, QuarkSpinType quarkSpinType, int& ncg_had) const override;
+                 const GroupXML_t& invParam, QuarkSpinType quarkSpinType,
+                 int& ncg_had) const override;
   LinOpSystemSolver<T>* invLinOp(State state, const GroupXML_t& invParam) const override;
   MdagMSystemSolver<T>* invMdagM(State state, const GroupXML_t& invParam) const override;
   MdagMMultiSystemSolver<T>* mInvMdagM(State state, const GroupXML_t& invParam) const override;
@@ -63,19 +63,23 @@ using FermionActionS = FermionAction<LatticeStaggeredFermion, GaugeLinks, GaugeL
 
 template <class Product>
 using StaggeredFermActFactoryOf =
-    ObjectFactory<Product, std::string, Typelist<Fenn::XMLReader&, Typelist<const std::string&, NullType>>,
+    ObjectFactory<Product, std::string,
+                  Typelist<Fenn::XMLReader&, Typelist<const std::string&, NullType>>,
                   Product* (*)(Fenn::XMLReader&, const std::string&), StringFactoryError>;
 
 using TheStaggeredFermionActionFactory = SingletonHolder<StaggeredFermActFactoryOf<FermionActionS>>;
-using TheStaggeredTypeFermActFactory = SingletonHolder<StaggeredFermActFactoryOf<StaggeredTypeFermActS>>;
+using TheStaggeredTypeFermActFactory =
+    SingletonHolder<StaggeredFermActFactoryOf<StaggeredTypeFermActS>>;
 
 // The registerAll of one staggered action: on the first call inserts
 // (name, createFermAct) into TheStaggeredFermionActionFactory, then
 // (name, createFermAct4D) into TheStaggeredTypeFermActFactory, and returns
 // whether both names were new; later calls return true. Local.
 bool registerStaggeredFermAct(bool& registered, const std::string& name,
-                              FermionActionS* (*createFermAct)(Fenn::XMLReader&, const std::string&),
-                              StaggeredTypeFermActS* (*createFermAct4D)(Fenn::XMLReader&, const std::string&));
+                              FermionActionS* (*createFermAct)(Fenn::XMLReader&,
+                                                               const std::string&),
+                              StaggeredTypeFermActS* (*createFermAct4D)(Fenn::XMLReader&,
+                                                                        const std::string&));
 
 // The staggered propagator: for each source colour, the column scaled to
 // unit norm, one solve with S_f.qprop(state, invParam) (made once), the
@@ -83,9 +87,10 @@ bool registerStaggeredFermAct(bool& registered, const std::string& name,
 // returns the summed iteration count in ncg_had. A solve that did not
 // converge ends the job with status 1 on every node. quarkSpinType is not
 // used. Collective.
-void quarkProp4(LatticeStaggeredPropagator& q_sol, Fenn::XMLWriter& xml_out, const LatticeStaggeredPropagator& q_src,
-                const StaggeredTypeFermActS& S_f, Handle<FermStateS> state, const GroupXML_t& invParam,
-                QuarkSpinType quarkSpinType, int& ncg_had);
+void quarkProp4(LatticeStaggeredPropagator& q_sol, Fenn::XMLWriter& xml_out,
+                const LatticeStaggeredPropagator& q_src, const StaggeredTypeFermActS& S_f,
+                Handle<FermStateS> state, const GroupXML_t& invParam, QuarkSpinType quarkSpinType,
+                int& ncg_had);
 
 extern template class StaggeredTypeFermAct<LatticeStaggeredFermion, GaugeLinks, GaugeLinks>;
 extern template class EvenOddStaggeredTypeFermAct<LatticeStaggeredFermion, GaugeLinks, GaugeLinks>;

@@ -58,7 +58,8 @@ Handle<CreateFermStateS> reader(Fenn::XMLReader& xml, const std::string& path) {
   }
   std::string key;
   Fenn::read(top, "FermState/Name", key);
-  return Handle<CreateFermStateS>(TheStaggeredCreateFermStateFactory::Instance().createObject(key, top, "FermState"));
+  return Handle<CreateFermStateS>(
+      TheStaggeredCreateFermStateFactory::Instance().createObject(key, top, "FermState"));
 }
 
 GroupXML_t nullXMLGroup() {

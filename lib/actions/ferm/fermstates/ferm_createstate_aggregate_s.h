@@ -25,7 +25,8 @@ using FermStateS = FermState<Fenn::LatticeStaggeredFermion, GaugeLinks, GaugeLin
 using FermBCS = FermBC<Fenn::LatticeStaggeredFermion, GaugeLinks, GaugeLinks>;
 
 using StaggeredCreateFermStateFactory =
-    ObjectFactory<CreateFermStateS, std::string, Typelist<Fenn::XMLReader&, Typelist<const std::string&, NullType>>,
+    ObjectFactory<CreateFermStateS, std::string,
+                  Typelist<Fenn::XMLReader&, Typelist<const std::string&, NullType>>,
                   CreateFermStateS* (*)(Fenn::XMLReader&, const std::string&), StringFactoryError>;
 
 using TheStaggeredCreateFermStateFactory = SingletonHolder<StaggeredCreateFermStateFactory>;

@@ -52,8 +52,12 @@ void put(double* dst, const double* src, bool dag) {
     }
 }
 
-const double* wordsOf(const LatticeColorMatrix& f) { return reinterpret_cast<const double*>(f.getF()); }
-double* wordsOf(LatticeStaggeredFermion& f) { return reinterpret_cast<double*>(f.getF()); }
+const double* wordsOf(const LatticeColorMatrix& f) {
+  return reinterpret_cast<const double*>(f.getF());
+}
+double* wordsOf(LatticeStaggeredFermion& f) {
+  return reinterpret_cast<double*>(f.getF());
+}
 
 // acc += sgn * m v for a 3x3 complex m and 3-vector v (interleaved words).
 inline void addMatVec(double* acc, const double* m, const double* v, double sgn) {
@@ -84,7 +88,8 @@ void FennStaggeredDslash::create(const Handle<AsqtadConnectStateBase>& s) {
     const LatticeColorMatrix wb = back(w[mu], mu, 3);
     const double* fields[4] = {wordsOf(v[mu]), wordsOf(w[mu]), wordsOf(vb), wordsOf(wb)};
     for (std::size_t x = 0; x < n; ++x)
-      for (int k = 0; k < 4; ++k) put(packed.get() + (16 * x + 4 * mu + k) * 18, fields[k] + 18 * x, k >= 2);
+      for (int k = 0; k < 4; ++k)
+        put(packed.get() + (16 * x + 4 * mu + k) * 18, fields[k] + 18 * x, k >= 2);
   }
   links = std::move(packed);
   auto maps = std::make_shared<std::array<Fenn::Map, 8>>();
@@ -100,7 +105,8 @@ void FennStaggeredDslash::create(const Handle<AsqtadConnectStateBase>& s) {
     gathered[mu] = Fenn::Layout::logicalSize()[mu] > 1;
     const int L = Fenn::Layout::lattSize()[mu];
     for (std::size_t x = 0; x < n; ++x) {
-      const Fenn::multi1d<int> c = Fenn::Layout::siteCoords(Fenn::Layout::nodeNumber(), static_cast<int>(x));
+      const Fenn::multi1d<int> c =
+          Fenn::Layout::siteCoords(Fenn::Layout::nodeNumber(), static_cast<int>(x));
       for (int k = 0; k < 4; ++k) {
         int idx = static_cast<int>(x);
         if (!gathered[mu]) {
@@ -115,8 +121,8 @@ void FennStaggeredDslash::create(const Handle<AsqtadConnectStateBase>& s) {
   neighbour = std::move(table);
 }
 
-void FennStaggeredDslash::apply(LatticeStaggeredFermion& chi, const LatticeStaggeredFermion& psi, PlusMinus isign,
-                                int cb) const {
+void FennStaggeredDslash::apply(LatticeStaggeredFermion& chi, const LatticeStaggeredFermion& psi,
+                                PlusMinus isign, int cb) const {
   // The sixteen neighbours in the packed links' order: psi(x+mu),
   // psi(x+3mu), psi(x-mu), psi(x-3mu).
   LatticeStaggeredFermion nb[16];
@@ -129,7 +135,8 @@ void FennStaggeredDslash::apply(LatticeStaggeredFermion& chi, const LatticeStagg
       nb[4 * mu + 3] = (*threeHop)[2 * mu + 1](psi);
     }
     for (int k = 0; k < 4; ++k)
-      in[4 * mu + k] = reinterpret_cast<const double*>(gathered[mu] ? nb[4 * mu + k].getF() : psi.getF());
+      in[4 * mu + k] =
+          reinterpret_cast<const double*>(gathered[mu] ? nb[4 * mu + k].getF() : psi.getF());
   }
   const int* nbr = neighbour->data();
   double* out = wordsOf(chi);
@@ -142,8 +149,10 @@ void FennStaggeredDslash::apply(LatticeStaggeredFermion& chi, const LatticeStagg
     const double* lx = l + static_cast<std::size_t>(x) * 16 * 18;
     const int* nx = nbr + static_cast<std::size_t>(x) * 16;
     for (int k = 0; k < 16; ++k)
-      addMatVec(acc, lx + 18 * k, in[k] + 6 * static_cast<std::size_t>(nx[k]), (k & 2) ? -1.0 : 1.0);
-    for (int i = 0; i < 6; ++i) out[6 * static_cast<std::size_t>(x) + i] = s * acc[i];
+      addMatVec(acc, lx + 18 * k, in[k] + 6 * static_cast<std::size_t>(nx[k]),
+                (k & 2) ? -1.0 : 1.0);
+    for (int i = 0; i < 6; ++i)
+      out[6 * static_cast<std::size_t>(x) + i] = s * acc[i];
   }
 }
 

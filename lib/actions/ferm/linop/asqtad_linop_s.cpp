@@ -8,7 +8,9 @@ namespace Tamrik {
 using Fenn::LatticeStaggeredFermion;
 
 namespace {
-[[noreturn]] void notImplemented() { LinOpDefaults::stop("EvenOdd: not implemented"); }
+[[noreturn]] void notImplemented() {
+  LinOpDefaults::stop("EvenOdd: not implemented");
+}
 } // namespace
 
 template <class T, class P, class Q>
@@ -24,15 +26,19 @@ void EvenOddLinearOperator<T, P, Q>::operator()(T& chi, const T& psi, PlusMinus 
 }
 
 template <class T, class P, class Q>
-void EvenOddLinearOperator<T, P, Q>::deriv(P& ds_u, const T& chi, const T& psi, PlusMinus isign) const {
+void EvenOddLinearOperator<T, P, Q>::deriv(P& ds_u, const T& chi, const T& psi,
+                                           PlusMinus isign) const {
   derivEvenEvenLinOp(ds_u, chi, psi, isign);
   P tmp;
   derivEvenOddLinOp(tmp, chi, psi, isign);
-  for (int mu = 0; mu < ds_u.size(); ++mu) ds_u[mu] += tmp[mu];
+  for (int mu = 0; mu < ds_u.size(); ++mu)
+    ds_u[mu] += tmp[mu];
   derivOddEvenLinOp(tmp, chi, psi, isign);
-  for (int mu = 0; mu < ds_u.size(); ++mu) ds_u[mu] += tmp[mu];
+  for (int mu = 0; mu < ds_u.size(); ++mu)
+    ds_u[mu] += tmp[mu];
   derivOddOddLinOp(tmp, chi, psi, isign);
-  for (int mu = 0; mu < ds_u.size(); ++mu) ds_u[mu] += tmp[mu];
+  for (int mu = 0; mu < ds_u.size(); ++mu)
+    ds_u[mu] += tmp[mu];
   this->getFermBC().zero(ds_u);
 }
 
@@ -67,9 +73,13 @@ void AsqtadLinOp::oddOddLinOp(T& chi, const T& psi, PlusMinus) const {
   chi[Fenn::rb[1]] = (Fenn::Real(2.0) * quarkMass) * psi;
 }
 
-void AsqtadLinOp::evenOddLinOp(T& chi, const T& psi, PlusMinus isign) const { hopping.apply(chi, psi, isign, 0); }
+void AsqtadLinOp::evenOddLinOp(T& chi, const T& psi, PlusMinus isign) const {
+  hopping.apply(chi, psi, isign, 0);
+}
 
-void AsqtadLinOp::oddEvenLinOp(T& chi, const T& psi, PlusMinus isign) const { hopping.apply(chi, psi, isign, 1); }
+void AsqtadLinOp::oddEvenLinOp(T& chi, const T& psi, PlusMinus isign) const {
+  hopping.apply(chi, psi, isign, 1);
+}
 
 void AsqtadMdagM::operator()(T& chi, const T& psi, PlusMinus isign) const {
   const Fenn::Real m2 = quarkMass * quarkMass;

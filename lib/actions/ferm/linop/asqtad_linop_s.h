@@ -46,7 +46,8 @@ public:
 
 extern template class EvenOddLinearOperator<Fenn::LatticeStaggeredFermion, GaugeLinks, GaugeLinks>;
 
-using EvenOddLinearOperatorS = EvenOddLinearOperator<Fenn::LatticeStaggeredFermion, GaugeLinks, GaugeLinks>;
+using EvenOddLinearOperatorS =
+    EvenOddLinearOperator<Fenn::LatticeStaggeredFermion, GaugeLinks, GaugeLinks>;
 
 class AsqtadLinOp : public EvenOddLinearOperatorS {
 public:
@@ -56,7 +57,9 @@ public:
 
   // (sites on this node / 2) * 1146.
   unsigned long nFlops() const override;
-  const FermBC<T, GaugeLinks, GaugeLinks>& getFermBC() const override { return hopping.getFermBC(); }
+  const FermBC<T, GaugeLinks, GaugeLinks>& getFermBC() const override {
+    return hopping.getFermBC();
+  }
   void evenEvenLinOp(T& chi, const T& psi, PlusMinus isign) const override;
   void evenOddLinOp(T& chi, const T& psi, PlusMinus isign) const override;
   void oddEvenLinOp(T& chi, const T& psi, PlusMinus isign) const override;
@@ -67,11 +70,14 @@ private:
   FennStaggeredDslash hopping;
 };
 
-class AsqtadMdagM : public DiffLinearOperator<Fenn::LatticeStaggeredFermion, GaugeLinks, GaugeLinks> {
+class AsqtadMdagM
+    : public DiffLinearOperator<Fenn::LatticeStaggeredFermion, GaugeLinks, GaugeLinks> {
 public:
   using T = Fenn::LatticeStaggeredFermion;
   using LinearOperator<T>::operator();
-  AsqtadMdagM(const Handle<AsqtadConnectStateBase>& state, const Fenn::Real& mass) { create(state, mass); }
+  AsqtadMdagM(const Handle<AsqtadConnectStateBase>& state, const Fenn::Real& mass) {
+    create(state, mass);
+  }
   void create(const Handle<AsqtadConnectStateBase>& state, const Fenn::Real& mass) {
     quarkMass = mass;
     hopping.create(state);
@@ -80,7 +86,9 @@ public:
   // hops, so either sign gives the same result.
   void operator()(T& chi, const T& psi, PlusMinus isign) const override;
   const Fenn::OrderedSubset& subset() const override { return Fenn::even; }
-  const FermBC<T, GaugeLinks, GaugeLinks>& getFermBC() const override { return hopping.getFermBC(); }
+  const FermBC<T, GaugeLinks, GaugeLinks>& getFermBC() const override {
+    return hopping.getFermBC();
+  }
 
 private:
   Fenn::Real quarkMass;

@@ -5,14 +5,18 @@
 
 namespace Tamrik {
 
-using Fenn::LatticeColorMatrix;
 using Fenn::adj;
+using Fenn::LatticeColorMatrix;
 using Fenn::shift;
 
 namespace {
 // X(x+d) and X(x-d).
-LatticeColorMatrix fwd(const LatticeColorMatrix& x, int d) { return shift(x, +1, d); }
-LatticeColorMatrix bwd(const LatticeColorMatrix& x, int d) { return shift(x, -1, d); }
+LatticeColorMatrix fwd(const LatticeColorMatrix& x, int d) {
+  return shift(x, +1, d);
+}
+LatticeColorMatrix bwd(const LatticeColorMatrix& x, int d) {
+  return shift(x, -1, d);
+}
 
 // The staple pair of the field S in the plane (mu, d):
 // U_d(x) S(x+d) U_d(x+mu)^dag + U_d(x-d)^dag S(x-d) U_d(x-d+mu).
@@ -38,7 +42,8 @@ void Fat7_Links(const GaugeLinks& u, GaugeLinks& uf, Fenn::Real u0) {
   for (int mu = 0; mu < Fenn::Nd; ++mu) {
     uf[mu] = c1 * u[mu];
     for (int nu = 0; nu < Fenn::Nd; ++nu) {
-      if (nu == mu) continue;
+      if (nu == mu)
+        continue;
       const LatticeColorMatrix unu_mu = fwd(u[nu], mu); // U_nu(x+mu)
       // Upper three-link staple and its Lepage extension.
       LatticeColorMatrix t1 = u[nu] * fwd(u[mu], nu);
@@ -58,11 +63,13 @@ void Fat7_Links(const GaugeLinks& u, GaugeLinks& uf, Fenn::Real u0) {
       t2 = bwd(lower, nu);
       uf[mu] += cL * t2;
       for (int rho = 0; rho < Fenn::Nd; ++rho) {
-        if (rho == mu || rho == nu) continue;
+        if (rho == mu || rho == nu)
+          continue;
         const LatticeColorMatrix f = widen(u, s, mu, rho);
         uf[mu] += c5 * f;
         for (int sigma = 0; sigma < Fenn::Nd; ++sigma) {
-          if (sigma == mu || sigma == nu || sigma == rho) continue;
+          if (sigma == mu || sigma == nu || sigma == rho)
+            continue;
           const LatticeColorMatrix g = widen(u, f, mu, sigma);
           uf[mu] += c7 * g;
         }

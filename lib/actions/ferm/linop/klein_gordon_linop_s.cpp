@@ -16,7 +16,8 @@ double anisoFactor(const AnisoParam_t& a) {
 }
 } // namespace
 
-KleinGordonLinOp::KleinGordonLinOp(Handle<FermStateS> state, const Fenn::Real& mass_, const AnisoParam_t& aniso_)
+KleinGordonLinOp::KleinGordonLinOp(Handle<FermStateS> state, const Fenn::Real& mass_,
+                                   const AnisoParam_t& aniso_)
     : mass(mass_), aniso(aniso_) {
   fbc = state->getFermBC();
   if (fbc.operator->() == nullptr) {
@@ -28,12 +29,15 @@ KleinGordonLinOp::KleinGordonLinOp(Handle<FermStateS> state, const Fenn::Real& m
   d = Fenn::Real(1.0 + 3.0 * f) + mass;
   if (aniso.anisoP) {
     for (int mu = 0; mu < u.size(); ++mu) {
-      if (mu != aniso.t_dir) u[mu] *= Fenn::Real(f);
+      if (mu != aniso.t_dir)
+        u[mu] *= Fenn::Real(f);
     }
   }
 }
 
-unsigned long KleinGordonLinOp::nFlops() const { return 294ul * static_cast<unsigned long>(Fenn::Layout::sitesOnNode()); }
+unsigned long KleinGordonLinOp::nFlops() const {
+  return 294ul * static_cast<unsigned long>(Fenn::Layout::sitesOnNode());
+}
 
 void KleinGordonLinOp::operator()(LatticeStaggeredFermion& chi, const LatticeStaggeredFermion& psi,
                                   PlusMinus) const {

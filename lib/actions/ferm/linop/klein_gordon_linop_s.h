@@ -14,7 +14,8 @@
 
 namespace Tamrik {
 
-class KleinGordonLinOp : public UnprecLinearOperator<Fenn::LatticeStaggeredFermion, GaugeLinks, GaugeLinks> {
+class KleinGordonLinOp
+    : public UnprecLinearOperator<Fenn::LatticeStaggeredFermion, GaugeLinks, GaugeLinks> {
 public:
   using T = Fenn::LatticeStaggeredFermion;
   using LinearOperator<T>::operator();

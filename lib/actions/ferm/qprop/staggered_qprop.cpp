@@ -11,13 +11,15 @@ namespace Tamrik {
 using Fenn::LatticeStaggeredFermion;
 
 EvenOddFermActQprop::EvenOddFermActQprop(const Handle<const EvenOddLinearOperatorS>& M,
-                                         const Handle<const LinearOperator<T>>& A, const Fenn::Real& mass,
-                                         const SysSolverCGParams& p)
+                                         const Handle<const LinearOperator<T>>& A,
+                                         const Fenn::Real& mass, const SysSolverCGParams& p)
     : linOpHandle(M), mdagmHandle(A), quarkMass(mass), cgParams(p) {
   // The odd sites are rebuilt by dividing by 2m; the mass is the same on
   // every node, so every node stops alike.
   if (!(std::fabs(mass.elem().elem().elem().elem()) > 0)) {
-    FennIO::cerr << "eoprec_staggered_qprop: the quark mass must be non-zero to rebuild the odd sites" << std::endl;
+    FennIO::cerr
+        << "eoprec_staggered_qprop: the quark mass must be non-zero to rebuild the odd sites"
+        << std::endl;
     Fenn::Fenn_abort(1);
   }
 }
@@ -47,7 +49,8 @@ SystemSolverResults_t EvenOddFermActQprop::operator()(LatticeStaggeredFermion& p
   M(r, psi, PLUS);
   r -= chi;
   res.resid = Fenn::sqrt(Fenn::norm2(r));
-  FennIO::cout << "eoprec_staggered_qprop:  true residual:  " << res.resid.elem().elem().elem().elem() << std::endl;
+  FennIO::cout << "eoprec_staggered_qprop:  true residual:  "
+               << res.resid.elem().elem().elem().elem() << std::endl;
   res.converged = std::isfinite(res.resid.elem().elem().elem().elem());
   return res;
 }

@@ -16,8 +16,9 @@ class EvenOddFermActQprop : public SystemSolver<Fenn::LatticeStaggeredFermion> {
 public:
   using T = Fenn::LatticeStaggeredFermion;
   // A zero mass cannot rebuild the odd sites: refused with a message.
-  EvenOddFermActQprop(const Handle<const EvenOddLinearOperatorS>& M, const Handle<const LinearOperator<T>>& A,
-                      const Fenn::Real& mass, const SysSolverCGParams& p);
+  EvenOddFermActQprop(const Handle<const EvenOddLinearOperatorS>& M,
+                      const Handle<const LinearOperator<T>>& A, const Fenn::Real& mass,
+                      const SysSolverCGParams& p);
   SystemSolverResults_t operator()(T& psi, const T& chi) const override;
   const Fenn::OrderedSubset& subset() const override { return Fenn::all; }
 

@@ -30,18 +30,22 @@ bool registerAll() {
     return true;
   }
   bool success = WilsonTypeFermActsEnv::registerAll();
-  success = registerInlineMeasurement(registered, name,
-                                      createInlineMeasurement<InlineStagToWils, InlineStagToWilsParams>) &&
-            success;
+  success =
+      registerInlineMeasurement(
+          registered, name, createInlineMeasurement<InlineStagToWils, InlineStagToWilsParams>) &&
+      success;
   return success;
 }
 } // namespace InlineStagToWilsEnv
 
 namespace {
-const std::string& key() { return InlineStagToWilsEnv::name; }
+const std::string& key() {
+  return InlineStagToWilsEnv::name;
+}
 
-[[noreturn]] void fail(const std::string& what) { MakeSourceCommon::fail(key(), what); }
-
+[[noreturn]] void fail(const std::string& what) {
+  MakeSourceCommon::fail(key(), what);
+}
 
 } // namespace
 
@@ -110,7 +114,8 @@ void InlineStagToWils::func(unsigned long update_no, Fenn::XMLWriter& xml_out) {
     t_srce = source_header.getTSrce();
     // The corner is taken from all four entries.
     if (t_srce.size() != Fenn::Nd) {
-      throw std::string("the source position has ") + std::to_string(t_srce.size()) + " entries, 4 are needed";
+      throw std::string("the source position has ") + std::to_string(t_srce.size()) +
+          " entries, 4 are needed";
     }
     write(xml_out, "StaggeredProp_file_info", file_xml);
     write(xml_out, "StaggeredProp_record_info", record_xml);
@@ -119,7 +124,8 @@ void InlineStagToWils::func(unsigned long update_no, Fenn::XMLWriter& xml_out) {
   } catch (const std::string& e) {
     fail(": error extracting source_header: " + e);
   }
-  const Fenn::LatticeStaggeredPropagator& G = map.getData<Fenn::LatticeStaggeredPropagator>(params.named_obj.stag_id);
+  const Fenn::LatticeStaggeredPropagator& G =
+      map.getData<Fenn::LatticeStaggeredPropagator>(params.named_obj.stag_id);
   FennIO::cout << "Staggered propagator successfully read and parsed" << std::endl;
   MakeSourceCommon::writeSliceNorms(xml_out, "StaggeredProp_correlator", "stag_prop_corr", G);
 
@@ -135,17 +141,20 @@ void InlineStagToWils::func(unsigned long update_no, Fenn::XMLWriter& xml_out) {
   // 1 x G: the colour matrix on the spin diagonal (local).
   W = Fenn::zero;
   for (int i = 0; i < Fenn::Layout::sitesOnNode(); ++i) {
-    for (int s = 0; s < Fenn::Ns; ++s) W.elem(i).elem(s, s) = G.elem(i).elem(0, 0);
+    for (int s = 0; s < Fenn::Ns; ++s)
+      W.elem(i).elem(s, s) = G.elem(i).elem(0, 0);
   }
   Fenn::StopWatch swatch;
   swatch.reset();
   swatch.start();
 
   FennIO::cout << "SOURCE: ";
-  for (int mu = 0; mu < Fenn::Nd; ++mu) FennIO::cout << t_srce[mu] << " ";
+  for (int mu = 0; mu < Fenn::Nd; ++mu)
+    FennIO::cout << t_srce[mu] << " ";
   FennIO::cout << std::endl;
   int n_src = 0;
-  for (int mu = 0; mu < Fenn::Nd; ++mu) n_src += ((t_srce[mu] % 2 + 2) % 2) << mu;
+  for (int mu = 0; mu < Fenn::Nd; ++mu)
+    n_src += ((t_srce[mu] % 2 + 2) % 2) << mu;
   FennIO::cout << "SOURCE gamma: " << n_src << std::endl;
   const Fenn::SpinMatrix one(1.0);
   const Fenn::SpinMatrix A = Fenn::Gamma(n_src) * one;
@@ -164,8 +173,8 @@ void InlineStagToWils::func(unsigned long update_no, Fenn::XMLWriter& xml_out) {
   Fenn::LatticePropagator t = O * W;
   W = t * Fenn::adj(A);
   swatch.stop();
-  FennIO::cout << "Staggered Propagator coverted to Wilson: time= " << swatch.getTimeInSeconds() << " secs"
-               << std::endl;
+  FennIO::cout << "Staggered Propagator coverted to Wilson: time= " << swatch.getTimeInSeconds()
+               << " secs" << std::endl;
   MakeSourceCommon::writeSliceNorms(xml_out, "WilsonProp_correlator", "wils_corr", W);
 
   try {

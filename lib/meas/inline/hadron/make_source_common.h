@@ -28,7 +28,8 @@ namespace Tamrik::MakeSourceCommon {
 // group holding key: per slice of direction dir the global sum of the
 // field's local norm.
 template <class T>
-void writeSliceNorms(Fenn::XMLWriter& xml_out, const char* group, const char* key, const T& field, int dir = 3) {
+void writeSliceNorms(Fenn::XMLWriter& xml_out, const char* group, const char* key, const T& field,
+                     int dir = 3) {
   SftMom phases(0, true, dir);
   const auto sums = Fenn::sumMulti(Fenn::localNorm2(field), phases.sliceSet());
   Fenn::multi1d<Fenn::Real> corr(sums.size());
@@ -54,7 +55,8 @@ template <class T> void writeSourceCorrelator(Fenn::XMLWriter& xml_out, const T&
 // The gauge field stored under id, its record XML copied into record. A
 // stored object of another type ends the job after who + ": caught dynamic
 // cast error", a map error after who + mapError + the map's message.
-inline const Fenn::multi1d<Fenn::LatticeColorMatrix>& gaugeField(const std::string& who, const std::string& id,
+inline const Fenn::multi1d<Fenn::LatticeColorMatrix>& gaugeField(const std::string& who,
+                                                                 const std::string& id,
                                                                  Fenn::XMLBufferWriter& record,
                                                                  const char* mapError) {
   NamedObjectMap& map = TheNamedObjectMap::Instance();

@@ -20,7 +20,9 @@ namespace {
 bool registered = false;
 }
 
-bool registerAll() { return registerInlineMeasurement(registered, name, createInlineMeasurement<InlineMeas, Params>); }
+bool registerAll() {
+  return registerInlineMeasurement(registered, name, createInlineMeasurement<InlineMeas, Params>);
+}
 
 void read(Fenn::XMLReader& xml, const std::string& path, Params::Param_t& p) {
   Fenn::XMLReader paramtop(xml, path);
@@ -105,7 +107,8 @@ void InlineMeas::operator()(unsigned long update_no, Fenn::XMLWriter& xml_out) {
     }
   };
   guarded([&] {
-    u = TheNamedObjectMap::Instance().getData<Fenn::multi1d<Fenn::LatticeColorMatrix>>(params.named_obj.gauge_id);
+    u = TheNamedObjectMap::Instance().getData<Fenn::multi1d<Fenn::LatticeColorMatrix>>(
+        params.named_obj.gauge_id);
     TheNamedObjectMap::Instance().get(params.named_obj.gauge_id).getRecordXML(gauge_xml);
   });
   write(xml_out, "Config_info", gauge_xml);

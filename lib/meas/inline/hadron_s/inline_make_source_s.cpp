@@ -21,7 +21,9 @@ bool registerAll() {
     return true;
   }
   bool success = QuarkSourceConstructionEnv::registerAll();
-  success = registerInlineMeasurement(registered, name, createInlineMeasurement<InlineMeas, Params>) && success;
+  success =
+      registerInlineMeasurement(registered, name, createInlineMeasurement<InlineMeas, Params>) &&
+      success;
   return success;
 }
 
@@ -66,11 +68,12 @@ void InlineMeas::operator()(unsigned long update_no, Fenn::XMLWriter& xml_out) {
 }
 
 void InlineMeas::func(unsigned long update_no, Fenn::XMLWriter& xml_out) {
-  const MakeSourceCommon::Run run{name, params.named_obj.gauge_id, params.named_obj.source_id, params.param.source,
-                                  ": map call failed: "};
+  const MakeSourceCommon::Run run{name, params.named_obj.gauge_id, params.named_obj.source_id,
+                                  params.param.source, ": map call failed: "};
   MakeSourceCommon::work<Fenn::LatticeStaggeredPropagator>(
       run, update_no, xml_out, [this](Fenn::XMLWriter& xml) { params.writeXML(xml, "Input"); },
-      [this](Fenn::XMLBufferWriter& record, const Fenn::Seed& seed, const Fenn::XMLBufferWriter& gauge_xml) {
+      [this](Fenn::XMLBufferWriter& record, const Fenn::Seed& seed,
+             const Fenn::XMLBufferWriter& gauge_xml) {
         MakeSourceProp_t header;
         header.source_header = params.param;
         header.seedP = true;

@@ -26,7 +26,9 @@ const std::string name = "PROPAGATOR_STAG";
 namespace {
 bool registered = false;
 
-[[noreturn]] void fail(const std::string& what) { MakeSourceCommon::fail(name, what); }
+[[noreturn]] void fail(const std::string& what) {
+  MakeSourceCommon::fail(name, what);
+}
 
 } // namespace
 
@@ -35,7 +37,9 @@ bool registerAll() {
     return true;
   }
   bool success = StaggeredTypeFermActsEnv::registerAll();
-  success = registerInlineMeasurement(registered, name, createInlineMeasurement<InlineMeas, Params>) && success;
+  success =
+      registerInlineMeasurement(registered, name, createInlineMeasurement<InlineMeas, Params>) &&
+      success;
   return success;
 }
 
@@ -88,8 +92,8 @@ void InlineMeas::func(unsigned long update_no, Fenn::XMLWriter& xml_out) {
   NamedObjectMap& map = TheNamedObjectMap::Instance();
 
   Fenn::XMLBufferWriter gauge_xml;
-  const Fenn::multi1d<Fenn::LatticeColorMatrix>& u =
-      MakeSourceCommon::gaugeField(name, params.named_obj.gauge_id, gauge_xml, ": map call failed: ");
+  const Fenn::multi1d<Fenn::LatticeColorMatrix>& u = MakeSourceCommon::gaugeField(
+      name, params.named_obj.gauge_id, gauge_xml, ": map call failed: ");
 
   push(xml_out, "propagator_stag");
   write(xml_out, "update_no", update_no);
@@ -127,7 +131,8 @@ void InlineMeas::func(unsigned long update_no, Fenn::XMLWriter& xml_out) {
   } catch (const std::string& e) {
     fail(": error extracting source_header: " + e);
   }
-  const LatticeStaggeredPropagator& quark_source = map.getData<LatticeStaggeredPropagator>(params.named_obj.source_id);
+  const LatticeStaggeredPropagator& quark_source =
+      map.getData<LatticeStaggeredPropagator>(params.named_obj.source_id);
   FennIO::cout << "Source successfully read and parsed" << std::endl;
   MakeSourceCommon::writeSliceNorms(xml_out, "Source_correlator", "source_corr", quark_source);
 
@@ -138,7 +143,8 @@ void InlineMeas::func(unsigned long update_no, Fenn::XMLWriter& xml_out) {
   } catch (const std::string& e) {
     fail(": error creating prop: " + e);
   }
-  LatticeStaggeredPropagator& quark_propagator = map.getData<LatticeStaggeredPropagator>(params.named_obj.prop_id);
+  LatticeStaggeredPropagator& quark_propagator =
+      map.getData<LatticeStaggeredPropagator>(params.named_obj.prop_id);
 
   int ncg_had = 0;
   try {
@@ -153,10 +159,11 @@ void InlineMeas::func(unsigned long update_no, Fenn::XMLWriter& xml_out) {
     Handle<FermStateS> state(S_f->createState(u));
     FennIO::cout << "Suitable factory found: compute the quark prop" << std::endl;
     swatch.start();
-    S_f->quarkProp(quark_propagator, xml_out, quark_source, state, params.param.invParam, params.param.quarkSpinType,
-                   ncg_had);
+    S_f->quarkProp(quark_propagator, xml_out, quark_source, state, params.param.invParam,
+                   params.param.quarkSpinType, ncg_had);
     swatch.stop();
-    FennIO::cout << "Propagator computed: time= " << swatch.getTimeInSeconds() << " secs" << std::endl;
+    FennIO::cout << "Propagator computed: time= " << swatch.getTimeInSeconds() << " secs"
+                 << std::endl;
   } catch (const std::string& e) {
     FennIO::cout << name << ": caught exception around quarkprop: " << e << std::endl;
     FennIO::cerr << "Error: no fermact found" << std::endl;

@@ -26,7 +26,9 @@ const std::string name = "SINK_SMEAR_STAG";
 namespace {
 bool registered = false;
 
-[[noreturn]] void fail(const std::string& what) { MakeSourceCommon::fail(name, what); }
+[[noreturn]] void fail(const std::string& what) {
+  MakeSourceCommon::fail(name, what);
+}
 
 } // namespace
 
@@ -35,7 +37,9 @@ bool registerAll() {
     return true;
   }
   bool success = QuarkSinkSmearingEnv::registerAll();
-  success = registerInlineMeasurement(registered, name, createInlineMeasurement<InlineMeas, Params>) && success;
+  success =
+      registerInlineMeasurement(registered, name, createInlineMeasurement<InlineMeas, Params>) &&
+      success;
   return success;
 }
 
@@ -84,8 +88,8 @@ void InlineMeas::operator()(unsigned long update_no, Fenn::XMLWriter& xml_out) {
   NamedObjectMap& map = TheNamedObjectMap::Instance();
 
   Fenn::XMLBufferWriter gauge_xml;
-  const Fenn::multi1d<Fenn::LatticeColorMatrix>& u =
-      MakeSourceCommon::gaugeField(name, params.named_obj.gauge_id, gauge_xml, ": map call failed: ");
+  const Fenn::multi1d<Fenn::LatticeColorMatrix>& u = MakeSourceCommon::gaugeField(
+      name, params.named_obj.gauge_id, gauge_xml, ": map call failed: ");
 
   push(xml_out, "sink_smear_stag");
   write(xml_out, "update_no", update_no);
@@ -115,7 +119,8 @@ void InlineMeas::operator()(unsigned long update_no, Fenn::XMLWriter& xml_out) {
     fail(": error extracting prop_header: " + e);
   }
 
-  MakeSourceCommon::writeSliceNorms(xml_out, "Forward_prop_correlator", "forward_prop_corr", quark_propagator, j_decay);
+  MakeSourceCommon::writeSliceNorms(xml_out, "Forward_prop_correlator", "forward_prop_corr",
+                                    quark_propagator, j_decay);
 
   try {
     FennIO::cout << "Sink_xml = " << params.param.sink.xml << std::endl;
@@ -130,7 +135,8 @@ void InlineMeas::operator()(unsigned long update_no, Fenn::XMLWriter& xml_out) {
     fail(": Caught Exception creating sink: " + e);
   }
 
-  MakeSourceCommon::writeSliceNorms(xml_out, "SinkSmearedProp_correlator", "sink_smeared_prop_corr", quark_propagator, j_decay);
+  MakeSourceCommon::writeSliceNorms(xml_out, "SinkSmearedProp_correlator", "sink_smeared_prop_corr",
+                                    quark_propagator, j_decay);
 
   try {
     Fenn::XMLBufferWriter file_xml;

@@ -30,17 +30,22 @@ using namespace Tamrik;
 
 namespace {
 
-double value(const Real& r) { return r.elem().elem().elem().elem(); }
+double value(const Real& r) {
+  return r.elem().elem().elem().elem();
+}
 
 std::string stateGroup(const std::string& boundary) {
-  return "<FermState><Name>SIMPLE_FERM_STATE</Name><FermionBC><FermBC>SIMPLE_FERMBC</FermBC><boundary>" + boundary +
-         "</boundary></FermionBC></FermState>";
+  return "<FermState><Name>SIMPLE_FERM_STATE</Name><FermionBC><FermBC>SIMPLE_FERMBC</"
+         "FermBC><boundary>" +
+         boundary + "</boundary></FermionBC></FermState>";
 }
 
 Handle<StaggeredTypeFermActS> make(const std::string& key, const std::string& inner) {
-  std::istringstream is("<FermionAction><FermAct>" + key + "</FermAct>" + inner + "</FermionAction>");
+  std::istringstream is("<FermionAction><FermAct>" + key + "</FermAct>" + inner +
+                        "</FermionAction>");
   XMLReader xml(is);
-  return Handle<StaggeredTypeFermActS>(TheStaggeredTypeFermActFactory::Instance().createObject(key, xml, "/FermionAction"));
+  return Handle<StaggeredTypeFermActS>(
+      TheStaggeredTypeFermActFactory::Instance().createObject(key, xml, "/FermionAction"));
 }
 
 Handle<StaggeredTypeFermActS> asqtad(double m, double u0, const std::string& boundary) {
@@ -62,11 +67,14 @@ GroupXML_t cgGroup(double rsd, int maxcg) {
 
 GaugeLinks unitGauge() {
   GaugeLinks u(4);
-  for (int mu = 0; mu < 4; ++mu) u[mu] = 1.0;
+  for (int mu = 0; mu < 4; ++mu)
+    u[mu] = 1.0;
   return u;
 }
 
-void randomStag(LatticeStaggeredFermion& f, std::uint64_t seed) { randomField(f, seed); }
+void randomStag(LatticeStaggeredFermion& f, std::uint64_t seed) {
+  randomField(f, seed);
+}
 
 double reDot(const LatticeStaggeredFermion& a, const LatticeStaggeredFermion& b) {
   return innerProduct(a, b).elem().elem().elem().real();
@@ -76,14 +84,14 @@ double imDot(const LatticeStaggeredFermion& a, const LatticeStaggeredFermion& b)
 }
 
 // max over sites of |m(x) - f(x) * 1| for a colour-matrix field and a real factor per site.
-template <class F>
-double offFromScaledUnit(const LatticeColorMatrix& m, F f) {
+template <class F> double offFromScaledUnit(const LatticeColorMatrix& m, F f) {
   double worst = 0;
   for (int i = 0; i < Layout::sitesOnNode(); ++i) {
     const Mat3 a = get(m.elem(i));
     const double s = f(coordOf(i));
     for (int r = 0; r < 3; ++r)
-      for (int c = 0; c < 3; ++c) worst = std::fmax(worst, std::abs(a.e[r][c] - (r == c ? s : 0.0)));
+      for (int c = 0; c < 3; ++c)
+        worst = std::fmax(worst, std::abs(a.e[r][c] - (r == c ? s : 0.0)));
   }
   return maxOverNodes(worst);
 }
@@ -128,13 +136,17 @@ TEST_F(Staggered, FatAndTripleLinksOfUnitAndPhaseFields) {
   for (int mu = 0; mu < 4; ++mu) {
     auto a = [mu](const Coord& x) { return double(alphaAt(x, mu)); };
     EXPECT_LT(offFromScaledUnit(s.getLinks()[mu], a), 1e-15);
-    EXPECT_LT(offFromScaledUnit(s.getFatLinks()[mu], [&](const Coord& x) { return 9.0 / 8 * a(x); }), 1e-14);
-    EXPECT_LT(offFromScaledUnit(s.getTripleLinks()[mu], [&](const Coord& x) { return -a(x) / 24; }), 1e-14);
+    EXPECT_LT(
+        offFromScaledUnit(s.getFatLinks()[mu], [&](const Coord& x) { return 9.0 / 8 * a(x); }),
+        1e-14);
+    EXPECT_LT(offFromScaledUnit(s.getTripleLinks()[mu], [&](const Coord& x) { return -a(x) / 24; }),
+              1e-14);
   }
   // u0 enters every staple weight: with all links u0 the fat link is
   // u0 (c1 + 6 c3 u0^2 + 6 cL u0^4 + 24 c5 u0^4 + 48 c7 u0^6) = u0 / 8 as well.
   GaugeLinks v(4);
-  for (int mu = 0; mu < 4; ++mu) v[mu] = Real(0.9) * u[mu];
+  for (int mu = 0; mu < 4; ++mu)
+    v[mu] = Real(0.9) * u[mu];
   Fat7_Links(v, fat, 0.9);
   Triple_Links(v, tri, 0.9);
   EXPECT_LT(offFromScaledUnit(fat[1], [](const Coord&) { return 0.9 / 8; }), 1e-14);
@@ -181,8 +193,8 @@ TEST_F(Staggered, HoppingKernelEqualsLiteralBuild) {
   for (int mu = 0; mu < 4; ++mu) {
     LatticeStaggeredFermion f1 = shift(psi, +1, mu), f2 = shift(f1, +1, mu), f3 = shift(f2, +1, mu);
     LatticeStaggeredFermion b1 = shift(psi, -1, mu), b2 = shift(b1, -1, mu), b3 = shift(b2, -1, mu);
-    LatticeColorMatrix vb = shift(v[mu], -1, mu), wb1 = shift(w[mu], -1, mu), wb2 = shift(wb1, -1, mu),
-                       wb3 = shift(wb2, -1, mu);
+    LatticeColorMatrix vb = shift(v[mu], -1, mu), wb1 = shift(w[mu], -1, mu),
+                       wb2 = shift(wb1, -1, mu), wb3 = shift(wb2, -1, mu);
     want += v[mu] * f1 + w[mu] * f3 - adj(vb) * b1 - adj(wb3) * b3;
   }
   for (int cb = 0; cb < 2; ++cb)
@@ -226,7 +238,8 @@ TEST_F(Staggered, EvenBlockOfMdagM) {
   (*M)(full, t, MINUS);
   (*A)(chi, psi, PLUS); // the odd part of psi plays no role
   LatticeStaggeredFermion d = chi - full;
-  EXPECT_LT(std::sqrt(norm2(d, rb[0]).elem().elem().elem().elem() / norm2(full, rb[0]).elem().elem().elem().elem()),
+  EXPECT_LT(std::sqrt(norm2(d, rb[0]).elem().elem().elem().elem() /
+                      norm2(full, rb[0]).elem().elem().elem().elem()),
             1e-13);
 }
 
@@ -236,7 +249,8 @@ LatticeStaggeredPropagator pointSource() {
   for (int i = 0; i < Layout::sitesOnNode(); ++i) {
     const Coord x = coordOf(i);
     if (x == Coord{0, 0, 0, 0})
-      for (int c = 0; c < 3; ++c) src.elem(i).elem(0, 0).elem(c, c).real() = 1.0;
+      for (int c = 0; c < 3; ++c)
+        src.elem(i).elem(0, 0).elem(c, c).real() = 1.0;
   }
   return src;
 }
@@ -269,11 +283,13 @@ Solved solvePoint(const StaggeredTypeFermActS& act, const GaugeLinks& u, const G
 // max over sites and colours of |G(x)_{cc'} - delta_{cc'} g(x)| / max |g|.
 double againstDense(const LatticeStaggeredPropagator& prop, const std::vector<double>& g) {
   double d = 0, n = 0;
-  for (double v : g) n = std::fmax(n, std::fabs(v));
+  for (double v : g)
+    n = std::fmax(n, std::fabs(v));
   for (int i = 0; i < Layout::sitesOnNode(); ++i) {
     const double want = g[indexOf(coordOf(i))];
     for (int r = 0; r < 3; ++r)
-      for (int c = 0; c < 3; ++c) d = std::fmax(d, std::abs(getP(prop.elem(i), r, c) - (r == c ? want : 0.0)));
+      for (int c = 0; c < 3; ++c)
+        d = std::fmax(d, std::abs(getP(prop.elem(i), r, c) - (r == c ? want : 0.0)));
   }
   return maxOverNodes(d) / n;
 }
@@ -317,14 +333,17 @@ TEST_F(Staggered, KleinGordonPropagatorEqualsDenseLaplacianInverse) {
 // with and without anisotropy (f = nu / xi_0 = 2: spatial hops of weight 1,
 // d = m + 7).
 TEST_F(Staggered, KleinGordonOfAConstantFieldIsTheMass) {
-  for (const std::string& aniso : {std::string(""), std::string("<AnisoParam><anisoP>true</anisoP><t_dir>3</t_dir>"
-                                                               "<xi_0>1.5</xi_0><nu>3</nu></AnisoParam>")}) {
-    Handle<StaggeredTypeFermActS> act = make("KLEIN_GORDON", "<Mass>0.25</Mass>" + aniso + stateGroup("1 1 1 1"));
+  for (const std::string& aniso :
+       {std::string(""), std::string("<AnisoParam><anisoP>true</anisoP><t_dir>3</t_dir>"
+                                     "<xi_0>1.5</xi_0><nu>3</nu></AnisoParam>")}) {
+    Handle<StaggeredTypeFermActS> act =
+        make("KLEIN_GORDON", "<Mass>0.25</Mass>" + aniso + stateGroup("1 1 1 1"));
     Handle<FermStateS> s(act->createState(unitGauge()));
     Handle<const LinearOperator<LatticeStaggeredFermion>> M(act->linOp(s));
     LatticeStaggeredFermion psi = zero, chi;
     for (int i = 0; i < Layout::sitesOnNode(); ++i)
-      for (int c = 0; c < 3; ++c) putC(psi.elem(i), c, C(0.3 * (c + 1), -0.2 * c));
+      for (int c = 0; c < 3; ++c)
+        putC(psi.elem(i), c, C(0.3 * (c + 1), -0.2 * c));
     (*M)(chi, psi, PLUS);
     LatticeStaggeredFermion want = Real(0.25) * psi;
     EXPECT_LT(relDiff(chi, want), 1e-14) << aniso;
@@ -334,7 +353,8 @@ TEST_F(Staggered, KleinGordonOfAConstantFieldIsTheMass) {
 TEST_F(Staggered, KleinGordonMdagMIsTheOperatorTwice) {
   GaugeLinks u;
   randomGauge(u, 74);
-  Handle<StaggeredTypeFermActS> act = make("KLEIN_GORDON", "<Mass>0.2</Mass>" + stateGroup("1 1 1 -1"));
+  Handle<StaggeredTypeFermActS> act =
+      make("KLEIN_GORDON", "<Mass>0.2</Mass>" + stateGroup("1 1 1 -1"));
   Handle<FermStateS> s(act->createState(u));
   Handle<const LinearOperator<LatticeStaggeredFermion>> M(act->linOp(s)), A(act->lMdagM(s));
   LatticeStaggeredFermion psi, t, tt, a, mm;
@@ -376,17 +396,21 @@ TEST_F(Staggered, FactoriesHoldOnlyTheStaggeredKinds) {
   for (const char* key : {"ASQTAD", "KLEIN_GORDON"}) {
     std::istringstream is("<a><Mass>0.1</Mass><u0>1</u0>" + stateGroup("1 1 1 1") + "</a>");
     XMLReader xml(is);
-    Handle<FermionActionS> any(TheStaggeredFermionActionFactory::Instance().createObject(key, xml, "/a"));
+    Handle<FermionActionS> any(
+        TheStaggeredFermionActionFactory::Instance().createObject(key, xml, "/a"));
     EXPECT_NE(&*any, nullptr);
   }
   EXPECT_THROW(make("WILSON", "<Mass>0.1</Mass>" + stateGroup("1 1 1 1")), std::string);
   // A Wilson-only condition cannot be named by a staggered state.
-  EXPECT_THROW(make("ASQTAD",
-                    "<Mass>0.1</Mass><u0>1</u0><FermState><Name>SIMPLE_FERM_STATE</Name><FermionBC><FermBC>"
-                    "TWISTED_FERMBC</FermBC></FermionBC></FermState>"),
-               std::string);
-  EXPECT_THROW(make("ASQTAD", "<Mass>0.1</Mass><u0>1</u0><FermState><Name>STOUT_FERM_STATE</Name></FermState>"),
-               std::string);
+  EXPECT_THROW(
+      make("ASQTAD",
+           "<Mass>0.1</Mass><u0>1</u0><FermState><Name>SIMPLE_FERM_STATE</Name><FermionBC><FermBC>"
+           "TWISTED_FERMBC</FermBC></FermionBC></FermState>"),
+      std::string);
+  EXPECT_THROW(
+      make("ASQTAD",
+           "<Mass>0.1</Mass><u0>1</u0><FermState><Name>STOUT_FERM_STATE</Name></FermState>"),
+      std::string);
   // A boundary list of other than four entries.
   EXPECT_THROW(make("ASQTAD", "<Mass>0.1</Mass><u0>1</u0>" + stateGroup("1 1 -1")), std::string);
   // The even-odd solve is CG whatever the key; the factory solver is not.
@@ -407,7 +431,8 @@ TEST_F(Staggered, PeriodicStateKeepsTheLinks) {
   XMLReader xml(is);
   Handle<CreateFermStateS> cfs = StaggeredCreateFermStateEnv::reader(xml, "/a");
   Handle<FermStateS> s((*cfs)(u));
-  for (int mu = 0; mu < 4; ++mu) EXPECT_EQ(relDiff(s->getLinks()[mu], u[mu]), 0.0);
+  for (int mu = 0; mu < 4; ++mu)
+    EXPECT_EQ(relDiff(s->getLinks()[mu], u[mu]), 0.0);
 }
 
 } // namespace

@@ -29,11 +29,16 @@ inline C getP(const Fenn::StaggeredPropagatorSite& s, int r, int c) {
 // (-1)^(x_first + ... + x_{last-1}).
 inline int signOf(const Coord& x, int first, int last) {
   int s = 0;
-  for (int nu = first; nu < last; ++nu) s += x[nu];
+  for (int nu = first; nu < last; ++nu)
+    s += x[nu];
   return s % 2 == 0 ? 1 : -1;
 }
-inline int alphaAt(const Coord& x, int mu) { return signOf(x, 0, mu); }
-inline int betaAt(const Coord& x, int mu) { return signOf(x, mu + 1, 4); }
+inline int alphaAt(const Coord& x, int mu) {
+  return signOf(x, 0, mu);
+}
+inline int betaAt(const Coord& x, int mu) {
+  return signOf(x, mu + 1, 4);
+}
 
 inline long long volume() {
   const Fenn::multi1d<int>& L = Fenn::Layout::lattSize();
@@ -52,7 +57,8 @@ inline Coord coordOfIndex(long long g) {
 // Sign the boundary gives a hop of n steps (|n| < L) from x in direction mu:
 // tsign for each crossing of the last slice of direction 3.
 inline double crossing(const Coord& x, int mu, int n, double tsign) {
-  if (mu != 3 || tsign == 1.0) return 1.0;
+  if (mu != 3 || tsign == 1.0)
+    return 1.0;
   const int L = Fenn::Layout::lattSize()[3];
   const int y = x[3] + n;
   return (y >= L || y < 0) ? tsign : 1.0;
@@ -104,23 +110,28 @@ inline std::vector<double> solve(std::vector<double> a, std::vector<double> b) {
   for (long long k = 0; k < n; ++k) {
     long long p = k;
     for (long long i = k + 1; i < n; ++i)
-      if (std::fabs(a[i * n + k]) > std::fabs(a[p * n + k])) p = i;
+      if (std::fabs(a[i * n + k]) > std::fabs(a[p * n + k]))
+        p = i;
     if (p != k) {
-      for (long long j = 0; j < n; ++j) std::swap(a[k * n + j], a[p * n + j]);
+      for (long long j = 0; j < n; ++j)
+        std::swap(a[k * n + j], a[p * n + j]);
       std::swap(b[k], b[p]);
     }
     const double piv = a[k * n + k];
     for (long long i = k + 1; i < n; ++i) {
       const double f = a[i * n + k] / piv;
-      if (f == 0) continue;
-      for (long long j = k; j < n; ++j) a[i * n + j] -= f * a[k * n + j];
+      if (f == 0)
+        continue;
+      for (long long j = k; j < n; ++j)
+        a[i * n + j] -= f * a[k * n + j];
       b[i] -= f * b[k];
     }
   }
   std::vector<double> x(n);
   for (long long i = n - 1; i >= 0; --i) {
     double s = b[i];
-    for (long long j = i + 1; j < n; ++j) s -= a[i * n + j] * x[j];
+    for (long long j = i + 1; j < n; ++j)
+      s -= a[i * n + j] * x[j];
     x[i] = s / a[i * n + i];
   }
   return x;

@@ -38,7 +38,8 @@ protected:
       map.create<Gauge>("g");
       Gauge& u = map.getData<Gauge>("g");
       u.resize(4);
-      for (int mu = 0; mu < 4; ++mu) u[mu] = 1.0;
+      for (int mu = 0; mu < 4; ++mu)
+        u[mu] = 1.0;
       Fenn::XMLBufferWriter file, record;
       push(file, "gauge");
       write(file, "id", 0);
@@ -73,20 +74,27 @@ std::string run(const std::string& element) {
 
 void forget(const std::string& id) {
   auto& map = TheNamedObjectMap::Instance();
-  if (map.contains(id)) map.erase(id);
+  if (map.contains(id))
+    map.erase(id);
 }
 
 const std::string makeSource =
     "<elem><Name>MAKE_SOURCE_STAG</Name><Param><version>6</version><Source><version>2</version>"
-    "<SourceType>POINT_SOURCE</SourceType><j_decay>0</j_decay><t_srce>0 0 0 0</t_srce></Source></Param>"
+    "<SourceType>POINT_SOURCE</SourceType><j_decay>0</j_decay><t_srce>0 0 0 "
+    "0</t_srce></Source></Param>"
     "<NamedObject><gauge_id>g</gauge_id><source_id>src</source_id></NamedObject></elem>";
 
 std::string propagator(const std::string& boundary, double mass, double rsd) {
   std::ostringstream s;
-  s << "<elem><Name>PROPAGATOR_STAG</Name><Param><version>9</version><quarkSpinType>FULL</quarkSpinType>"
-    << "<obsvP>false</obsvP><FermionAction><FermAct>ASQTAD</FermAct><Mass>" << mass << "</Mass><u0>1.0</u0>"
-    << "<FermState><Name>SIMPLE_FERM_STATE</Name><FermionBC><FermBC>SIMPLE_FERMBC</FermBC><boundary>" << boundary
-    << "</boundary></FermionBC></FermState></FermionAction><InvertParam><invType>CG_INVERTER</invType><RsdCG>"
+  s << "<elem><Name>PROPAGATOR_STAG</Name><Param><version>9</version><quarkSpinType>FULL</"
+       "quarkSpinType>"
+    << "<obsvP>false</obsvP><FermionAction><FermAct>ASQTAD</FermAct><Mass>" << mass
+    << "</Mass><u0>1.0</u0>"
+    << "<FermState><Name>SIMPLE_FERM_STATE</Name><FermionBC><FermBC>SIMPLE_FERMBC</"
+       "FermBC><boundary>"
+    << boundary
+    << "</boundary></FermionBC></FermState></FermionAction><InvertParam><invType>CG_INVERTER</"
+       "invType><RsdCG>"
     << rsd << "</RsdCG><MaxCG>2000</MaxCG></InvertParam></Param><NamedObject><gauge_id>g</gauge_id>"
     << "<source_id>src</source_id><prop_id>prop</prop_id></NamedObject></elem>";
   return s.str();
@@ -101,7 +109,8 @@ TEST_F(PropagatorStag, CorrelatorEqualsDenseInverse) {
     Fenn::multi1d<double> c;
     Fenn::read(xml, "/out/make_source_stag/Source_correlator/source_corr", c);
     ASSERT_EQ(c.size(), 4);
-    for (int t = 0; t < 4; ++t) EXPECT_EQ(c[t], t == 0 ? 3.0 : 0.0);
+    for (int t = 0; t < 4; ++t)
+      EXPECT_EQ(c[t], t == 0 ? 3.0 : 0.0);
   }
   const double m = 0.1, rsd = 1e-13;
   for (const char* bc : {"1 1 1 1", "1 1 1 -1"}) {
@@ -116,9 +125,11 @@ TEST_F(PropagatorStag, CorrelatorEqualsDenseInverse) {
     b[0] = 1.0;
     const std::vector<double> g = solve(freeAsqtad(m, 9.0 / 8, -1.0 / 24, tsign), b);
     std::vector<double> want(4, 0.0);
-    for (long long i = 0; i < volume(); ++i) want[coordOfIndex(i)[3]] += 3 * g[i] * g[i];
+    for (long long i = 0; i < volume(); ++i)
+      want[coordOfIndex(i)[3]] += 3 * g[i] * g[i];
     ASSERT_EQ(pc.size(), 4);
-    for (int t = 0; t < 4; ++t) EXPECT_NEAR(pc[t], want[t], 1e-11 * want[0]) << bc << " t=" << t;
+    for (int t = 0; t < 4; ++t)
+      EXPECT_NEAR(pc[t], want[t], 1e-11 * want[0]) << bc << " t=" << t;
 
     int total = 0, sum = 0;
     Fenn::read(xml, "/out/propagator_stag/Relaxation_Iterations/ncg_had", total);
@@ -150,10 +161,11 @@ TEST_F(PropagatorStag, CorrelatorEqualsDenseInverse) {
   // The point sink leaves the propagator as it is; the record carries the
   // propagator's headers and the sink.
   forget("smeared");
-  const std::string smeared = run(
-      "<elem><Name>SINK_SMEAR_STAG</Name><Param><version>5</version><Sink><version>2</version>"
-      "<SinkType>POINT_SINK</SinkType><j_decay>3</j_decay></Sink></Param><NamedObject><gauge_id>g</gauge_id>"
-      "<prop_id>prop</prop_id><smeared_prop_id>smeared</smeared_prop_id></NamedObject></elem>");
+  const std::string smeared =
+      run("<elem><Name>SINK_SMEAR_STAG</Name><Param><version>5</version><Sink><version>2</version>"
+          "<SinkType>POINT_SINK</SinkType><j_decay>3</j_decay></Sink></"
+          "Param><NamedObject><gauge_id>g</gauge_id>"
+          "<prop_id>prop</prop_id><smeared_prop_id>smeared</smeared_prop_id></NamedObject></elem>");
   std::istringstream is(smeared);
   Fenn::XMLReader xml(is);
   Fenn::multi1d<double> before, after;
@@ -162,7 +174,8 @@ TEST_F(PropagatorStag, CorrelatorEqualsDenseInverse) {
   // Slices along the j_decay of the propagator's record (0, from its source).
   ASSERT_EQ(before.size(), 6);
   ASSERT_EQ(after.size(), 6);
-  for (int t = 0; t < 6; ++t) EXPECT_EQ(before[t], after[t]);
+  for (int t = 0; t < 6; ++t)
+    EXPECT_EQ(before[t], after[t]);
   Fenn::XMLReader record;
   TheNamedObjectMap::Instance().get("smeared").getRecordXML(record);
   Tamrik::ForwardProp_t header;
@@ -174,8 +187,9 @@ TEST_F(PropagatorStag, CorrelatorEqualsDenseInverse) {
   // (the Gammas are unitary); at the origin (corner 0, source corner 0)
   // W = 1 x G.
   forget("wils");
-  const std::string converted = run("<elem><Name>STAG_TO_WILS</Name><NamedObject><stag_id>prop</stag_id>"
-                                    "<wils_id>wils</wils_id></NamedObject></elem>");
+  const std::string converted =
+      run("<elem><Name>STAG_TO_WILS</Name><NamedObject><stag_id>prop</stag_id>"
+          "<wils_id>wils</wils_id></NamedObject></elem>");
   std::istringstream cs(converted);
   Fenn::XMLReader cx(cs);
   Fenn::multi1d<double> sc, wc;
@@ -183,13 +197,16 @@ TEST_F(PropagatorStag, CorrelatorEqualsDenseInverse) {
   Fenn::read(cx, "/out/stag_to_wils/WilsonProp_correlator/wils_corr", wc);
   ASSERT_EQ(sc.size(), 4);
   ASSERT_EQ(wc.size(), 4);
-  for (int t = 0; t < 4; ++t) EXPECT_NEAR(wc[t], 4 * sc[t], 1e-14 * sc[0]);
-  const Fenn::LatticePropagator& W = TheNamedObjectMap::Instance().getData<Fenn::LatticePropagator>("wils");
+  for (int t = 0; t < 4; ++t)
+    EXPECT_NEAR(wc[t], 4 * sc[t], 1e-14 * sc[0]);
+  const Fenn::LatticePropagator& W =
+      TheNamedObjectMap::Instance().getData<Fenn::LatticePropagator>("wils");
   const Fenn::LatticeStaggeredPropagator& G =
       TheNamedObjectMap::Instance().getData<Fenn::LatticeStaggeredPropagator>("prop");
   double worst = 0;
   for (int i = 0; i < Fenn::Layout::sitesOnNode(); ++i) {
-    if (coordOf(i) != Coord{0, 0, 0, 0}) continue;
+    if (coordOf(i) != Coord{0, 0, 0, 0})
+      continue;
     for (int s = 0; s < 4; ++s)
       for (int sp = 0; sp < 4; ++sp)
         for (int r = 0; r < 3; ++r)
@@ -209,7 +226,8 @@ TEST_F(PropagatorStag, CorrelatorEqualsDenseInverse) {
 
 std::string fermState(const std::string& state, const std::string& out) {
   return "<elem><Name>APPLY_STAG_FERM_STATE</Name><Param><version>1</version><FermState>" + state +
-         "</FermState></Param><NamedObject><gauge_id>g</gauge_id><output_id>" + out + "</output_id></NamedObject></elem>";
+         "</FermState></Param><NamedObject><gauge_id>g</gauge_id><output_id>" + out +
+         "</output_id></NamedObject></elem>";
 }
 
 double plaq(Fenn::XMLReader& xml, const std::string& group) {
@@ -231,13 +249,15 @@ TEST_F(PropagatorStag, FermionStateLinks) {
     EXPECT_EQ(version, 1); // the echo reads back
     const Gauge& v = TheNamedObjectMap::Instance().getData<Gauge>("periodic");
     const Gauge& u = TheNamedObjectMap::Instance().getData<Gauge>("g");
-    for (int mu = 0; mu < 4; ++mu) EXPECT_EQ(relDiff(v[mu], u[mu]), 0.0);
+    for (int mu = 0; mu < 4; ++mu)
+      EXPECT_EQ(relDiff(v[mu], u[mu]), 0.0);
   }
   {
     // Antiperiodic time: only the time links leaving the last slice flip.
-    run(fermState("<Name>SIMPLE_FERM_STATE</Name><FermionBC><FermBC>SIMPLE_FERMBC</FermBC><boundary>1 1 1 -1"
-                  "</boundary></FermionBC>",
-                  "anti"));
+    run(fermState(
+        "<Name>SIMPLE_FERM_STATE</Name><FermionBC><FermBC>SIMPLE_FERMBC</FermBC><boundary>1 1 1 -1"
+        "</boundary></FermionBC>",
+        "anti"));
     const Gauge& v = TheNamedObjectMap::Instance().getData<Gauge>("anti");
     double worst = 0;
     for (int mu = 0; mu < 4; ++mu)
@@ -245,7 +265,8 @@ TEST_F(PropagatorStag, FermionStateLinks) {
         const double want = (mu == 3 && coordOf(i)[3] == 3) ? -1.0 : 1.0;
         const Mat3 m = get(v[mu].elem(i));
         for (int r = 0; r < 3; ++r)
-          for (int c = 0; c < 3; ++c) worst = std::fmax(worst, std::abs(m.e[r][c] - (r == c ? want : 0.0)));
+          for (int c = 0; c < 3; ++c)
+            worst = std::fmax(worst, std::abs(m.e[r][c] - (r == c ? want : 0.0)));
       }
     EXPECT_EQ(maxOverNodes(worst), 0.0);
   }

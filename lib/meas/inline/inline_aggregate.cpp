@@ -4,6 +4,7 @@
 #include "meas/inline/gfix/inline_gfix_aggregate.h"
 #include "meas/inline/glue/inline_glue_aggregate.h"
 #include "meas/inline/hadron/inline_hadron_aggregate.h"
+#include "meas/inline/hadron_s/inline_hadron_aggregate_s.h"
 #include "meas/inline/io/inline_io_aggregate.h"
 #include "meas/inline/schrfun/inline_schrfun_aggregate_w.h"
 #include "meas/inline/smear/inline_smear_aggregate.h"
@@ -28,6 +29,7 @@ bool registerAll() {
   success = InlineIOAggregateEnv::registerAll() && success;
   success = InlineEigAggregateEnv::registerAll() && success;
   success = InlineSchrFunAggregateEnv::registerAll() && success;
+  success = InlineStaggeredHadronAggregateEnv::registerAll() && success;
   registered = true;
   return success;
 }

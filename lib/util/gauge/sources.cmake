@@ -14,4 +14,5 @@ target_sources(tamriklib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/eesu3.cpp
   ${CMAKE_CURRENT_LIST_DIR}/expmat.cpp
   ${CMAKE_CURRENT_LIST_DIR}/stout_utils.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/stag_phases_s.cpp
 )

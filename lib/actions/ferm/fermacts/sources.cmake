@@ -9,4 +9,9 @@ target_sources(tamriklib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/parwilson_fermact_w.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hamberwu_fermact_w.cpp
   ${CMAKE_CURRENT_LIST_DIR}/polycheb_fermact_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/stagtype_fermact_s.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/asqtad_fermact_params_s.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/asqtad_fermact_s.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/klein_gordon_fermact_s.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/fermacts_aggregate_s.cpp
 )

@@ -20,6 +20,11 @@ target_sources(tamriklib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/unprec_hamberwu_linop_w.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dslash_array_w.cpp
   ${CMAKE_CURRENT_LIST_DIR}/lpoly.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/fat7_links_s.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/naik_term_s.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/asq_dsl_s.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/asqtad_linop_s.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/klein_gordon_linop_s.cpp
 )
 # The hopping site loops are vectorised by hand; the compiler's own
 # vectoriser would merge the broadcasts of link entries into wide loads and

@@ -14,6 +14,7 @@
 #include "meas/inline/hadron/inline_qpropharl_w.h"
 #include "meas/inline/hadron/inline_sink_smear_w.h"
 #include "meas/inline/hadron/inline_static_light_spec_w.h"
+#include "meas/inline/hadron/inline_stag_to_wils.h"
 
 namespace Tamrik::InlineHadronAggregateEnv {
 
@@ -44,6 +45,7 @@ bool registerAll() {
   success = InlineQQQEnv::registerAll() && success;
   success = InlineQQbarEnv::registerAll() && success;
   success = InlineQQQNucNucEnv::registerAll() && success;
+  success = InlineStagToWilsEnv::registerAll() && success;
   registered = true;
   return success;
 }

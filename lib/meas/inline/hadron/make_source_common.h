@@ -32,6 +32,31 @@ template <class T> void writeSourceCorrelator(Fenn::XMLWriter& xml_out, const T&
   writeSliceNormGroup(xml_out, "Source_correlator", "source_corr", source);
 }
 
+// who followed by what on the error stream, then the job ends with status 1.
+[[noreturn]] inline void fail(const std::string& who, const std::string& what) {
+  FennIO::cerr << who << what << std::endl;
+  Fenn::Fenn_abort(1);
+}
+
+// The gauge field stored under id, its record XML copied into record. A
+// stored object of another type ends the job after who + ": caught dynamic
+// cast error", a map error after who + mapError + the map's message.
+inline const Fenn::multi1d<Fenn::LatticeColorMatrix>& gaugeField(const std::string& who,
+                                                                 const std::string& id,
+                                                                 Fenn::XMLBufferWriter& record,
+                                                                 const char* mapError) {
+  NamedObjectMap& map = TheNamedObjectMap::Instance();
+  try {
+    map.getData<Fenn::multi1d<Fenn::LatticeColorMatrix>>(id);
+    map.get(id).getRecordXML(record);
+  } catch (const std::bad_cast&) {
+    fail(who, ": caught dynamic cast error");
+  } catch (const std::string& e) {
+    fail(who, mapError + e);
+  }
+  return map.getData<Fenn::multi1d<Fenn::LatticeColorMatrix>>(id);
+}
+
 // The source the group names, built on u; any error ends the job after
 // "<who>: Caught Exception creating source: ".
 template <class T>
@@ -67,13 +92,14 @@ struct Run {
 // The work step of both measurements: the gauge field and its record from
 // the map, the seed, the output block "make_source" (update_no,
 // ProgramInfo, RNG, Input by writeInput, Config_info, Observables,
-// Source_correlator), the source built and stored under source_id with the
-// record XML that writeRecord(record, seed, gauge record) writes. Every
+// Source_correlator; "block" names it), the source built and stored under
+// source_id with the record XML that writeRecord(record, seed, gauge record)
+// writes. Every
 // failure ends the job with status 1; nothing is stored before the source
 // is complete.
 template <class T, class WriteInput, class WriteRecord>
 void work(const Run& run, unsigned long update_no, Fenn::XMLWriter& xml_out,
-          WriteInput&& writeInput, WriteRecord&& writeRecord) {
+          WriteInput&& writeInput, WriteRecord&& writeRecord, const char* block = "make_source") {
   Fenn::StopWatch snoop;
   snoop.reset();
   snoop.start();
@@ -98,7 +124,7 @@ void work(const Run& run, unsigned long update_no, Fenn::XMLWriter& xml_out,
   Fenn::Seed ran_seed;
   Fenn::RNG::savern(ran_seed);
 
-  push(xml_out, "make_source");
+  push(xml_out, block);
   write(xml_out, "update_no", update_no);
   FennIO::cout << run.name << ": propagator source constructor" << std::endl;
   proginfo(xml_out);

@@ -3,6 +3,7 @@ target_sources(tamriklib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/inline_shell.cpp
   ${CMAKE_CURRENT_LIST_DIR}/inline_make_source_w.cpp
   ${CMAKE_CURRENT_LIST_DIR}/inline_make_source_ferm_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/inline_stag_to_wils.cpp
 )
 # The Wilson-type hadron measurements and their registration.
 target_sources(tamriklib PRIVATE

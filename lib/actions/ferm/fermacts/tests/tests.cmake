@@ -49,3 +49,14 @@ tamrik_add_fatal_test(NAME variants_fatal_polycheb_no_aux COMMAND variants_fatal
   RANKS 2 STATUS 1 FIRST_LINE "POLYNOMIAL_CHEBYSHEV: Caught Exception reading params: No auxilliary action")
 tamrik_add_fatal_test(NAME variants_fatal_multishift_targets COMMAND variants_fatal_driver multishift_targets
   RANKS 2 STATUS 1 FIRST_LINE "MdagMMultiSysSolverCG: shifts incompatible")
+# The dense free staggered matrices the staggered tests compare with.
+add_library(staggered_test_oracle INTERFACE)
+target_include_directories(staggered_test_oracle INTERFACE ${_fermacts_tests})
+target_link_libraries(staggered_test_oracle INTERFACE tamrik_physics_fixture)
+
+# The staggered actions and operators against a dense inverse, their
+# identities and the factories.
+tamrik_add_gtest(NAME fermacts_staggered
+  SOURCES ${_fermacts_tests}/staggered_fermact_test.cpp
+  LIBS staggered_test_oracle fenn_test_main
+  RANKS 1 2 4 8 TIMEOUT 300)

@@ -1,0 +1,26 @@
+#pragma once
+// Tamrik::AsqtadFermActParams: the quark mass ("Mass") and the tadpole factor
+// ("u0") of the improved staggered action. Both keys are required; reading
+// is collective (the XML reader), writing local.
+
+#include <string>
+
+#include "fenn/lattice.h"
+#include "fenn/xml.h"
+
+namespace Tamrik {
+
+struct AsqtadFermActParams {
+  AsqtadFermActParams() : Mass(0.0), u0(1.0) {}
+  // A u0 of zero (every staple weight divides by it) ends the job with a
+  // message naming it, on every node alike.
+  AsqtadFermActParams(Fenn::XMLReader& xml, const std::string& path);
+
+  Fenn::Real Mass;
+  Fenn::Real u0;
+};
+
+void read(Fenn::XMLReader& xml, const std::string& path, AsqtadFermActParams& param);
+void write(Fenn::XMLWriter& xml, const std::string& path, const AsqtadFermActParams& param);
+
+} // namespace Tamrik

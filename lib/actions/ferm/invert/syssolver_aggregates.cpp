@@ -3,6 +3,8 @@
 #include "actions/ferm/invert/multi_syssolver_cg.h"
 #include "actions/ferm/invert/syssolver_cg_array.h"
 #include "actions/ferm/invert/syssolver_polyprec_cg.h"
+#include "actions/ferm/invert/invcg2_timing.h"
+#include "actions/ferm/invert/syssolver_cg.h"
 
 // One aggregate per family of solver factories. A solver kind joins its
 // family by adding its own registerAll (which inserts into the factories of
@@ -17,8 +19,12 @@
 
 namespace Tamrik {
 
-TAMRIK_SOLVER_AGGREGATE(LinOpSysSolverEnv)
-TAMRIK_SOLVER_AGGREGATE(MdagMSysSolverEnv)
+TAMRIK_SOLVER_AGGREGATE(LinOpSysSolverEnv,
+                        LinOpSysSolverCGEnv::registerAll,
+                        LinOpSysSolverCGTimingEnv::registerAll)
+TAMRIK_SOLVER_AGGREGATE(MdagMSysSolverEnv,
+                        MdagMSysSolverCGEnv::registerAll,
+                        MdagMSysSolverCGTimingsEnv::registerAll)
 TAMRIK_SOLVER_AGGREGATE(MdagMMultiSysSolverEnv,
                         MdagMMultiSysSolverCGEnv::registerAll)
 TAMRIK_SOLVER_AGGREGATE(LinOpSysSolverArrayEnv,

@@ -11,6 +11,16 @@ Fenn::Real residual(const T& Mpsi, const T& chi) {
   r = Mpsi - chi;
   return Fenn::Real(std::sqrt(Fenn::norm2(r).elem().elem().elem().elem()));
 }
+
+// The true residual replaces the solver's; a solution whose residual is not
+// a number (an overflow in the solve) cannot count as converged. The value
+// is a global sum, so every node decides alike.
+void judge(SystemSolverResults_t& res, const Fenn::Real& resid) {
+  res.resid = resid;
+  if (!std::isfinite(resid.elem().elem().elem().elem())) {
+    res.converged = false;
+  }
+}
 } // namespace
 
 template <class T>
@@ -18,7 +28,7 @@ SystemSolverResults_t FermActQprop<T>::operator()(T& psi, const T& chi) const {
   SystemSolverResults_t res = (*invA)(psi, chi);
   T Mpsi;
   (*A)(Mpsi, psi, PLUS);
-  res.resid = residual(Mpsi, chi);
+  judge(res, residual(Mpsi, chi));
   return res;
 }
 
@@ -47,7 +57,7 @@ SystemSolverResults_t PrecFermActQprop<T, P, Q>::operator()(T& psi, const T& chi
   }
   T Mpsi;
   A->unprecLinOp(Mpsi, psi, PLUS);
-  res.resid = residual(Mpsi, chi);
+  judge(res, residual(Mpsi, chi));
   return res;
 }
 

@@ -11,7 +11,8 @@
 //                            sites psi_e = M_ee^-1 (chi_e - M_eo psi_o),
 //                            then the residual with the full matrix
 //
-// Both keep the inner solver's iteration count and converged flag. Solving
+// Both keep the inner solver's iteration count and converged flag, and
+// report not converged when the true residual is not a finite number. Solving
 // is collective. FermActQprop is instantiated for LatticeFermion and
 // LatticeStaggeredFermion, PrecFermActQprop for LatticeFermion.
 

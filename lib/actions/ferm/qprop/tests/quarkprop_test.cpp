@@ -164,6 +164,17 @@ TEST_F(Qprop, PropagatorSolverReportsTheTrueResidual) {
   EXPECT_TRUE(r.converged);
 }
 
+// A solver that claims success with a solution whose residual overflows is
+// not believed.
+TEST_F(Qprop, PropagatorSolverRefusesAnOverflowingSolution) {
+  Handle<Tamrik::SystemSolver<LF>> q(act.qprop(state, solverGroup("TEST_EXACT", "<Scale>1e300</Scale>")));
+  LF chi, psi = Fenn::zero;
+  randomField(chi, 1005);
+  const Tamrik::SystemSolverResults_t r = (*q)(psi, chi);
+  EXPECT_FALSE(std::isfinite(r.resid.elem().elem().elem().elem()));
+  EXPECT_FALSE(r.converged);
+}
+
 TEST_F(Qprop, SolverLookUpsHandTheRightOperatorToEachFactory) {
   Handle<Tamrik::MdagMSystemSolver<LF>> a(act.invMdagM(state, solverGroup("TEST_SEEN")));
   EXPECT_NE(dynamic_cast<const DiagOp*>(seenMdagM()), nullptr);

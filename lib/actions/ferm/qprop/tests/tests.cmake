@@ -51,3 +51,39 @@ endforeach()
 tamrik_add_fatal_test(NAME fermbase_fatal_spin_type COMMAND fermbase_fatal spin_type
   RANKS 2 STATUS 1 STREAM stderr
   FIRST_LINE "No enum QuarkSpinType registered for string Full while parsing XML Query /t")
+
+# Propagators of the Wilson actions through the CG solvers, against an
+# independent Wilson matrix and the free propagator in momentum space.
+tamrik_add_gtest(NAME qprop_cg_propagator
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/cg_propagator_test.cpp
+  LIBS cg_test_support fenn_test_main
+  RANKS 1 2 4 8 TIMEOUT 300)
+
+# Failed solves and refused solver parameters: status 1 on every rank, the
+# reason, and no propagator reported.
+add_executable(solver_fatal ${CMAKE_CURRENT_LIST_DIR}/solver_fatal.cpp)
+target_link_libraries(solver_fatal PRIVATE cg_test_support tamriklib)
+tamrik_add_fatal_test(NAME solver_fatal_maxcg_small COMMAND solver_fatal maxcg_small
+  RANKS 2 STATUS 1 STREAM stderr FIRST_LINE "Nonconvergence Warning"
+  EXPECT "1#~^too many CG iterations: count =3 rsd.2= [0-9].*$"
+         "1#~^quarkProp4: the solve for source spin 0, colour 0 did not converge: n_count = 3, resid = [0-9][0-9.e+-]*$")
+tamrik_add_fatal_test(NAME solver_fatal_maxcg_small_output COMMAND solver_fatal maxcg_small
+  RANKS 2 STATUS 1 STREAM stdout
+  EXPECT "1#Entering quarkProp4" "0#Exiting quarkProp4" "0#~^propagator reported.*$")
+# The timing solver never claims a solution: the propagator refuses it.
+tamrik_add_fatal_test(NAME solver_fatal_timing_solver COMMAND solver_fatal timing_solver
+  RANKS 2 STATUS 1 STREAM stderr
+  FIRST_LINE_REGEX "^quarkProp4: the solve for source spin 0, colour 0 did not converge: n_count = 40, resid = [0-9][0-9.e+-]*$")
+foreach(entry
+    "restarts_zero|read: invalid SysSolverCGParams::numRestarts = 0"
+    "restarts_negative|read: invalid SysSolverCGParams::numRestarts = -1"
+    "maxcg_negative|read: invalid SysSolverCGParams::MaxCG = -5"
+    "rsdcg_negative|read: invalid SysSolverCGParams::RsdCG = -1e-08"
+)
+  string(FIND "${entry}" "|" bar)
+  string(SUBSTRING "${entry}" 0 ${bar} case)
+  math(EXPR after "${bar} + 1")
+  string(SUBSTRING "${entry}" ${after} -1 line)
+  tamrik_add_fatal_test(NAME solver_fatal_${case} COMMAND solver_fatal ${case}
+    RANKS 2 STATUS 1 FIRST_LINE "${line}" STREAM stderr)
+endforeach()

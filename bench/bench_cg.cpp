@@ -1,0 +1,271 @@
+// Conjugate gradients on the even-odd Wilson operator, 16^4 sites per rank,
+// beside the parts of one iteration timed alone and a STREAM triad, all
+// from the same run.
+//
+//   CGSolve        a solve to RsdCG 1e-10 from a zero guess: iterations per
+//                  second (set-up and the final residual included)
+//   CGIteration    one iteration of the fixed-count CG: (t(N) - t(0)) / N
+//                  for N iterations, so the set-up drops out
+//   Op, OpDagger   the even-odd operator and its adjoint on the odd sites
+//   Norm           the squared norm on the odd sites (one global sum)
+//   Step           x += a p; r -= a q; |r|^2 (fused, one global sum)
+//   Direction      p = r + b p
+//   Parts          the sum of the parts one iteration makes (two operator
+//                  applications, one norm, one step, one direction): the
+//                  iteration's time over it should be near 1
+//
+// The figures of a part and of the iteration are the fastest repetition's,
+// the least disturbed by other work on the machine.
+//
+// GB/s counts the spinor words the vector kernels must move (192 bytes a
+// site per field read or written); triad is that rate over the triad's. The
+// time extent grows with the ranks so that every rank holds 16^4 sites; the
+// time of a repetition is the slowest rank's. Fixed iteration counts keep
+// the collective calls in step; rank 0 reports.
+// Run: bench_cg, or mpiexec -n 8 bench_cg
+
+#include "actions/ferm/fermacts/fermacts_aggregate_w.h"
+#include "actions/ferm/fermacts/wilson_fermact_w.h"
+#include "actions/ferm/invert/cg_kernels.h"
+#include "actions/ferm/invert/invcg2.h"
+#include "actions/ferm/invert/invcg2_timing.h"
+#include "fenn/console.h"
+#include "fenn/init.h"
+#include "fenn/lattice.h"
+#include "fenn/random.h"
+#include "util/gauge/reunit.h"
+
+#include <benchmark/benchmark.h>
+#include <sorv.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace Fenn;
+
+namespace {
+
+double triadRate = 0;               // bytes per second, all ranks together
+std::map<std::string, double> part; // seconds of one call, by part name
+std::ofstream quiet("/dev/null");
+
+void fill(LatticeFermion& f, std::uint64_t seed) {
+  double* w = reinterpret_cast<double*>(f.getF());
+  const std::size_t n = 24 * static_cast<std::size_t>(Layout::sitesOnNode());
+  std::uint64_t z = seed * 0x9E3779B97F4A7C15ull + static_cast<std::uint64_t>(Layout::nodeNumber());
+  for (std::size_t k = 0; k < n; ++k) {
+    z = z * 6364136223846793005ull + 1442695040888963407ull;
+    w[k] = static_cast<double>(z >> 11) / 9007199254740992.0 - 0.5;
+  }
+}
+
+template <class F> double timed(F&& f) {
+  Sorv_barrier();
+  const auto t0 = std::chrono::steady_clock::now();
+  f();
+  double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  Sorv_max_double(&s);
+  return s;
+}
+
+void Triad(benchmark::State& state) {
+  const std::size_t n = 4u << 20;
+  std::vector<double> a(n, 1.0), b(n, 2.0), c(n, 3.0);
+  const double s = 0.5;
+  double bytes = 0, seconds = 0;
+  for (auto _ : state) {
+    const double t = timed([&] {
+      double* __restrict__ pa = a.data();
+      const double* __restrict__ pb = b.data();
+      const double* __restrict__ pc = c.data();
+      for (std::size_t i = 0; i < n; ++i)
+        pa[i] = pb[i] + s * pc[i];
+      benchmark::DoNotOptimize(pa);
+      benchmark::ClobberMemory();
+    });
+    state.SetIterationTime(t);
+    seconds += t;
+    bytes += 3.0 * sizeof(double) * static_cast<double>(n) * Layout::numNodes();
+  }
+  triadRate = bytes / seconds;
+  state.counters["GB/s"] = triadRate * 1e-9;
+}
+
+// The even-odd Wilson operator of a random SU(3) field, antiperiodic in time.
+struct Setup {
+  Setup() {
+    Tamrik::WilsonTypeFermActsEnv::registerAll();
+    std::istringstream is(
+        "<FermionAction><FermAct>WILSON</FermAct><Mass>0.1</Mass><FermionBC><FermBC>"
+        "SIMPLE_FERMBC</FermBC><boundary>1 1 1 -1</boundary></FermionBC></FermionAction>");
+    XMLReader xml(is);
+    act = Tamrik::Handle<Tamrik::WilsonTypeFermActW>(
+        Tamrik::TheWilsonTypeFermActFactory::Instance().createObject("WILSON", xml,
+                                                                     "/FermionAction"));
+    multi1d<LatticeColorMatrix> u(4);
+    for (int mu = 0; mu < 4; ++mu) {
+      gaussian(u[mu]);
+      Tamrik::reunit(u[mu]);
+    }
+    state = Tamrik::WilsonTypeFermActW::State(act->createState(u));
+    M = Tamrik::Handle<const Tamrik::LinearOperator<LatticeFermion>>(act->linOp(state));
+    fill(chi, 1);
+    fill(x, 2);
+    fill(r, 3);
+    fill(p, 4);
+    fill(q, 5);
+  }
+  Tamrik::Handle<Tamrik::WilsonTypeFermActW> act;
+  Tamrik::WilsonTypeFermActW::State state;
+  Tamrik::Handle<const Tamrik::LinearOperator<LatticeFermion>> M;
+  LatticeFermion chi, x, r, p, q;
+};
+Setup* setup = nullptr;
+
+double oddSites() {
+  return Layout::sitesOnNode() / 2.0;
+}
+
+// One named part, timed alone; fields read or written per site for GB/s.
+// Ten calls per timed repetition, so the barrier that starts the ranks
+// together weighs little beside the part itself.
+template <class F> void Part(benchmark::State& state, const std::string& name, int fields, F f) {
+  constexpr int reps = 10;
+  f(); // warm-up
+  double seconds = 0;
+  for (auto _ : state) {
+    const double t = timed([&] {
+                       for (int k = 0; k < reps; ++k)
+                         f();
+                       benchmark::ClobberMemory();
+                     }) /
+                     reps;
+    state.SetIterationTime(t);
+    seconds += t;
+  }
+  const double one = seconds / static_cast<double>(state.iterations());
+  part[name] = one;
+  state.counters["us"] = one * 1e6;
+  if (fields > 0) {
+    const double rate = fields * 192.0 * oddSites() * Layout::numNodes() / one;
+    state.counters["GB/s"] = rate * 1e-9;
+    state.counters["triad"] = triadRate > 0 ? rate / triadRate : 0;
+  }
+}
+
+void Op(benchmark::State& st) {
+  Part(st, "op", 0, [] { (*setup->M)(setup->q, setup->p, Tamrik::PLUS); });
+}
+void OpDagger(benchmark::State& st) {
+  Part(st, "opdag", 0, [] { (*setup->M)(setup->r, setup->q, Tamrik::MINUS); });
+}
+void Norm(benchmark::State& st) {
+  Part(st, "norm", 1, [] { benchmark::DoNotOptimize(norm2(setup->q, rb[1])); });
+}
+// The step's scalar is small so that repeated calls keep the fields finite.
+void Step(benchmark::State& st) {
+  Part(st, "step", 6, [] {
+    benchmark::DoNotOptimize(Tamrik::cgStep(setup->x, setup->r, setup->p, setup->q, 1e-9, rb[1]));
+  });
+}
+void Direction(benchmark::State& st) {
+  Part(st, "dir", 3, [] { Tamrik::cgDirection(setup->p, setup->r, 0.5, rb[1]); });
+}
+
+void CGIteration(benchmark::State& state) {
+  const int n = 50;
+  LatticeFermion psi;
+  auto run = [&](int count) {
+    psi = zero;
+    FennIO::cout.init(&quiet);
+    const double t = timed([&] { Tamrik::InvCG2_timings(*setup->M, setup->chi, psi, count); });
+    FennIO::cout.init(&std::cout);
+    return t;
+  };
+  run(n); // warm-up
+  double one = 1e300;
+  for (auto _ : state) {
+    const double t = (run(n) - run(0)) / n;
+    state.SetIterationTime(t);
+    one = std::min(one, t);
+  }
+  const double parts = part["op"] + part["opdag"] + part["norm"] + part["step"] + part["dir"];
+  state.counters["us/iter"] = one * 1e6;
+  state.counters["parts_us"] = parts * 1e6;
+  state.counters["iter/parts"] = parts > 0 ? one / parts : 0;
+  state.counters["iter/s"] = 1.0 / one;
+}
+
+void CGSolve(benchmark::State& state) {
+  LatticeFermion psi;
+  double seconds = 0, iters = 0;
+  for (auto _ : state) {
+    psi = zero;
+    Tamrik::SystemSolverResults_t res;
+    FennIO::cout.init(&quiet);
+    const double t =
+        timed([&] { res = Tamrik::InvCG2(*setup->M, setup->chi, psi, Real(1e-10), 10000); });
+    FennIO::cout.init(&std::cout);
+    state.SetIterationTime(t);
+    seconds += t;
+    iters += res.n_count;
+  }
+  state.counters["iterations"] = iters / static_cast<double>(state.iterations());
+  state.counters["iter/s"] = iters / seconds;
+}
+
+void runAll() {
+  std::ofstream discard("/dev/null");
+  benchmark::ConsoleReporter console(benchmark::ConsoleReporter::OO_Tabular);
+  if (Layout::nodeNumber() != 0) {
+    console.SetOutputStream(&discard);
+    console.SetErrorStream(&discard);
+  }
+  benchmark::RunSpecifiedBenchmarks(&console);
+  benchmark::ClearRegisteredBenchmarks();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  Fenn_initialize(&argc, &argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RegisterBenchmark("Triad/3x32MiB", Triad)
+      ->Iterations(20)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
+  runAll();
+  multi1d<int> L(4);
+  for (int d = 0; d < 4; ++d)
+    L[d] = d == 3 ? 16 * Layout::numNodes() : 16;
+  Layout::setLattSize(L);
+  FennIO::cout.init(&quiet);
+  Layout::create();
+  Setup s;
+  FennIO::cout.init(&std::cout);
+  setup = &s;
+  auto reg = [](const char* name, void (*f)(benchmark::State&), long iters) {
+    benchmark::RegisterBenchmark(name, f)->Iterations(iters)->UseManualTime()->Unit(
+        benchmark::kMicrosecond);
+  };
+  reg("Op/16^4", Op, 20);
+  reg("OpDagger/16^4", OpDagger, 20);
+  reg("Norm/16^4", Norm, 40);
+  reg("Step/16^4", Step, 40);
+  reg("Direction/16^4", Direction, 40);
+  runAll();
+  reg("CGIteration/16^4", CGIteration, 8);
+  reg("CGSolve/16^4", CGSolve, 3);
+  runAll();
+  setup = nullptr;
+  benchmark::Shutdown();
+  Fenn_finalize();
+  return 0;
+}

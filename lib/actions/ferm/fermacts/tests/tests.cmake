@@ -49,3 +49,8 @@ tamrik_add_fatal_test(NAME variants_fatal_polycheb_no_aux COMMAND variants_fatal
   RANKS 2 STATUS 1 FIRST_LINE "POLYNOMIAL_CHEBYSHEV: Caught Exception reading params: No auxilliary action")
 tamrik_add_fatal_test(NAME variants_fatal_multishift_targets COMMAND variants_fatal_driver multishift_targets
   RANKS 2 STATUS 1 FIRST_LINE "MdagMMultiSysSolverCG: shifts incompatible")
+# SLIC, registered on its own, refuses any state but a SLIC state in linOp.
+foreach(kind slic_simple_state slic_stout_state slic_no_state)
+  tamrik_add_fatal_test(NAME variants_fatal_${kind} COMMAND variants_fatal_driver ${kind}
+    RANKS 2 STATUS 1 FIRST_LINE "Dynamic cast failed in Handle::cast()")
+endforeach()

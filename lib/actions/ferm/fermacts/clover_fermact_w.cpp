@@ -16,6 +16,9 @@ template class ParamFermActOf<
     EvenOddPrecLogDetWilsonTypeFermAct<Fenn::LatticeFermion, GaugeLinks, GaugeLinks>,
     EvenOddPrecCloverLinOp, CloverFermActParams>;
 template class ParamFermActOf<
+    EvenOddPrecLogDetWilsonTypeFermAct<Fenn::LatticeFermion, GaugeLinks, GaugeLinks>,
+    EvenOddPrecSLICLinOp, CloverFermActParams>;
+template class ParamFermActOf<
     UnprecWilsonTypeFermAct<Fenn::LatticeFermion, GaugeLinks, GaugeLinks>, UnprecCloverLinOp,
     CloverFermActParams>;
 
@@ -58,5 +61,25 @@ bool registerAll() {
   return registerFermAct4D(registered, name, createFermAct4D, createFermAct);
 }
 } // namespace UnprecCloverFermActEnv
+
+namespace EvenOddPrecSLICFermActEnv {
+const std::string name = "SLIC";
+namespace {
+bool registered = false;
+}
+WilsonTypeFermActW* createFermAct4D(Fenn::XMLReader& xml, const std::string& path) {
+  return makeAction<EvenOddPrecSLICFermAct>(xml, path);
+}
+FermionActionW* createFermAct(Fenn::XMLReader& xml, const std::string& path) {
+  return createFermAct4D(xml, path);
+}
+bool registerAll() {
+  if (registered) {
+    return true;
+  }
+  const bool states = CreateFermStateEnv::registerAll();
+  return registerFermAct4D(registered, name, createFermAct4D, createFermAct) && states;
+}
+} // namespace EvenOddPrecSLICFermActEnv
 
 } // namespace Tamrik

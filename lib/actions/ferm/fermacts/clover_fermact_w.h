@@ -6,6 +6,10 @@
 //                             log-determinant of the even-even block
 //   UnprecCloverFermAct       "UNPRECONDITIONED_CLOVER": A - 1/2 D on all
 //                             sites (UnprecCloverLinOp)
+//   EvenOddPrecSLICFermAct    "SLIC": the even-odd clover operator of a
+//                             SLIC state (EvenOddPrecSLICLinOp); its group
+//                             must name "SLIC_FERM_STATE", any other state
+//                             ends the job in linOp
 //
 // An action keeps its state creator and a copy of its CloverFermActParams
 // and builds a new operator (clover term from the state's links, and for
@@ -21,6 +25,7 @@
 #include "actions/ferm/fermacts/wilson_fermact_params_w.h"
 #include "actions/ferm/fermacts/wilson_fermact_w.h"
 #include "actions/ferm/linop/eoprec_clover_linop_w.h"
+#include "actions/ferm/linop/eoprec_slic_linop_w.h"
 #include "actions/ferm/linop/unprec_clover_linop_w.h"
 
 namespace Tamrik {
@@ -51,10 +56,16 @@ using EvenOddPrecCloverFermAct = ParamFermActOf<
 using UnprecCloverFermAct =
     ParamFermActOf<UnprecWilsonTypeFermAct<Fenn::LatticeFermion, GaugeLinks, GaugeLinks>,
                    UnprecCloverLinOp, CloverFermActParams>;
+using EvenOddPrecSLICFermAct = ParamFermActOf<
+    EvenOddPrecLogDetWilsonTypeFermAct<Fenn::LatticeFermion, GaugeLinks, GaugeLinks>,
+    EvenOddPrecSLICLinOp, CloverFermActParams>;
 
 extern template class ParamFermActOf<
     EvenOddPrecLogDetWilsonTypeFermAct<Fenn::LatticeFermion, GaugeLinks, GaugeLinks>,
     EvenOddPrecCloverLinOp, CloverFermActParams>;
+extern template class ParamFermActOf<
+    EvenOddPrecLogDetWilsonTypeFermAct<Fenn::LatticeFermion, GaugeLinks, GaugeLinks>,
+    EvenOddPrecSLICLinOp, CloverFermActParams>;
 extern template class ParamFermActOf<
     UnprecWilsonTypeFermAct<Fenn::LatticeFermion, GaugeLinks, GaugeLinks>, UnprecCloverLinOp,
     CloverFermActParams>;
@@ -72,5 +83,14 @@ WilsonTypeFermActW* createFermAct4D(Fenn::XMLReader& xml, const std::string& pat
 FermionActionW* createFermAct(Fenn::XMLReader& xml, const std::string& path);
 bool registerAll();
 } // namespace UnprecCloverFermActEnv
+
+// registerAll registers the fermion states (and so their conditions) first,
+// so that "SLIC_FERM_STATE" can be named on its own.
+namespace EvenOddPrecSLICFermActEnv {
+extern const std::string name; // "SLIC"
+WilsonTypeFermActW* createFermAct4D(Fenn::XMLReader& xml, const std::string& path);
+FermionActionW* createFermAct(Fenn::XMLReader& xml, const std::string& path);
+bool registerAll();
+} // namespace EvenOddPrecSLICFermActEnv
 
 } // namespace Tamrik

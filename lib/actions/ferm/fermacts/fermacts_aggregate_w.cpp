@@ -40,6 +40,7 @@ bool registerAll() {
                                        UnprecParWilsonFermActEnv::registerAll,
                                        EvenOddPrecCloverFermActEnv::registerAll,
                                        UnprecCloverFermActEnv::registerAll,
+                                       EvenOddPrecSLICFermActEnv::registerAll,
                                        UnprecHamberWuFermActEnv::registerAll,
                                        PolyChebFermActEnv::registerAll,
                                    });

@@ -42,21 +42,34 @@ void StoutFermState<T, P, Q>::create(const Handle<FermBC<T, P, Q>>& fbc_, const 
     }
   }
   fat_links = smeared_links[params.n_smear];
-  fbc->modify(fat_links);
+  // A condition applied at every level is already on the last one; a twist
+  // applied again would be doubled.
+  if (!every_level) {
+    fbc->modify(fat_links);
+  }
 }
 
 template <class T, class P, class Q>
 void StoutFermState<T, P, Q>::deriv(P& F) const {
   requireNd(F);
-  P F_tmp(F);
-  fbc->modify(F_tmp);
-  fbc->zero(F_tmp);
-  for (int level = params.n_smear; level > 0; --level) {
-    Stouting::deriv_recurse(F_tmp, params.smear_dirs, params.rho_matrix, smeared_links[level - 1]);
-    fbc->zero(F_tmp);
-  }
+  P F_tmp;
+  fatForceToThin(F, F_tmp);
   for (int mu = 0; mu < Fenn::Nd; ++mu) {
     F[mu] = smeared_links[0][mu] * F_tmp[mu];
+  }
+}
+
+template <class T, class P, class Q>
+void StoutFermState<T, P, Q>::fatForceToThin(const P& F_fat, P& F_thin) const {
+  F_thin.resize(F_fat.size());
+  for (int mu = 0; mu < F_fat.size(); ++mu) {
+    F_thin[mu] = F_fat[mu];
+  }
+  fbc->modify(F_thin);
+  fbc->zero(F_thin);
+  for (int level = params.n_smear; level > 0; --level) {
+    Stouting::deriv_recurse(F_thin, params.smear_dirs, params.rho_matrix, smeared_links[level - 1]);
+    fbc->zero(F_thin);
   }
 }
 

@@ -35,6 +35,11 @@ public:
   // links, U0[mu] times the chained force, out. A force of other than Nd
   // fields throws "F has wrong size".
   void deriv(P& F) const override;
+  // A force with respect to the fat links in; the force with respect to
+  // the thin links (level 0), before the U0 factor of deriv, out: the
+  // condition's modify and zero, then the chain rule level by level, each
+  // followed by zero. F_thin takes the size of F_fat.
+  void fatForceToThin(const P& F_fat, P& F_thin) const;
   const BoundCond<P, Q>& getBC() const override { return *fbc; }
   Handle<FermBC<T, P, Q>> getFermBC() const override { return fbc; }
 

@@ -85,6 +85,36 @@ template <class T> void cgDirection(T& p, const T& r, double b, const Fenn::Orde
   }
 }
 
+template <class T>
+double cgStep(Fenn::multi1d<T>& x, Fenn::multi1d<T>& r, const Fenn::multi1d<T>& p,
+              const Fenn::multi1d<T>& q, double a, const Fenn::OrderedSubset& s) {
+  const int first = s.start();
+  double local = 0;
+  if (s.end() >= first) {
+    for (int n = 0; n < x.size(); ++n) {
+      local += cgStepWords(wordsAt(x[n], first), wordsAt(r[n], first), wordsAt(p[n], first),
+                           wordsAt(q[n], first), a, wordsIn<T>(s));
+    }
+  }
+  Fenn::Internal::globalSumDoubles(&local, 1);
+  return local;
+}
+
+template <class T>
+void cgDirection(Fenn::multi1d<T>& p, const Fenn::multi1d<T>& r, double b,
+                 const Fenn::OrderedSubset& s) {
+  for (int n = 0; n < p.size(); ++n) {
+    cgDirection(p[n], r[n], b, s);
+  }
+}
+
+template double cgStep(Fenn::multi1d<Fenn::LatticeFermion>&, Fenn::multi1d<Fenn::LatticeFermion>&,
+                       const Fenn::multi1d<Fenn::LatticeFermion>&,
+                       const Fenn::multi1d<Fenn::LatticeFermion>&, double,
+                       const Fenn::OrderedSubset&);
+template void cgDirection(Fenn::multi1d<Fenn::LatticeFermion>&,
+                          const Fenn::multi1d<Fenn::LatticeFermion>&, double,
+                          const Fenn::OrderedSubset&);
 template double cgStep(Fenn::LatticeFermion&, Fenn::LatticeFermion&, const Fenn::LatticeFermion&,
                        const Fenn::LatticeFermion&, double, const Fenn::OrderedSubset&);
 template double cgStep(Fenn::LatticeStaggeredFermion&, Fenn::LatticeStaggeredFermion&,

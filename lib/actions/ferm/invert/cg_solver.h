@@ -4,10 +4,7 @@
 // (Form: LinOpSystemSolver or MdagMSystemSolver, its single public base), in
 // the right-hand side (M^dag chi for M psi = chi, chi itself for
 // M^dag M psi = chi) and in the kernel a call runs (Kernel::run(M, rhs, psi,
-// params)). A solve makes up to numRestarts calls, each from the previous
-// psi, and stops early after a call that met its target without iterating;
-// the result sums their n_count and keeps the last call's resid and
-// converged.
+// params)). A solve restarts as cgRestarts says.
 //
 // The aliases of syssolver_cg.h and invcg2_timing.h name the products; each
 // is instantiated in its own source file. Solving is collective.
@@ -18,6 +15,25 @@
 #include "init/handle.h"
 
 namespace Tamrik {
+
+// Up to p.numRestarts calls of one CG run (each continuing from the psi
+// the previous one left); n_count summed, resid and converged the last
+// call's. Shared by every CG solver, four- and five-dimensional.
+template <class Call> SystemSolverResults_t cgRestarts(const SysSolverCGParams& p, Call call) {
+  SystemSolverResults_t res;
+  for (int i = 0; i < p.numRestarts; ++i) {
+    const SystemSolverResults_t one = call();
+    res.n_count += one.n_count;
+    res.resid = one.resid;
+    res.converged = one.converged;
+    // A call that met the target without iterating left psi as it was;
+    // every further call would repeat it exactly.
+    if (one.converged && one.n_count == 0) {
+      break;
+    }
+  }
+  return res;
+}
 
 template <class T, class Form, class Kernel, bool AdjointFirst> class CGSolver : public Form {
 public:
@@ -37,35 +53,11 @@ public:
 
 private:
   SystemSolverResults_t restarted(T& psi, const T& rhs) const {
-    SystemSolverResults_t res;
-    for (int i = 0; i < invParam.numRestarts; ++i) {
-      const SystemSolverResults_t one = Kernel::run(*A, rhs, psi, invParam);
-      res.n_count += one.n_count;
-      res.resid = one.resid;
-      res.converged = one.converged;
-      // A call that met the target without iterating left psi as it was;
-      // every further call would repeat it exactly.
-      if (one.converged && one.n_count == 0) {
-        break;
-      }
-    }
-    return res;
+    return cgRestarts(invParam, [&] { return Kernel::run(*A, rhs, psi, invParam); });
   }
 
   Handle<const LinearOperator<T>> A;
   SysSolverCGParams invParam;
 };
-
-// Inserts name with create into Factory once (the registerAll pattern: a
-// second call returns true at once); true when the key was new.
-template <class Factory, class Creator>
-bool registerSolverOnce(bool& registered, const std::string& name, Creator create) {
-  if (registered) {
-    return true;
-  }
-  const bool ok = Factory::Instance().registerObject(name, create);
-  registered = true;
-  return ok;
-}
 
 } // namespace Tamrik

@@ -3,21 +3,34 @@
 #include <cmath>
 
 #include "actions/ferm/invert/cg_kernels.h"
+#include "actions/ferm/linop/linearop_array.h"
 #include "fenn/console.h"
 #include "fenn/flops.h"
 #include "fenn/stopwatch.h"
 
 namespace Tamrik {
 
+namespace {
+template <class T> const char* flopName(const T&) {
+  return "invcg2";
+}
+template <class T> const char* flopName(const Fenn::multi1d<T>&) {
+  return "invcg2_array";
+}
+} // namespace
+
 template <class T, class Op>
 SystemSolverResults_t InvCG2_a(const Op& A, const T& chi, T& psi, const Fenn::Real& RsdCG,
                                int MaxCG) {
   const Fenn::OrderedSubset& s = A.subset();
-  constexpr unsigned long w = siteWords<T>();
+  const unsigned long w = cgWords(psi);
   SystemSolverResults_t res;
 
   T chi_internal, r, p, mp, mmp;
-  chi_internal[s] = chi;
+  for (T* f : {&chi_internal, &r, &p, &mp, &mmp}) {
+    cgShape(*f, psi);
+  }
+  cgAssign(chi_internal, chi, s);
 
   FennIO::cout << "InvCG2: starting" << std::endl;
   Fenn::FlopCounter flops;
@@ -26,7 +39,7 @@ SystemSolverResults_t InvCG2_a(const Op& A, const T& chi, T& psi, const Fenn::Re
   swatch.reset();
   swatch.start();
 
-  const double chi_sq = cgValue(Fenn::norm2(chi_internal, s));
+  const double chi_sq = cgNorm2(chi_internal, s);
   flops.addSiteFlops(2 * w, s);
   const double rsd = cgValue(RsdCG);
   const double rsd_sq = (rsd * rsd) * chi_sq;
@@ -34,10 +47,10 @@ SystemSolverResults_t InvCG2_a(const Op& A, const T& chi, T& psi, const Fenn::Re
   A(mp, psi, PLUS);
   A(mmp, mp, MINUS);
   flops.addSiteFlops(2 * A.nFlops(), s);
-  r[s] = chi_internal - mmp;
+  cgDiff(r, chi_internal, mmp, s);
   flops.addSiteFlops(w, s);
-  p[s] = r;
-  double cp = cgValue(Fenn::norm2(r, s));
+  cgAssign(p, r, s);
+  double cp = cgNorm2(r, s);
   flops.addSiteFlops(2 * w, s);
 
   if (cp <= rsd_sq) {
@@ -45,7 +58,7 @@ SystemSolverResults_t InvCG2_a(const Op& A, const T& chi, T& psi, const Fenn::Re
     res.resid = std::sqrt(cp);
     res.converged = true;
     swatch.stop();
-    flops.report("invcg2", swatch.getTimeInSeconds());
+    flops.report(flopName(psi), swatch.getTimeInSeconds());
     return res;
   }
 
@@ -57,7 +70,7 @@ SystemSolverResults_t InvCG2_a(const Op& A, const T& chi, T& psi, const Fenn::Re
     const double c = cp;
     A(mp, p, PLUS);
     flops.addSiteFlops(A.nFlops(), s);
-    const double d = cgValue(Fenn::norm2(mp, s));
+    const double d = cgNorm2(mp, s);
     flops.addSiteFlops(2 * w, s);
     // d = |A p|^2 vanishes only when p does (or A is singular on it): no
     // step length exists and the iteration cannot go on.
@@ -90,14 +103,14 @@ SystemSolverResults_t InvCG2_a(const Op& A, const T& chi, T& psi, const Fenn::Re
   } else {
     FennIO::cerr << "Nonconvergence Warning" << std::endl;
   }
-  flops.report("invcg2", swatch.getTimeInSeconds());
+  flops.report(flopName(psi), swatch.getTimeInSeconds());
 
   // The true residual of the returned psi, whatever the recursion says; not
   // counted in the report.
   A(mp, psi, PLUS);
   A(mmp, mp, MINUS);
-  r[s] = chi_internal - mmp;
-  const double true_sq = cgValue(Fenn::norm2(r, s));
+  cgDiff(r, chi_internal, mmp, s);
+  const double true_sq = cgNorm2(r, s);
   res.n_count = k;
   res.resid = std::sqrt(true_sq);
   res.converged = met && std::isfinite(true_sq);
@@ -119,5 +132,11 @@ template SystemSolverResults_t InvCG2(const LinearOperator<Fenn::LatticeFermion>
 template SystemSolverResults_t InvCG2(const LinearOperator<Fenn::LatticeStaggeredFermion>&,
                                       const Fenn::LatticeStaggeredFermion&,
                                       Fenn::LatticeStaggeredFermion&, const Fenn::Real&, int);
+
+// The five-dimensional form (invcg2_array.cpp).
+template SystemSolverResults_t InvCG2_a(const LinearOperatorArray<Fenn::LatticeFermion>&,
+                                        const Fenn::multi1d<Fenn::LatticeFermion>&,
+                                        Fenn::multi1d<Fenn::LatticeFermion>&, const Fenn::Real&,
+                                        int);
 
 } // namespace Tamrik

@@ -4,11 +4,9 @@
 // must have at least as many), on M.subset(): psi enters as the initial
 // guess and leaves as the solution.
 //
-// Returns the iterations, the true residual |chi - M^dag M psi| (recomputed
-// from the solution, not divided by |chi|) and whether the target |r| <=
-// RsdCG |chi| was met; a solve that used MaxCG iterations without meeting it
-// says so ("Nonconvergence Warning" on the error stream) and returns
-// converged false. Collective.
+// The kernel is InvCG2_a of invcg2.h run on the slices (flop report
+// "invcg2_array"): the same iterations, results and missed-target report
+// as the four-dimensional InvCG2. Collective.
 
 #include "actions/ferm/invert/syssolver.h"
 #include "actions/ferm/linop/linearop_array.h"

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "actions/ferm/invert/cg_kernels.h"
+#include "actions/ferm/invert/register_solver.h"
 #include "actions/ferm/invert/syssolver_factories.h"
 #include "fenn/console.h"
 #include "fenn/flops.h"
@@ -100,7 +101,7 @@ createFerm(Fenn::XMLReader& xml, const std::string& path,
   return new LinOpSysSolverCGTiming<Fenn::LatticeFermion>(A, SysSolverCGParams(xml, path));
 }
 bool registerAll() {
-  return registerSolverOnce<TheLinOpSystemSolverFactory<Fenn::LatticeFermion>>(registered, name,
+  return registerSolver<TheLinOpSystemSolverFactory<Fenn::LatticeFermion>>(registered, name,
                                                                                createFerm);
 }
 } // namespace LinOpSysSolverCGTimingEnv
@@ -116,7 +117,7 @@ createFerm(Fenn::XMLReader& xml, const std::string& path,
   return new MdagMSysSolverCGTimings<Fenn::LatticeFermion>(A, SysSolverCGParams(xml, path));
 }
 bool registerAll() {
-  return registerSolverOnce<TheMdagMSystemSolverFactory<Fenn::LatticeFermion>>(registered, name,
+  return registerSolver<TheMdagMSystemSolverFactory<Fenn::LatticeFermion>>(registered, name,
                                                                                createFerm);
 }
 } // namespace MdagMSysSolverCGTimingsEnv

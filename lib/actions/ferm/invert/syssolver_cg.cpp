@@ -1,6 +1,7 @@
 #include "actions/ferm/invert/syssolver_cg.h"
 
 #include "actions/ferm/invert/invcg2.h"
+#include "actions/ferm/invert/register_solver.h"
 #include "actions/ferm/invert/syssolver_factories.h"
 
 namespace Tamrik {
@@ -47,9 +48,9 @@ createStagFerm(Fenn::XMLReader& xml_in, const std::string& path,
 
 // Both keys are inserted, whatever the first gives.
 bool registerAll() {
-  const bool ferm = registerSolverOnce<TheLinOpSystemSolverFactory<Fenn::LatticeFermion>>(
+  const bool ferm = registerSolver<TheLinOpSystemSolverFactory<Fenn::LatticeFermion>>(
       registeredFerm, name, createFerm);
-  const bool stag = registerSolverOnce<TheLinOpSystemSolverFactory<Fenn::LatticeStaggeredFermion>>(
+  const bool stag = registerSolver<TheLinOpSystemSolverFactory<Fenn::LatticeStaggeredFermion>>(
       registeredStag, name, createStagFerm);
   return ferm && stag;
 }
@@ -68,7 +69,7 @@ createFerm(Fenn::XMLReader& xml_in, const std::string& path,
 }
 
 bool registerAll() {
-  return registerSolverOnce<TheMdagMSystemSolverFactory<Fenn::LatticeFermion>>(registered, name,
+  return registerSolver<TheMdagMSystemSolverFactory<Fenn::LatticeFermion>>(registered, name,
                                                                                createFerm);
 }
 } // namespace MdagMSysSolverCGEnv

@@ -5,34 +5,22 @@
 //   LinOpSysSolverCGArray  M psi = chi: CG on M^dag M psi = M^dag chi
 //   MdagMSysSolverCGArray  M^dag M psi = chi
 //
-// Parameters from the solver group: RsdCG (positive) and MaxCG (not
-// negative), required; numRestarts, optional (default 1, positive). A bad
-// value ends the job naming the key. Each restart continues from the
-// previous solution (CG restarted from its true residual); the count is
-// summed, the residual and convergence are the last run's, and the
-// restarts stop once a run converged. Solving is collective.
+// Parameters: SysSolverCGParams; restarts as cgRestarts (cg_solver.h), each
+// continuing from the previous solution. Solving is collective.
 
 #include <string>
 
 #include "actions/ferm/invert/syssolver.h"
+#include "actions/ferm/invert/syssolver_cg_params.h"
 #include "actions/ferm/linop/linearop_array.h"
 #include "fenn/xml.h"
 #include "init/handle.h"
 
 namespace Tamrik {
 
-// What the CG solvers of this folder read from their group.
-struct CGInverterParams {
-  CGInverterParams() = default;
-  CGInverterParams(Fenn::XMLReader& xml, const std::string& path);
-  Fenn::Real RsdCG = 1e-8;
-  int MaxCG = 0;
-  int numRestarts = 1;
-};
-
 template <class T> class LinOpSysSolverCGArray : public LinOpSystemSolverArray<T> {
 public:
-  LinOpSysSolverCGArray(Handle<const LinearOperatorArray<T>> A_, const CGInverterParams& p)
+  LinOpSysSolverCGArray(Handle<const LinearOperatorArray<T>> A_, const SysSolverCGParams& p)
       : A(A_), invParam(p) {}
   int size() const override { return A->size(); }
   SystemSolverResults_t operator()(Fenn::multi1d<T>& psi, const Fenn::multi1d<T>& chi) const override;
@@ -40,12 +28,12 @@ public:
 
 private:
   Handle<const LinearOperatorArray<T>> A;
-  CGInverterParams invParam;
+  SysSolverCGParams invParam;
 };
 
 template <class T> class MdagMSysSolverCGArray : public MdagMSystemSolverArray<T> {
 public:
-  MdagMSysSolverCGArray(Handle<const LinearOperatorArray<T>> A_, const CGInverterParams& p)
+  MdagMSysSolverCGArray(Handle<const LinearOperatorArray<T>> A_, const SysSolverCGParams& p)
       : A(A_), invParam(p) {}
   int size() const override { return A->size(); }
   SystemSolverResults_t operator()(Fenn::multi1d<T>& psi, const Fenn::multi1d<T>& chi) const override;
@@ -53,7 +41,7 @@ public:
 
 private:
   Handle<const LinearOperatorArray<T>> A;
-  CGInverterParams invParam;
+  SysSolverCGParams invParam;
 };
 
 extern template class LinOpSysSolverCGArray<Fenn::LatticeFermion>;

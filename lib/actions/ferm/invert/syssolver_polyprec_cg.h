@@ -2,17 +2,17 @@
 // The "CG_INVERTER" product of the polynomial-preconditioned solver factory:
 // PolyPrecSysSolverCG solves A psi = chi for the hermitian positive
 // operator A it is given (the polynomial-preconditioned operator of the
-// Chebyshev action) by conjugate gradients on A itself, psi the initial
-// guess; the right-hand side is chi as given. Parameters as for the other
-// CG solvers (syssolver_cg_array.h); numRestarts restarts from the true
-// residual. Returns the iterations, the true residual |chi - A psi| and
-// whether the target |r| <= RsdCG |chi| was met (a miss is reported on the
-// error stream and returned as not converged). Solving is collective.
+// Chebyshev action) with InvCG1 on A itself, psi the initial guess; the
+// right-hand side is chi as given. Parameters: SysSolverCGParams; restarts
+// as cgRestarts (cg_solver.h). Returns InvCG1's iterations, true residual
+// |chi - A psi| and whether the target |r| <= RsdCG |chi| was met (a miss
+// is reported on the error stream and returned as not converged). Solving
+// is collective.
 
 #include <string>
 
 #include "actions/ferm/invert/syssolver.h"
-#include "actions/ferm/invert/syssolver_cg_array.h"
+#include "actions/ferm/invert/syssolver_cg_params.h"
 #include "actions/ferm/linop/linearop.h"
 #include "init/handle.h"
 
@@ -20,14 +20,14 @@ namespace Tamrik {
 
 template <class T> class PolyPrecSysSolverCG : public PolyPrecSystemSolver<T> {
 public:
-  PolyPrecSysSolverCG(Handle<const LinearOperator<T>> A_, const CGInverterParams& p)
+  PolyPrecSysSolverCG(Handle<const LinearOperator<T>> A_, const SysSolverCGParams& p)
       : A(A_), invParam(p) {}
   SystemSolverResults_t operator()(T& psi, const T& chi) const override;
   const Fenn::OrderedSubset& subset() const override { return A->subset(); }
 
 private:
   Handle<const LinearOperator<T>> A;
-  CGInverterParams invParam;
+  SysSolverCGParams invParam;
 };
 
 extern template class PolyPrecSysSolverCG<Fenn::LatticeFermion>;

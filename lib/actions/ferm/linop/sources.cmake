@@ -16,6 +16,7 @@ target_sources(tamriklib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/clover_term_w.cpp
   ${CMAKE_CURRENT_LIST_DIR}/eoprec_clover_linop_w.cpp
   ${CMAKE_CURRENT_LIST_DIR}/unprec_clover_linop_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/eoprec_slic_linop_w.cpp
   ${CMAKE_CURRENT_LIST_DIR}/parwilson_linop_w.cpp
   ${CMAKE_CURRENT_LIST_DIR}/unprec_hamberwu_linop_w.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dslash_array_w.cpp

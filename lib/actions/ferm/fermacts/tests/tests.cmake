@@ -60,3 +60,8 @@ tamrik_add_gtest(NAME fermacts_staggered
   SOURCES ${_fermacts_tests}/staggered_fermact_test.cpp
   LIBS staggered_test_oracle fenn_test_main
   RANKS 1 2 4 8 TIMEOUT 300)
+# SLIC, registered on its own, refuses any state but a SLIC state in linOp.
+foreach(kind slic_simple_state slic_stout_state slic_no_state)
+  tamrik_add_fatal_test(NAME variants_fatal_${kind} COMMAND variants_fatal_driver ${kind}
+    RANKS 2 STATUS 1 FIRST_LINE "Dynamic cast failed in Handle::cast()")
+endforeach()

@@ -4,6 +4,7 @@
 #include "actions/ferm/fermacts/fermacts_aggregate_w.h"
 #include "actions/ferm/fermacts/fermact_factory_w.h"
 #include "actions/ferm/fermacts/wilson_fermact_w.h"
+#include "actions/ferm/fermacts/clover_fermact_w.h"
 #include "actions/ferm/fermacts/polycheb_fermact_w.h"
 #include "actions/ferm/invert/multi_syssolver_cg.h"
 #include "fenn/init.h"
@@ -31,7 +32,13 @@ Handle<WilsonTypeFermActW> makeAction(const std::string& key, const std::string&
 }
 
 int run(const std::string& c) {
-  WilsonTypeFermActsEnv::registerAll();
+  // The SLIC cases register that action alone: the states it names must
+  // come with it.
+  if (c.rfind("slic_", 0) == 0) {
+    EvenOddPrecSLICFermActEnv::registerAll();
+  } else {
+    WilsonTypeFermActsEnv::registerAll();
+  }
   GaugeLinks u;
   physics_test::randomGauge(u, 3);
   if (c == "parwilson_aniso") {
@@ -62,6 +69,15 @@ int run(const std::string& c) {
     p.RsdCG[0] = 1e-8;
     p.RsdCG[1] = 1e-9;
     multiShiftTargets(p, 3);
+  } else if (c == "slic_simple_state" || c == "slic_stout_state" || c == "slic_no_state") {
+    const std::string state =
+        c == "slic_no_state"
+            ? std::string()
+            : "<FermState><Name>" + std::string(c == "slic_simple_state" ? "SIMPLE" : "STOUT") +
+                  "_FERM_STATE</Name><rho>0.1</rho><n_smear>1</n_smear>" + bc + "</FermState>";
+    Handle<WilsonTypeFermActW> a = makeAction("SLIC", "<Mass>0.1</Mass><clovCoeff>1</clovCoeff>" + state);
+    const Handle<WilsonFermState> s(a->createState(u));
+    delete a->linOp(s);
   } else if (c == "hamberwu_u0_zero") {
     makeAction("UNPRECONDITIONED_HAMBER-WU", "<Mass>0.1</Mass><u0>0</u0>");
   } else {

@@ -35,6 +35,9 @@ const std::string antiperiodic =
     "<FermionBC><FermBC>SIMPLE_FERMBC</FermBC><boundary>1 1 1 -1</boundary></FermionBC>";
 const std::string periodic =
     "<FermionBC><FermBC>SIMPLE_FERMBC</FermBC><boundary>1 1 1 1</boundary></FermionBC>";
+const std::string slicState = "<FermState><Name>SLIC_FERM_STATE</Name><rho>0.1</rho><n_smear>1</n_smear>"
+                              "<orthog_dir>3</orthog_dir>" +
+                              antiperiodic + "</FermState>";
 
 Handle<WilsonTypeFermActW> make(const std::string& key, const std::string& inner) {
   std::istringstream is("<FermionAction><FermAct>" + key + "</FermAct>" + inner +
@@ -93,6 +96,7 @@ TEST_F(WilsonVariants, EveryKeyMakesItsClassWithItsSubset) {
   const K keys[] = {
       {"CLOVER", "<Mass>0.1</Mass><clovCoeff>1.2</clovCoeff>", true},
       {"UNPRECONDITIONED_CLOVER", "<Mass>0.1</Mass><clovCoeff>1.2</clovCoeff>", false},
+      {"SLIC", "<Mass>0.1</Mass><clovCoeff>1.2</clovCoeff>" + slicState, true},
       {"PARWILSON", "<Mass>0.1</Mass><H>0.3</H>", true},
       {"UNPRECONDITIONED_PARWILSON", "<Kappa>0.12</Kappa><H>0.3</H>", false},
       {"UNPRECONDITIONED_HAMBER-WU", "<Mass>0.1</Mass><u0>0.9</u0>", false},
@@ -130,6 +134,23 @@ TEST_F(WilsonVariants, CloverActionsBuildTheCloverOperators) {
   EXPECT_LT(diffOn(apply(*h, psi, PLUS), Gamma(15) * apply(U, psi, PLUS), all), 1e-15);
   const auto& ep = dynamic_cast<const EvenOddPrecCloverFermAct&>(*e).getParams();
   EXPECT_EQ(ep.u0.elem().elem().elem().elem(), 1.0);
+}
+
+// SLIC hands out the SLIC operator of its own state and parameters.
+TEST_F(WilsonVariants, SlicActionBuildsTheSlicOperator) {
+  Handle<WilsonTypeFermActW> a = make("SLIC", "<Mass>0.05</Mass><clovCoeff>1.4</clovCoeff>" + slicState);
+  const Handle<WilsonFermState> s(a->createState(u));
+  CloverFermActParams p;
+  p.Mass = 0.05;
+  p.clovCoeffR = p.clovCoeffT = 1.4;
+  const EvenOddPrecSLICLinOp S(s, p);
+  const Handle<const Op> m(a->linOp(s));
+  EXPECT_NE(dynamic_cast<const EvenOddPrecSLICLinOp*>(m.operator->()), nullptr);
+  for (PlusMinus isign : {PLUS, MINUS}) {
+    EXPECT_LT(diffOn(apply(*m, psi, isign), apply(S, psi, isign), rb[1]), 1e-15);
+  }
+  const Handle<const Op> h(a->hermitianLinOp(s));
+  EXPECT_LT(diffOn(apply(*h, psi, PLUS), Gamma(15) * apply(S, psi, PLUS), rb[1]), 1e-15);
 }
 
 // H = 0 is the Wilson action; M(H)^dag = g5 M(-H) g5.

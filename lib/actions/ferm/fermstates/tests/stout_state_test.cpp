@@ -71,11 +71,17 @@ double wPlaq(const GaugeLinks& v) {
   return w.elem().elem().elem().elem();
 }
 
+// A twist too: applied to the links once, as the simple state does.
 TEST_F(Stout, NoStepGivesTheSimpleStateLinksBitForBit) {
-  auto stout = fermCreator("<Name>STOUT_FERM_STATE</Name>" + smearing(0.2, 0, 4) + antiT);
-  auto simple = fermCreator("<Name>SIMPLE_FERM_STATE</Name>" + antiT);
-  const Handle<FState> a((*stout)(u)), b((*simple)(u));
-  EXPECT_TRUE(sameLinks(a->getLinks(), b->getLinks()));
+  const std::string twisted =
+      "<FermionBC><FermBC>TWISTED_FERMBC</FermBC><boundary>1 1 1 -1</boundary>"
+      "<phases_by_pi>0.3 0.2 0.7</phases_by_pi><phases_dir>0 1 2</phases_dir></FermionBC>";
+  for (const std::string& bc : {antiT, twisted}) {
+    auto stout = fermCreator("<Name>STOUT_FERM_STATE</Name>" + smearing(0.2, 0, 4) + bc);
+    auto simple = fermCreator("<Name>SIMPLE_FERM_STATE</Name>" + bc);
+    const Handle<FState> a((*stout)(u)), b((*simple)(u));
+    EXPECT_TRUE(sameLinks(a->getLinks(), b->getLinks())) << bc;
+  }
   auto g = gaugeCreator("<Name>STOUT_GAUGE_STATE</Name>" + smearing(0.2, 0, 4) + periodicG);
   const Handle<GState> s((*g)(u));
   EXPECT_TRUE(sameLinks(s->getLinks(), u));

@@ -52,3 +52,10 @@ tamrik_add_gtest(NAME linop_chebyshev
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/lpoly_test.cpp
   LIBS tamrik_physics_fixture fenn_test_main
   RANKS 1 4 TIMEOUT 120)
+
+# The SLIC operator against the clover operator, its identities and its
+# forces through the smearing.
+tamrik_add_gtest(NAME linop_slic
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/slic_linop_test.cpp
+  LIBS tamrik_physics_fixture fenn_test_main
+  RANKS 1 2 4 8 TIMEOUT 300)

@@ -374,7 +374,7 @@ TEST_F(Krylov, FiveDimensionalCGAndPropagatorSolvers) {
   // The propagator solvers: full and even-odd, resid the true |M psi - chi|.
   std::istringstream is2("<P><RsdCG>1e-10</RsdCG><MaxCG>2000</MaxCG></P>");
   XMLReader xml2(is2);
-  const CGInverterParams cg(xml2, "/P");
+  const SysSolverCGParams cg(xml2, "/P");
   const FermAct5DQprop<LatticeFermion> full(
       M, Handle<SystemSolverArray<LatticeFermion>>(new LinOpSysSolverCGArray<LatticeFermion>(M, cg)));
   Handle<const EvenOddPrecLinearOperatorArray<LatticeFermion, GaugeLinks, GaugeLinks>> E(

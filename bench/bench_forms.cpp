@@ -6,7 +6,8 @@
 // Bytes counted: U and y read once and x written once (240 bytes a site for
 // colour vectors, 528 for fermions); the triad counts its three arrays. The
 // shifted forms count the same bytes as the unshifted ones, so their rate
-// shows what the shift costs. "triad" is the form's rate over the triad's.
+// shows what the shift costs; the copied rows shift into a field first.
+// "triad" is the form's rate over the triad's.
 // Run: bench_forms
 
 #include "fenn/init.h"
@@ -77,7 +78,9 @@ void Triad(benchmark::State& state) {
   state.counters["GB/s"] = triadRate * 1e-9;
 }
 
-enum Form { mul, adjmul, mulShift, adjmulShift };
+// The copied rows shift into a field of its own first, then multiply: what a
+// shift costs when it is not read in place.
+enum Form { mul, adjmul, mulShift, adjmulShift, mulCopied, adjmulCopied };
 
 template <class V> void FormBench(benchmark::State& state, int l, Form form) {
   useLattice(l);
@@ -92,6 +95,8 @@ template <class V> void FormBench(benchmark::State& state, int l, Form form) {
     case adjmul: x = adj(u) * y; break;
     case mulShift: x = u * shift(y, +1, 3); break;
     case adjmulShift: x = adj(u) * shift(y, -1, 3); break;
+    case mulCopied: x = u * shift.getMap(+1, 3)(y); break;
+    case adjmulCopied: x = adj(u) * shift.getMap(-1, 3)(y); break;
     }
   };
   apply();  // warm-up
@@ -117,9 +122,10 @@ int main(int argc, char** argv) {
   Fenn_initialize(&argc, &argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RegisterBenchmark("Triad/3x32MiB", Triad)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
-  const char* names[] = {"U*y", "adj(U)*y", "U*shift(y,+1,3)", "adj(U)*shift(y,-1,3)"};
+  const char* names[] = {"U*y", "adj(U)*y", "U*shift(y,+1,3)", "adj(U)*shift(y,-1,3)", "U*copied(y,+1,3)",
+                         "adj(U)*copied(y,-1,3)"};
   for (int l : {8, 16}) {
-    for (int f = mul; f <= adjmulShift; ++f) {
+    for (int f = mul; f <= adjmulCopied; ++f) {
       const std::string suffix = std::string(names[f]) + "/" + std::to_string(l) + "^4";
       benchmark::RegisterBenchmark(("ColorVector " + suffix).c_str(),
                                    [l, f](benchmark::State& s) { FormBench<ColorVectorSite>(s, l, Form(f)); })

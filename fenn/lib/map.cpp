@@ -152,6 +152,10 @@ void Map::make(const MapFunc& f) {
   localDest = multi1d<int>();
   localSource = multi1d<int>();
   recvDest = multi1d<int>();
+  fromIndex.resize(n);
+  for (int i = 0; i < n; ++i) {
+    fromIndex[i] = sourceSite[i];
+  }
   if (!offNode) {
     return;
   }
@@ -221,6 +225,9 @@ void Map::make(const MapFunc& f) {
   localDest = toMulti(ld);
   localSource = toMulti(ls);
   recvDest = toMulti(rd);
+  for (int k = 0; k < recvDest.size(); ++k) {
+    fromIndex[recvDest[k]] = -(k + 1);
+  }
 }
 
 void Map::exchange(const Internal::MapBuffers& buf) const {

@@ -4,6 +4,7 @@
 // adjoint link product, the integer masks (truncating remainder), component
 // access and the rounding of the single-precision conversion.
 
+#include "fenn/map.h"
 #include "fenn/spin_project.h"
 
 #include "forms_fixture.h"
@@ -233,6 +234,9 @@ TEST(FormsHalf, ColourVectors) {
   VFORM(x = o.u * o.w);
   VFORM(x = adj(o.u) * o.w);
   VFORM(x -= o.u * o.w + o.h);
+  VFORM(x = o.u * shift(o.w, +1, 2));
+  VFORM(x = adj(o.u) * shift(o.w, -1, 3));
+  VFORM(x -= o.u * shift(o.w, -1, 1) + o.h);
   VFORM(x = where(o.N == k, o.w, o.h));
   VFORM(x = peekSpin(o.psi, 2));
   VFORM(x = peekSpin(o.y, 0));

@@ -5,6 +5,7 @@
 // they name.
 
 #include "fenn/gamma.h"
+#include "fenn/map.h"
 #include "fenn/spin_project.h"
 
 #include "forms_fixture.h"
@@ -113,6 +114,9 @@ TEST(FormsSpinor, ProductsAndReconstruction) {
   FORM(x = o.U * o.y);
   FORM(x = adj(o.U) * o.y);
   FORM(x -= o.U * o.y + o.z);
+  FORM(x = o.U * shift(o.y, +1, 2));
+  FORM(x = adj(o.U) * shift(o.y, -1, 3));
+  FORM(x -= o.U * shift(o.y, +1, 0) + o.z);
   FORM(x = o.S * o.y);
   FORM(x = o.S * (o.U * o.y));
   FORM(x = o.S * (adj(o.U) * o.y));

@@ -34,3 +34,6 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_SYSTEM_PROCESSOR MATCHES "x86_
     target_compile_definitions(fenn_kern_table_${arch} PRIVATE FENN_KERNELS_ONE_TARGET)
   endforeach()
 endif()
+# Shifts read in place against shifts copied first, on several node grids.
+tamrik_add_gtest(NAME fenn_forms_shift SOURCES ${CMAKE_CURRENT_LIST_DIR}/forms_shift_test.cpp
+                 LIBS ${FENN_TEST_LIBS} RANKS 1 2 4 8 TIMEOUT 180)

@@ -17,12 +17,20 @@
 // order; the call returns once the exchange is complete). make builds local
 // tables only, but every node must build the same map. An expression is
 // first evaluated into a temporary field over all sites, then shifted.
+//
+// shift of a named colour-vector or fermion field is not copied: its value
+// is a leaf that reads the field through the neighbour table on the node and
+// only the halo sites from the face received when shift is called, so
+// U * shift(y, +1, mu) is one pass. Such a value refers to y and is used
+// within the statement that makes it, like any expression.
 
 #include "fenn/evaluate.h"
 #include "fenn/multi.h"
 #include "fenn/named_types.h"
 
 #include <cstddef>
+#include <memory>
+#include <type_traits>
 
 namespace Fenn {
 
@@ -124,6 +132,10 @@ public:
   // The mapped field; collective over the nodes the map joins.
   template <class T>
   OLattice<T> operator()(const OLattice<T>& l) const;
+  // The mapped field as a leaf read in place; collective like the above
+  // (the face is exchanged here).
+  template <class T>
+  FennExpr<ShiftedLeaf<T>, OLattice<T>> inPlace(const OLattice<T>& l) const;
   template <class RHS, class T>
   OLattice<T> operator()(const FennExpr<RHS, OLattice<T>>& e) const {
     OLattice<T> tmp;
@@ -160,6 +172,9 @@ private:
   multi1d<int> localDest;
   multi1d<int> localSource;
   multi1d<int> recvDest;
+  // For each site: the local index of its source, or -(k + 1) for slot k
+  // of the received face.
+  multi1d<int> fromIndex;
 };
 
 class ArrayMap {
@@ -194,6 +209,16 @@ public:
   // sign +1 or -1, dir 0 to numArray - 1; anything else ends the job.
   template <class X>
   auto operator()(const X& x, int sign, int dir) const {
+    if constexpr (std::is_same_v<X, OLattice<ColorVectorSite>> || std::is_same_v<X, OLattice<FermionSite>>) {
+      return getMap(sign, dir).inPlace(x);
+    } else {
+      return getMap(sign, dir)(x);
+    }
+  }
+  // A field that ends with the statement is shifted into a field of its
+  // own: a leaf reading it could outlive it.
+  template <class T>
+  OLattice<T> operator()(OLattice<T>&& x, int sign, int dir) const {
     return getMap(sign, dir)(x);
   }
   const Map& getMap(int sign, int dir) const;
@@ -239,6 +264,24 @@ OLattice<T> Map::operator()(const OLattice<T>& l) const {
     dst[recvDest[k]] = recv[k];
   }
   return d;
+}
+
+template <class T>
+FennExpr<ShiftedLeaf<T>, OLattice<T>> Map::inPlace(const OLattice<T>& l) const {
+  std::shared_ptr<Internal::MapBuffers> buf;
+  const T* face = nullptr;
+  if (offNode) {
+    buf = std::make_shared<Internal::MapBuffers>(sizeof(T) * static_cast<std::size_t>(sendSites.size()),
+                                                 sizeof(T) * static_cast<std::size_t>(recvDest.size()));
+    const T* src = l.getF();
+    T* send = static_cast<T*>(buf->send());
+    for (int k = 0; k < sendSites.size(); ++k) {
+      send[k] = src[sendSites[k]];
+    }
+    exchange(*buf);
+    face = static_cast<const T*>(buf->recv());
+  }
+  return FennExpr<ShiftedLeaf<T>, OLattice<T>>(ShiftedLeaf<T>(l.getF(), fromIndex.data(), face, std::move(buf)));
 }
 
 // The field types the program shifts are compiled once, in the library.

@@ -4,6 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define DML_CRC_CLMUL 1
+#endif
+
 namespace {
 
 // Eight tables for eight bytes per step (slicing by 8); table 0 is the
@@ -60,12 +65,96 @@ void reverse_words(unsigned char* p, size_t nwords, size_t w)
 
 } // namespace
 
+namespace {
+
+#ifdef DML_CRC_CLMUL
+// Carry-less multiplication folding of the reflected CRC-32: four 128-bit
+// lanes folded by 512 bits per step, reduced to 128 bits, then to 32 bits by
+// Barrett reduction. Takes and returns the inverted register, like the
+// table loop; len is a multiple of 16, at least 64.
+__attribute__((target("pclmul,sse4.1"))) inline __m128i load(const unsigned char* q)
+{
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+}
+
+// x times the folding constants, plus the next block.
+__attribute__((target("pclmul,sse4.1"))) inline __m128i fold(__m128i x, __m128i k, __m128i next)
+{
+  const __m128i lo = _mm_clmulepi64_si128(x, k, 0x00);
+  const __m128i hi = _mm_clmulepi64_si128(x, k, 0x11);
+  return _mm_xor_si128(_mm_xor_si128(hi, lo), next);
+}
+
+__attribute__((target("pclmul,sse4.1"))) uint32_t crc_clmul(uint32_t c, const unsigned char* p, size_t len)
+{
+  const __m128i k1k2 = _mm_set_epi64x(0x01c6e41596, 0x0154442bd4);
+  const __m128i k3k4 = _mm_set_epi64x(0x00ccaa009e, 0x01751997d0);
+  const __m128i k5k0 = _mm_set_epi64x(0x0000000000, 0x0163cd6124);
+  const __m128i poly = _mm_set_epi64x(0x01f7011641, 0x01db710641);
+  __m128i x1 = _mm_xor_si128(load(p), _mm_cvtsi32_si128(static_cast<int>(c)));
+  __m128i x2 = load(p + 16);
+  __m128i x3 = load(p + 32);
+  __m128i x4 = load(p + 48);
+  p += 64;
+  len -= 64;
+  for (; len >= 64; len -= 64, p += 64) {
+    x1 = fold(x1, k1k2, load(p));
+    x2 = fold(x2, k1k2, load(p + 16));
+    x3 = fold(x3, k1k2, load(p + 32));
+    x4 = fold(x4, k1k2, load(p + 48));
+  }
+  x1 = fold(x1, k3k4, x2);
+  x1 = fold(x1, k3k4, x3);
+  x1 = fold(x1, k3k4, x4);
+  for (; len >= 16; len -= 16, p += 16) x1 = fold(x1, k3k4, load(p));
+  // 128 bits to 64.
+  const __m128i mask32 = _mm_setr_epi32(~0, 0, ~0, 0);
+  __m128i x2b = _mm_clmulepi64_si128(x1, k3k4, 0x10);
+  x1 = _mm_xor_si128(_mm_srli_si128(x1, 8), x2b);
+  x2b = _mm_srli_si128(x1, 4);
+  x1 = _mm_and_si128(x1, mask32);
+  x1 = _mm_xor_si128(_mm_clmulepi64_si128(x1, k5k0, 0x00), x2b);
+  // Barrett reduction to 32 bits.
+  x2b = _mm_and_si128(x1, mask32);
+  x2b = _mm_clmulepi64_si128(x2b, poly, 0x10);
+  x2b = _mm_and_si128(x2b, mask32);
+  x2b = _mm_clmulepi64_si128(x2b, poly, 0x00);
+  x1 = _mm_xor_si128(x1, x2b);
+  return static_cast<uint32_t>(_mm_extract_epi32(x1, 1));
+}
+
+bool have_clmul()
+{
+  static const bool yes = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+  return yes;
+}
+#endif
+
+} // namespace
+
+uint32_t DML_crc32_bytewise(uint32_t crc, const void* buf, size_t len)
+{
+  if (buf == nullptr) return 0;
+  const auto* p = static_cast<const unsigned char*>(buf);
+  uint32_t c = ~crc;
+  for (; len > 0; --len, ++p) c = crc_tables[0][(c ^ *p) & 0xffu] ^ (c >> 8);
+  return ~c;
+}
+
 uint32_t DML_crc32(uint32_t crc, const void* buf, size_t len)
 {
   if (buf == nullptr) return 0;
   const auto* p = static_cast<const unsigned char*>(buf);
   uint32_t c = ~crc;
   const auto& t = crc_tables;
+#ifdef DML_CRC_CLMUL
+  if (len >= 64 && have_clmul()) {
+    const size_t run = len & ~size_t{15};
+    c = crc_clmul(c, p, run);
+    p += run;
+    len -= run;
+  }
+#endif
   // Eight bytes at a time; the byte order of the loads is fixed, so the
   // result does not depend on the host's.
   for (; len >= 8; len -= 8, p += 8) {

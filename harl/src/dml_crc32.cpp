@@ -34,8 +34,41 @@ uint32_t rotl32(uint32_t x, uint32_t r)
   return r == 0 ? x : (x << r) | (x >> (32u - r));
 }
 
+#ifdef DML_CRC_CLMUL
+// Reverses 4- or 8-byte words 32 bytes per step by a byte shuffle; returns
+// the words done, the tail is left to the scalar loop.
+__attribute__((target("avx2"))) size_t reverse_words_avx2(unsigned char* p, size_t nwords, size_t w)
+{
+  const __m256i m8 = _mm256_setr_epi8(7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0,
+                                      15, 14, 13, 12, 11, 10, 9, 8);
+  const __m256i m4 = _mm256_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12, 3, 2, 1, 0, 7, 6, 5, 4,
+                                      11, 10, 9, 8, 15, 14, 13, 12);
+  const __m256i m = w == 8 ? m8 : m4;
+  const size_t nbytes = nwords * w;
+  size_t done = 0;
+  for (; done + 32 <= nbytes; done += 32) {
+    auto* q = reinterpret_cast<__m256i*>(p + done);
+    _mm256_storeu_si256(q, _mm256_shuffle_epi8(_mm256_loadu_si256(q), m));
+  }
+  return done / w;
+}
+
+bool have_avx2()
+{
+  static const bool yes = __builtin_cpu_supports("avx2");
+  return yes;
+}
+#endif
+
 void reverse_words(unsigned char* p, size_t nwords, size_t w)
 {
+#ifdef DML_CRC_CLMUL
+  if ((w == 8 || w == 4) && nwords * w >= 32 && have_avx2()) {
+    const size_t done = reverse_words_avx2(p, nwords, w);
+    p += done * w;
+    nwords -= done;
+  }
+#endif
   if (w == 8) {
     for (size_t k = 0; k < nwords; ++k, p += 8) {
       uint64_t v;

@@ -241,6 +241,28 @@ TEST(harl_checksum, double_record_round_trip_in_big_endian)
   EXPECT_EQ(back, values);
 }
 
+// Block reversal against reversing each word by itself, for both word
+// sizes, at lengths around the block size and every alignment.
+TEST(harl_checksum, block_byte_reversal_matches_per_word)
+{
+  std::mt19937 gen(5);
+  std::vector<unsigned char> pool(1100);
+  for (auto& x : pool) x = static_cast<unsigned char>(gen());
+  for (int w : {4, 8}) {
+    for (size_t n = 0; n <= 1030; n += (n < 80 ? 1 : 37)) {
+      for (size_t align = 0; align < 8; ++align) {
+        std::vector<unsigned char> got(pool.begin() + static_cast<std::ptrdiff_t>(align),
+                                       pool.begin() + static_cast<std::ptrdiff_t>(align + n));
+        std::vector<unsigned char> want = got;
+        for (size_t k = 0; k + static_cast<size_t>(w) <= n; k += static_cast<size_t>(w))
+          std::reverse(want.begin() + static_cast<std::ptrdiff_t>(k), want.begin() + static_cast<std::ptrdiff_t>(k) + w);
+        DML_byterevn(got.data(), n, w);
+        ASSERT_EQ(got, want) << "word " << w << " bytes " << n << " at +" << align;
+      }
+    }
+  }
+}
+
 TEST(harl_checksum, byte_reversal)
 {
   unsigned char b[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};

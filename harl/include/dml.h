@@ -26,6 +26,9 @@ void DML_checksum_peq(DML_Checksum* total, const DML_Checksum* checksum);
 // CRC-32 (reflected 0xEDB88320, preset and final complement), continued from
 // a previous value (0 to start). A null buffer gives 0.
 uint32_t DML_crc32(uint32_t crc, const void* buf, size_t len);
+// The same CRC one byte per step: the plain table method that the block
+// methods of DML_crc32 must agree with.
+uint32_t DML_crc32_bytewise(uint32_t crc, const void* buf, size_t len);
 
 int DML_big_endian();
 // Reverses each word of word_size (4 or 8) bytes in place; trailing bytes of

@@ -20,7 +20,7 @@ uint64_t DML_write_buf_next(LRL_RecordWriter* lrl_record_out, size_t size, char*
       std::printf("%s(%d) write error\n", myname, this_node);
       *err = -1;
     }
-    std::memset(buf, 0, static_cast<size_t>(want));
+    // Every slot is filled again before the next write: no clearing pass.
     in_buffer = 0;
   }
   return in_buffer;

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr uint64_t dml_buf_bytes = 262144;
+constexpr uint64_t dml_buf_bytes = 1048576;
 
 } // namespace
 

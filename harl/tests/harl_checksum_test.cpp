@@ -69,6 +69,30 @@ TEST(harl_checksum, crc32_matches_published_check_values)
   }
 }
 
+// The block methods (eight bytes per table step, 16-byte carry-less folds)
+// against one byte per step, over lengths around every block boundary, at
+// every alignment, continued from random earlier values.
+TEST(harl_checksum, block_crc_matches_bytewise_at_any_length_and_alignment)
+{
+  std::mt19937 gen(11);
+  std::vector<unsigned char> pool(8192 + 64);
+  for (auto& x : pool) x = static_cast<unsigned char>(gen());
+  std::vector<size_t> lengths;
+  for (size_t n = 0; n <= 300; ++n) lengths.push_back(n);
+  for (size_t n : {511u, 512u, 513u, 576u, 2304u, 4095u, 4096u, 8191u, 8192u}) lengths.push_back(n);
+  for (int t = 0; t < 200; ++t) lengths.push_back(gen() % 8193);
+  for (size_t n : lengths) {
+    for (size_t align = 0; align < 16; ++align) {
+      const unsigned char* p = pool.data() + align;
+      const uint32_t start = (align % 3 == 0) ? 0u : static_cast<uint32_t>(gen());
+      ASSERT_EQ(DML_crc32(start, p, n), DML_crc32_bytewise(start, p, n)) << n << " at +" << align;
+    }
+  }
+  EXPECT_EQ(DML_crc32_bytewise(0, "123456789", 9), 0xCBF43926u);
+  // Bytewise against the bit-at-a-time definition on long inputs too.
+  EXPECT_EQ(DML_crc32_bytewise(0, pool.data(), 8192), ref_crc32(pool.data(), 8192));
+}
+
 TEST(harl_checksum, rank_rotations_place_each_site)
 {
   const unsigned char site[] = {1, 2, 3, 4, 5, 6, 7, 8};
@@ -215,6 +239,28 @@ TEST(harl_checksum, double_record_round_trip_in_big_endian)
   EXPECT_EQ(rsum.suma, wsum.suma);
   EXPECT_EQ(rsum.sumb, wsum.sumb);
   EXPECT_EQ(back, values);
+}
+
+// Block reversal against reversing each word by itself, for both word
+// sizes, at lengths around the block size and every alignment.
+TEST(harl_checksum, block_byte_reversal_matches_per_word)
+{
+  std::mt19937 gen(5);
+  std::vector<unsigned char> pool(1100);
+  for (auto& x : pool) x = static_cast<unsigned char>(gen());
+  for (int w : {4, 8}) {
+    for (size_t n = 0; n <= 1030; n += (n < 80 ? 1 : 37)) {
+      for (size_t align = 0; align < 8; ++align) {
+        std::vector<unsigned char> got(pool.begin() + static_cast<std::ptrdiff_t>(align),
+                                       pool.begin() + static_cast<std::ptrdiff_t>(align + n));
+        std::vector<unsigned char> want = got;
+        for (size_t k = 0; k + static_cast<size_t>(w) <= n; k += static_cast<size_t>(w))
+          std::reverse(want.begin() + static_cast<std::ptrdiff_t>(k), want.begin() + static_cast<std::ptrdiff_t>(k) + w);
+        DML_byterevn(got.data(), n, w);
+        ASSERT_EQ(got, want) << "word " << w << " bytes " << n << " at +" << align;
+      }
+    }
+  }
 }
 
 TEST(harl_checksum, byte_reversal)

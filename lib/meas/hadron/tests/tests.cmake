@@ -48,3 +48,9 @@ tamrik_add_gtest(NAME hadron_baryon_fused
   SOURCES ${_hadron_tests}/baryon_fused_test.cpp
   LIBS tamrik_physics_fixture fenn_test_main
   RANKS 1 2 4 TIMEOUT 240)
+
+# The site-pass current correlators against the field-by-field construction.
+tamrik_add_gtest(NAME hadron_currents_fused
+  SOURCES ${_hadron_tests}/currents_fused_test.cpp
+  LIBS tamrik_physics_fixture fenn_test_main
+  RANKS 1 2 4 TIMEOUT 180)

@@ -10,6 +10,12 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__ELF__)
+#define TAMRIK_CURRENT_KERNEL __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
+#else
+#define TAMRIK_CURRENT_KERNEL
+#endif
+
 namespace Tamrik {
 
 namespace {
@@ -64,13 +70,13 @@ Pairing pairing(int l, int r) {
 // The 16 colour blocks of a site, 18 words each.
 using Blocks = double[16][18];
 
-void load(Blocks& d, const PropagatorSite& s) {
+[[gnu::always_inline]] inline void load(Blocks& d, const PropagatorSite& s) {
   static_assert(sizeof(PropagatorSite) == sizeof(Blocks), "a propagator site is 16 blocks of 3x3 complex");
   std::memcpy(&d, &s, sizeof(Blocks));
 }
 
 // d = u y blockwise, with block b scaled by sign[b].
-void linkTimes(Blocks& d, const Fenn::ColorMatrixSite& u, const PropagatorSite& y, const double* sign) {
+[[gnu::always_inline]] inline void linkTimes(Blocks& d, const Fenn::ColorMatrixSite& u, const PropagatorSite& y, const double* sign) {
   for (int b = 0; b < 16; ++b) {
     const auto m = u.elem() * y.elem(b / 4, b % 4);
     static_assert(sizeof(m) == sizeof(d[b]), "a colour block is 3x3 complex");
@@ -84,7 +90,7 @@ void linkTimes(Blocks& d, const Fenn::ColorMatrixSite& u, const PropagatorSite& 
 }
 
 // Re Tr[X^dag (G(l) Y G(r))] through the pairing of (l, r).
-double reTrace(const Blocks& x, const Blocks& y, const Pairing& p) {
+[[gnu::always_inline]] inline double reTrace(const Blocks& x, const Blocks& y, const Pairing& p) {
   double sum = 0;
   for (int b = 0; b < 16; ++b) {
     const double* a = x[b];
@@ -102,6 +108,50 @@ double reTrace(const Blocks& x, const Blocks& y, const Pairing& p) {
     }
   }
   return sum;
+}
+
+struct Pairings {
+  Pairing gg, g1, local, a5; // G(g) . G(g);  . G(g);  G(g ^ jd) . G(g);  G(15 ^ jd) . G5
+};
+struct Rows {
+  int q, p, local, gg; // the axial direction uses q and p for Ax[0] and Ax[1]
+  bool axial;
+};
+
+// One direction's terms of every site added into table[row * L + slice].
+TAMRIK_CURRENT_KERNEL void sitePass(double* table, int L, const int* slice, int sites, const PropagatorSite* q1,
+                                    const PropagatorSite* q2, const PropagatorSite* q1f, const PropagatorSite* q2f,
+                                    const Fenn::ColorMatrixSite* link, const double* g5sign, const Rows& rw,
+                                    const Pairings& pr) {
+  for (int x = 0; x < sites; ++x) {
+    Blocks A, Q1, B, C;
+    load(A, q2[x]);
+    for (int b = 0; b < 16; ++b) {
+      for (double& w : A[b]) {
+        w *= g5sign[b];
+      }
+    }
+    load(Q1, q1[x]);
+    linkTimes(B, link[x], q1f[x], nullptr); // U q1(x + mu)
+    linkTimes(C, link[x], q2f[x], g5sign);  // U A(x + mu)
+    double* row = table + slice[x];
+    const std::size_t l = static_cast<std::size_t>(L);
+    if (rw.axial) {
+      row[rw.q * l] += -0.5 * (reTrace(A, B, pr.a5) - reTrace(Q1, C, pr.a5));
+      row[rw.p * l] += -reTrace(A, Q1, pr.a5);
+      continue;
+    }
+    const double q = reTrace(A, B, pr.gg) + reTrace(Q1, C, pr.gg);
+    const double p = q - reTrace(A, B, pr.g1) + reTrace(Q1, C, pr.g1);
+    row[rw.q * l] += 0.5 * q;
+    row[rw.p * l] += 0.5 * p;
+    if (rw.local >= 0) {
+      row[rw.local * l] += -reTrace(A, Q1, pr.local);
+    }
+    if (rw.gg >= 0) {
+      row[rw.gg * l] += reTrace(A, Q1, pr.gg);
+    }
+  }
 }
 
 } // namespace
@@ -152,49 +202,14 @@ CurrentCorrelators currentCorrelators(const Fenn::multi1d<Fenn::LatticeColorMatr
     const bool axial = mu == jd;
     const int g = 1 << mu;
     const int a = 15 ^ (1 << jd);
-    const Pairing split_gg = pairing(g, g);      // G(g) . G(g)
-    const Pairing split_1g = pairing(0, g);      // . G(g)
-    const Pairing local6 = pairing(g ^ (1 << jd), g);
-    const Pairing split_a5 = pairing(a, 15);
-    // Row offsets of this direction; -1 where it feeds none.
-    const int rQ = axial ? -1 : i;
-    const int rP = axial ? -1 : 3 + i;
-    const int r6 = !axial && no_vec_cur > 2 ? 6 + i : -1;
-    const int r9 = !axial && no_vec_cur > 3 ? 9 + i : -1;
     const LatticePropagator q1s = Fenn::shift(quark_prop_1, +1, mu);
     const LatticePropagator q2s = Fenn::shift(quark_prop_2, +1, mu);
-    const PropagatorSite* q1f = q1s.getF();
-    const PropagatorSite* q2f = q2s.getF();
-    const Fenn::ColorMatrixSite* link = u[mu].getF();
-    for (int x = 0; x < sites; ++x) {
-      Blocks A, Q1, B, C;
-      load(A, q2[x]);
-      for (int b = 0; b < 16; ++b) {
-        for (double& w : A[b]) {
-          w *= g5sign[b];
-        }
-      }
-      load(Q1, q1[x]);
-      linkTimes(B, link[x], q1f[x], nullptr); // U q1(x + mu)
-      linkTimes(C, link[x], q2f[x], g5sign);  // U A(x + mu)
-      double* row = table.data() + slice[x];
-      auto add = [&](int r, double v) { row[static_cast<std::size_t>(r) * L] += v; };
-      if (axial) {
-        add(nvec, -0.5 * (reTrace(A, B, split_a5) - reTrace(Q1, C, split_a5)));
-        add(nvec + 1, -reTrace(A, Q1, split_a5));
-        continue;
-      }
-      const double q = reTrace(A, B, split_gg) + reTrace(Q1, C, split_gg);
-      const double p = q - reTrace(A, B, split_1g) + reTrace(Q1, C, split_1g);
-      add(rQ, 0.5 * q);
-      add(rP, 0.5 * p);
-      if (r6 >= 0) {
-        add(r6, -reTrace(A, Q1, local6));
-      }
-      if (r9 >= 0) {
-        add(r9, reTrace(A, Q1, split_gg));
-      }
-    }
+    // Row offsets of this direction (the two axial rows when mu is the
+    // decay direction); -1 where it feeds none.
+    const Rows rw{axial ? nvec : i, axial ? nvec + 1 : 3 + i, !axial && no_vec_cur > 2 ? 6 + i : -1,
+                  !axial && no_vec_cur > 3 ? 9 + i : -1, axial};
+    const Pairings pr{pairing(g, g), pairing(0, g), pairing(g ^ (1 << jd), g), pairing(a, 15)};
+    sitePass(table.data(), L, slice, sites, q1, q2, q1s.getF(), q2s.getF(), u[mu].getF(), g5sign, rw, pr);
     if (!axial) {
       ++i;
     }

@@ -89,23 +89,26 @@ using Blocks = double[16][18];
   }
 }
 
-// Re Tr[X^dag (G(l) Y G(r))] through the pairing of (l, r).
+// Re Tr[X^dag (G(l) Y G(r))] through the pairing of (l, r): of each block's
+// colour inner product z only the part ph picks is formed, Re z for ph = +-1
+// and Im z for ph = +-i.
 [[gnu::always_inline]] inline double reTrace(const Blocks& x, const Blocks& y, const Pairing& p) {
   double sum = 0;
   for (int b = 0; b < 16; ++b) {
     const double* a = x[b];
     const double* c = y[p.src[b]];
-    double re = 0, im = 0;
-    for (int w = 0; w < 18; w += 2) {
-      re += a[w] * c[w] + a[w + 1] * c[w + 1];
-      im += a[w] * c[w + 1] - a[w + 1] * c[w];
+    double v = 0;
+    if (p.turn[b] & 1) {
+      for (int w = 0; w < 18; w += 2) {
+        v += a[w] * c[w + 1] - a[w + 1] * c[w];
+      }
+    } else {
+      for (int w = 0; w < 18; w += 2) {
+        v += a[w] * c[w] + a[w + 1] * c[w + 1];
+      }
     }
-    switch (p.turn[b]) {
-    case 0: sum += re; break;
-    case 1: sum -= im; break;
-    case 2: sum -= re; break;
-    default: sum += im; break;
-    }
+    // i^turn z: Re is Re z, -Im z, -Re z, Im z.
+    sum += p.turn[b] == 1 || p.turn[b] == 2 ? -v : v;
   }
   return sum;
 }

@@ -18,7 +18,8 @@
 // is the sum of F over time slice t. Every row is moved so that entry 0 is
 // the source slice t0; no momentum projection, no boundary sign.
 //
-// Collective (shifts and slice sums); XML text on the primary node only.
+// Collective (shifts and one global sum of the whole table); XML text on
+// the primary node only.
 // no_vec_cur outside 2..4, a projection without a decay direction or a
 // gauge field without four directions end the job (Fenn_error_exit).
 

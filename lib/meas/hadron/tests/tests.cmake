@@ -78,3 +78,9 @@ endforeach()
 # The message ends in a blank, which the line comparison may trim.
 tamrik_add_fatal_test(NAME hadron_fatal_nucnuc_no_ids COMMAND blocks_fatal_driver nucnuc_no_ids
   RANKS 2 STATUS 1 FIRST_LINE_REGEX "^OOOPS!! Don't know what to do with all theses propagators[.][.][.][.] ?$" STREAM stderr)
+
+# The site-pass current correlators against the field-by-field construction.
+tamrik_add_gtest(NAME hadron_currents_fused
+  SOURCES ${_hadron_tests}/currents_fused_test.cpp
+  LIBS tamrik_physics_fixture fenn_test_main
+  RANKS 1 2 4 TIMEOUT 180)

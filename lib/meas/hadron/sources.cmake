@@ -16,3 +16,10 @@ target_sources(tamriklib PRIVATE
 )
 # The meson site pass must vectorise at every optimisation level.
 set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/meson_kernel.cpp PROPERTIES COMPILE_OPTIONS "-fvect-cost-model=dynamic")
+# Sequential sources: the interface, the baryon base, the simple mesons.
+target_sources(tamriklib PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/hadron_seqsource.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/baryon_seqsrc_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/simple_meson_seqsrc_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/hadron_seqsource_aggregate_w.cpp
+)

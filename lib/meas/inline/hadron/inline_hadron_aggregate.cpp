@@ -2,6 +2,7 @@
 
 #include "meas/inline/hadron/inline_hadspec_w.h"
 #include "meas/inline/hadron/inline_mesonspec_w.h"
+#include "meas/inline/hadron/inline_seqsource_w.h"
 #include "meas/inline/hadron/inline_static_light_spec_w.h"
 
 namespace Tamrik::InlineHadronAggregateEnv {
@@ -19,6 +20,7 @@ bool registerAll() {
   success = InlineHadSpecEnv::registerAll() && success;
   success = InlineMesonSpecEnv::registerAll() && success;
   success = InlineStaticLightSpecEnv::registerAll() && success;
+  success = InlineSeqSourceEnv::registerAll() && success;
   registered = true;
   return success;
 }

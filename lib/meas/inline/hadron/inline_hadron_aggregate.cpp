@@ -2,6 +2,7 @@
 
 #include "meas/inline/hadron/inline_hadspec_w.h"
 #include "meas/inline/hadron/inline_mesonspec_w.h"
+#include "meas/inline/hadron/inline_seqprop_test_w.h"
 #include "meas/inline/hadron/inline_seqsource_w.h"
 #include "meas/inline/hadron/inline_static_light_spec_w.h"
 
@@ -21,6 +22,7 @@ bool registerAll() {
   success = InlineMesonSpecEnv::registerAll() && success;
   success = InlineStaticLightSpecEnv::registerAll() && success;
   success = InlineSeqSourceEnv::registerAll() && success;
+  success = InlineSeqPropTestEnv::registerAll() && success;
   registered = true;
   return success;
 }

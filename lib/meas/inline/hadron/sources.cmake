@@ -13,5 +13,5 @@ target_sources(tamriklib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/inline_mesonspec_w.cpp
   ${CMAKE_CURRENT_LIST_DIR}/inline_static_light_spec_w.cpp
 )
-# The sequential-source measurement.
-target_sources(tamriklib PRIVATE ${CMAKE_CURRENT_LIST_DIR}/inline_seqsource_w.cpp)
+# The sequential-source measurement and the loop-back test.
+target_sources(tamriklib PRIVATE ${CMAKE_CURRENT_LIST_DIR}/inline_seqsource_w.cpp ${CMAKE_CURRENT_LIST_DIR}/inline_seqprop_test_w.cpp)

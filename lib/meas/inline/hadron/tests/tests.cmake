@@ -156,3 +156,9 @@ foreach(entry
       RANKS ${n} STATUS 1 FIRST_LINE_REGEX "^${line} ?$" STREAM stderr)
   endforeach()
 endforeach()
+
+# SEQSOURCE then SEQPROP_TEST on an exact gamma5-hermitian propagator.
+tamrik_add_gtest(NAME seqprop_loopback_test
+  SOURCES ${_hadron_inline_tests}/seqprop_loopback_test.cpp
+  LIBS tamrik_physics_fixture fenn_test_main
+  RANKS 1 2 4 TIMEOUT 300)

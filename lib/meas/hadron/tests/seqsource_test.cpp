@@ -222,6 +222,31 @@ TEST_F(SimpleMeson, FactoryKeysAndRegistration) {
   EXPECT_NE(make("pion", mesonParams(0, "0 0 0")).operator->(), nullptr);
 }
 
+// The two-point and tie-back values are colour traces: a random gauge
+// transformation of the propagators, q(x) -> g(x) q(x) g(x0)^dag, keeps them.
+TEST_F(SimpleMeson, GaugeInvariantValues) {
+  Fenn::multi1d<Fenn::LatticeColorMatrix> ug(4);
+  physics_test::transformLinks(ug, u, 77);
+  Fenn::multi1d<Fenn::LatticePropagator> two(2), twog(2);
+  two[0] = q0;
+  two[1] = q1;
+  gaugeProp(twog[0], q0, 77, x0);
+  gaugeProp(twog[1], q1, 77, x0);
+  Tamrik::SequentialProp_t seq;
+  seq.forward_props = headers;
+  for (const char* key : {"pion", "a0-rho_x_1", "a0-a1_y"}) {
+    Tamrik::Handle<Source> src = make(key, mesonParams(t_sink, "0 1 1"));
+    for (int ins : {0, 5}) {
+      const C a = value(src->twoPtSink(u, headers, two, ins));
+      const C b = value(src->twoPtSink(ug, headers, twog, ins));
+      EXPECT_LT(std::abs(a - b), 1e-10 * std::abs(a)) << key << " " << ins;
+      const C ta = value(src->tieBack(u, seq, q1, ins));
+      const C tb = value(src->tieBack(ug, seq, twog[1], ins));
+      EXPECT_LT(std::abs(ta - tb), 1e-10 * std::abs(ta)) << key << " " << ins;
+    }
+  }
+}
+
 // A minimal baryon source: the contraction is the forward propagator itself.
 class IdentityBaryon : public Tamrik::BaryonSeqSourceBase {
 public:

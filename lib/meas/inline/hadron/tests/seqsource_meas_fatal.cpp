@@ -13,6 +13,14 @@ using namespace seqsource_meas;
 
 namespace {
 
+std::string seqpropTest(const std::string& sinks, const std::string& seqprop, int gamma) {
+  return "<elem><Name>SEQPROP_TEST</Name><PropSourceSmear><version>6</version><Source><version>2</version><SourceType>"
+         "POINT_SOURCE</SourceType><j_decay>3</j_decay></Source></PropSourceSmear><NamedObject><gauge_id>g</"
+         "gauge_id><sink_ids>" +
+         sinks + "</sink_ids><seqprop_id>" + seqprop + "</seqprop_id><gamma_insertion>" + std::to_string(gamma) +
+         "</gamma_insertion></NamedObject></elem>";
+}
+
 int runCase(const std::string& c) {
   Tamrik::InlineAggregateEnv::registerAll();
   storeGauge(7);
@@ -34,6 +42,12 @@ int runCase(const std::string& c) {
     seqsource_meas::run(element("pion", 2, "0 0 0", "<elem>nothere</elem>", "s"));
   } else if (c == "two_props") {
     seqsource_meas::run(element("pion", 2, "0 0 0", "<elem>q</elem><elem>r</elem>", "s"));
+  } else if (c == "seqprop_no_sinks") {
+    seqsource_meas::run(seqpropTest("", "q", 0));
+  } else if (c == "seqprop_plain_forward") {
+    seqsource_meas::run(seqpropTest("<elem>q</elem>", "q", 0));
+  } else if (c == "seqprop_gamma") {
+    seqsource_meas::run(seqpropTest("<elem>q</elem>", "q", 16));
   } else {
     std::fprintf(stderr, "unknown case %s\n", c.c_str());
     return 2;

@@ -131,8 +131,8 @@ add_test(NAME make_source_run_same_on_4_ranks
 set_tests_properties(make_source_run_same_on_4_ranks PROPERTIES TIMEOUT 240 LABELS "unit;mpi;program"
   ENVIRONMENT "${TAMRIK_TEST_ENV}" PROCESSORS 4)
 
-# SEQSOURCE through the measurement factory, and its refusals on 1 and 4
-# nodes.
+# SEQSOURCE through the measurement factory, and its refusals and those of
+# SEQPROP_TEST on 1 and 4 nodes.
 tamrik_add_gtest(NAME seqsource_meas_test
   SOURCES ${_hadron_inline_tests}/seqsource_meas_test.cpp
   LIBS tamrik_physics_fixture fenn_test_main
@@ -146,7 +146,10 @@ foreach(entry
     "t_sink_negative|Sink time coordinate incorrect."
     "no_props|SEQSOURCE: sanity error: "
     "missing_prop|SEQSOURCE: map call failed: NamedObjectMap::get : unknown id = nothere"
-    "two_props|operator[(][)]: expect only 1 prop")
+    "two_props|operator[(][)]: expect only 1 prop"
+    "seqprop_no_sinks|SEQPROP_TEST: sanity error: "
+    "seqprop_plain_forward|SEQPROP_TEST: error extracting forward props: .*"
+    "seqprop_gamma|Params: Caught Exception reading XML: gamma_insertion = 16 is outside 0..15")
   string(FIND "${entry}" "|" bar)
   string(SUBSTRING "${entry}" 0 ${bar} case)
   math(EXPR after "${bar} + 1")

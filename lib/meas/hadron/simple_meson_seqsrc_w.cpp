@@ -120,21 +120,32 @@ Fenn::LatticePropagator SimpleMesonSeqSource::operator()(const Fenn::multi1d<Fen
   return project(Fenn::LatticePropagator(t * ph));
 }
 
-Fenn::Complex SimpleMesonSeqSource::twoPtSink(const Fenn::multi1d<Fenn::LatticeColorMatrix>&,
-                                              const Fenn::multi1d<ForwardProp_t>& forward_headers,
-                                              const Fenn::multi1d<Fenn::LatticePropagator>& forward_props,
-                                              int gamma_insertion) {
+Fenn::Complex SimpleMesonSeqSourceCommon::sinkTwoPoint(const Fenn::multi1d<ForwardProp_t>& forward_headers,
+                                                       const Fenn::multi1d<Fenn::LatticePropagator>& forward_props,
+                                                       int gamma_insertion, int sink_gamma, bool flip_insertion) {
   checkPropCount("twoPtSink", forward_props.size(), 2, "expect 2 props");
   if (gamma_insertion < 0 || gamma_insertion > 15) {
     FennIO::cerr << "twoPtSink: gamma_insertion = " << gamma_insertion << " is outside 0..15" << std::endl;
     Fenn::Fenn_abort(1);
   }
   setTSrce(forward_headers);
+  int g = gamma_insertion;
+  if (flip_insertion) {
+    g = gamma_insertion ^ 15;
+    FennIO::cout << "twoPtSink: gamma_i=" << g << std::endl;
+  }
   const Fenn::LatticePropagator a = gamma5Herm(forward_props[1]);
-  const Fenn::LatticePropagator gq = Fenn::Gamma(gamma_sink) * forward_props[0];
+  const Fenn::LatticePropagator gq = Fenn::Gamma(sink_gamma) * forward_props[0];
   const Fenn::LatticePropagator r = a * gq;
-  const Fenn::LatticeComplex c = Fenn::trace(r * Fenn::Gamma(gamma_insertion));
+  const Fenn::LatticeComplex c = Fenn::trace(r * Fenn::Gamma(g));
   return sinkValue(c, t_srce, params);
+}
+
+Fenn::Complex SimpleMesonSeqSource::twoPtSink(const Fenn::multi1d<Fenn::LatticeColorMatrix>&,
+                                              const Fenn::multi1d<ForwardProp_t>& forward_headers,
+                                              const Fenn::multi1d<Fenn::LatticePropagator>& forward_props,
+                                              int gamma_insertion) {
+  return sinkTwoPoint(forward_headers, forward_props, gamma_insertion, gamma_sink, false);
 }
 
 Fenn::LatticePropagator PionPionSeqSource::operator()(const Fenn::multi1d<Fenn::LatticeColorMatrix>&,
@@ -153,19 +164,7 @@ Fenn::Complex PionPionSeqSource::twoPtSink(const Fenn::multi1d<Fenn::LatticeColo
                                            const Fenn::multi1d<ForwardProp_t>& forward_headers,
                                            const Fenn::multi1d<Fenn::LatticePropagator>& forward_props,
                                            int gamma_insertion) {
-  checkPropCount("twoPtSink", forward_props.size(), 2, "expect 2 props");
-  if (gamma_insertion < 0 || gamma_insertion > 15) {
-    FennIO::cerr << "twoPtSink: gamma_insertion = " << gamma_insertion << " is outside 0..15" << std::endl;
-    Fenn::Fenn_abort(1);
-  }
-  setTSrce(forward_headers);
-  const int g = gamma_insertion ^ 15;
-  FennIO::cout << "twoPtSink: gamma_i=" << g << std::endl;
-  const Fenn::LatticePropagator a = gamma5Herm(forward_props[1]);
-  const Fenn::LatticePropagator gq = Fenn::Gamma(15) * forward_props[0];
-  const Fenn::LatticePropagator r = a * gq;
-  const Fenn::LatticeComplex c = Fenn::trace(r * Fenn::Gamma(g));
-  return sinkValue(c, t_srce, params);
+  return sinkTwoPoint(forward_headers, forward_props, gamma_insertion, 15, true);
 }
 
 bool registerAll() {

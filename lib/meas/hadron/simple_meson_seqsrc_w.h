@@ -27,9 +27,33 @@ void write(Fenn::XMLWriter& xml, const std::string& path, const Params& param);
 // s(n) with gamma5 adj(Gamma(n)) gamma5 = s(n) Gamma(n).
 int signG5AdjGammaG5(int n);
 
-class SimpleMesonSeqSource : public MesonSeqSourceBase {
+// What both simple meson kinds keep: the parameters, the source point and
+// the two-point value trace(gamma5Herm(q1) Gamma(sink) q0 Gamma(insertion))
+// on the sink slice at the sink momentum.
+class SimpleMesonSeqSourceCommon : public MesonSeqSourceBase {
 public:
-  SimpleMesonSeqSource(const Params& p, int gamma_sink) : params(p), gamma_sink(gamma_sink) {}
+  explicit SimpleMesonSeqSourceCommon(const Params& p) : params(p) {}
+
+  Fenn::multi1d<int>& getTSrce() override { return t_srce; }
+  const Fenn::multi1d<int>& getTSrce() const override { return t_srce; }
+  int getTSink() const override { return params.t_sink; }
+  const Fenn::multi1d<int>& getSinkMom() const override { return params.sink_mom; }
+  int getDecayDir() const override { return params.j_decay; }
+
+protected:
+  // Checks the two propagators and the insertion index; flip_insertion
+  // uses Gamma(gamma_insertion ^ 15) at the insertion point.
+  Fenn::Complex sinkTwoPoint(const Fenn::multi1d<ForwardProp_t>& forward_headers,
+                             const Fenn::multi1d<Fenn::LatticePropagator>& forward_props, int gamma_insertion,
+                             int sink_gamma, bool flip_insertion);
+
+  Fenn::multi1d<int> t_srce;
+  Params params;
+};
+
+class SimpleMesonSeqSource : public SimpleMesonSeqSourceCommon {
+public:
+  SimpleMesonSeqSource(const Params& p, int gamma_sink) : SimpleMesonSeqSourceCommon(p), gamma_sink(gamma_sink) {}
 
   Fenn::LatticePropagator operator()(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
                                      const Fenn::multi1d<ForwardProp_t>& forward_headers,
@@ -38,21 +62,14 @@ public:
                           const Fenn::multi1d<ForwardProp_t>& forward_headers,
                           const Fenn::multi1d<Fenn::LatticePropagator>& forward_props, int gamma_insertion) override;
 
-  Fenn::multi1d<int>& getTSrce() override { return t_srce; }
-  const Fenn::multi1d<int>& getTSrce() const override { return t_srce; }
-  int getTSink() const override { return params.t_sink; }
-  const Fenn::multi1d<int>& getSinkMom() const override { return params.sink_mom; }
-  int getDecayDir() const override { return params.j_decay; }
-
 private:
-  Fenn::multi1d<int> t_srce;
-  Params params;
   int gamma_sink;
 };
 
-class PionPionSeqSource : public MesonSeqSourceBase {
+// gamma5 at both ends.
+class PionPionSeqSource : public SimpleMesonSeqSourceCommon {
 public:
-  explicit PionPionSeqSource(const Params& p) : params(p) {}
+  explicit PionPionSeqSource(const Params& p) : SimpleMesonSeqSourceCommon(p) {}
 
   Fenn::LatticePropagator operator()(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
                                      const Fenn::multi1d<ForwardProp_t>& forward_headers,
@@ -60,16 +77,6 @@ public:
   Fenn::Complex twoPtSink(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
                           const Fenn::multi1d<ForwardProp_t>& forward_headers,
                           const Fenn::multi1d<Fenn::LatticePropagator>& forward_props, int gamma_insertion) override;
-
-  Fenn::multi1d<int>& getTSrce() override { return t_srce; }
-  const Fenn::multi1d<int>& getTSrce() const override { return t_srce; }
-  int getTSink() const override { return params.t_sink; }
-  const Fenn::multi1d<int>& getSinkMom() const override { return params.sink_mom; }
-  int getDecayDir() const override { return params.j_decay; }
-
-private:
-  Fenn::multi1d<int> t_srce;
-  Params params;
 };
 
 bool registerAll();

@@ -13,6 +13,7 @@
 #include "meas/hadron/hadron_seqsource.h"
 #include "meas/hadron/hadron_seqsource_aggregate_w.h"
 #include "meas/inline/hadron/inline_shell.h"
+#include "meas/inline/hadron/seq_meas_common.h"
 #include "meas/inline/inline_factory.h"
 #include "meas/sources/quark_source_sink.h"
 #include "meas/sources/source_smearing_aggregate.h"
@@ -28,12 +29,10 @@ const std::string name = "SEQPROP_TEST";
 
 namespace {
 
-bool registered = false;
+using SeqMeasCommon::fail;
+using SeqMeasCommon::sliceNorms;
 
-[[noreturn]] void fail(const std::string& text) {
-  FennIO::cerr << text << std::endl;
-  Fenn::Fenn_abort(1);
-}
+bool registered = false;
 
 void read(Fenn::XMLReader& xml, const std::string& path, Params::NamedObject_t& input) {
   Fenn::XMLReader inputtop(xml, path);
@@ -50,23 +49,10 @@ void read(Fenn::XMLReader& xml, const std::string& path, Params::NamedObject_t& 
 void write(Fenn::XMLWriter& xml, const std::string& path, const Params::NamedObject_t& input) {
   push(xml, path);
   write(xml, "gauge_id", input.gauge_id);
-  push(xml, "sink_ids");
-  for (int i = 0; i < input.sink_ids.size(); ++i) {
-    write(xml, "elem", input.sink_ids[i]);
-  }
-  pop(xml);
+  SeqMeasCommon::writeIds(xml, "sink_ids", input.sink_ids);
   write(xml, "seqprop_id", input.seqprop_id);
   write(xml, "gamma_insertion", input.gamma_insertion);
   pop(xml);
-}
-
-Fenn::multi1d<Fenn::Real> sliceNorms(const Fenn::LatticePropagator& q, const SftMom& phases) {
-  const auto sums = Fenn::sumMulti(Fenn::localNorm2(q), phases.sliceSet());
-  Fenn::multi1d<Fenn::Real> corr(sums.size());
-  for (int t = 0; t < sums.size(); ++t) {
-    corr[t] = sums[t].elem().elem().elem().elem();
-  }
-  return corr;
 }
 
 double reOf(const Fenn::Complex& z) {

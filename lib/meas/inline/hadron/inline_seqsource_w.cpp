@@ -14,6 +14,7 @@
 #include "meas/hadron/hadron_seqsource.h"
 #include "meas/hadron/hadron_seqsource_aggregate_w.h"
 #include "meas/inline/hadron/inline_shell.h"
+#include "meas/inline/hadron/seq_meas_common.h"
 #include "meas/inline/inline_factory.h"
 #include "meas/sinks/sink_smearing_aggregate.h"
 #include "meas/sources/quark_source_sink.h"
@@ -29,12 +30,10 @@ const std::string name = "SEQSOURCE";
 
 namespace {
 
-bool registered = false;
+using SeqMeasCommon::fail;
+using SeqMeasCommon::sliceNorms;
 
-[[noreturn]] void fail(const std::string& text) {
-  FennIO::cerr << text << std::endl;
-  Fenn::Fenn_abort(1);
-}
+bool registered = false;
 
 void read(Fenn::XMLReader& xml, const std::string& path, Params::NamedObject_t& input) {
   Fenn::XMLReader inputtop(xml, path);
@@ -46,23 +45,9 @@ void read(Fenn::XMLReader& xml, const std::string& path, Params::NamedObject_t& 
 void write(Fenn::XMLWriter& xml, const std::string& path, const Params::NamedObject_t& input) {
   push(xml, path);
   write(xml, "gauge_id", input.gauge_id);
-  push(xml, "prop_ids");
-  for (int i = 0; i < input.prop_ids.size(); ++i) {
-    write(xml, "elem", input.prop_ids[i]);
-  }
-  pop(xml);
+  SeqMeasCommon::writeIds(xml, "prop_ids", input.prop_ids);
   write(xml, "seqsource_id", input.seqsource_id);
   pop(xml);
-}
-
-// Per time slice, the global sum of the field's local norm.
-Fenn::multi1d<Fenn::Real> sliceNorms(const Fenn::LatticePropagator& q, const SftMom& phases) {
-  const auto sums = Fenn::sumMulti(Fenn::localNorm2(q), phases.sliceSet());
-  Fenn::multi1d<Fenn::Real> corr(sums.size());
-  for (int t = 0; t < sums.size(); ++t) {
-    corr[t] = sums[t].elem().elem().elem().elem();
-  }
-  return corr;
 }
 
 AbsInlineMeasurement* createMeasurement(Fenn::XMLReader& xml_in, const std::string& path) {

@@ -93,6 +93,14 @@ Fenn::Complex HadronSeqSource<T>::tieBack(const Fenn::multi1d<Fenn::LatticeColor
   if (x0.size() != Fenn::Nd) {
     fail("tieBack", "the source point has " + std::to_string(x0.size()) + " coordinates, 4 are needed");
   }
+  // A point off the lattice would match no site and read as zero.
+  for (int mu = 0; mu < Fenn::Nd; ++mu) {
+    const int L = Fenn::Layout::lattSize()[mu];
+    if (x0[mu] < 0 || x0[mu] >= L) {
+      fail("tieBack", "source coordinate " + std::to_string(mu) + " = " + std::to_string(x0[mu]) +
+                          " is outside the lattice (0.." + std::to_string(L - 1) + ")");
+    }
+  }
   const T g = gamma5Herm(seqprop);
   const Fenn::LatticeComplex tr = Fenn::trace(g * Fenn::Gamma(gamma_insertion));
   // The value at the source point, read by a global sum over a mask that

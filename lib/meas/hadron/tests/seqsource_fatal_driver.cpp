@@ -67,6 +67,12 @@ int run(const std::string& c) {
     Tamrik::Handle<Source> s(make("pion", mesonParams(2, "0 0 0")));
     h.resize(1);
     s->twoPtSink(u, h, q, 0);
+  } else if (c == "tieback_outside") {
+    Tamrik::Handle<Source> s(make("pion", mesonParams(2, "0 0 0")));
+    Tamrik::SequentialProp_t seq;
+    seq.forward_props.resize(1);
+    seq.forward_props[0] = forwardHeader("0 0 0 8");
+    s->tieBack(u, seq, q[0], 0);
   } else if (c == "phase_j_decay") {
     Tamrik::singlePhase(ints({0, 0, 0, 0}), ints({0, 0, 0}), -1);
   } else if (c == "phase_t_srce") {

@@ -68,6 +68,7 @@ foreach(entry
     "mom_size|Params: sink_mom has 4 entries, 3 are needed"
     "prop_count|operator(): expect only 1 prop"
     "two_pt_count|twoPtSink: expect 2 props"
+    "tieback_outside|tieBack: source coordinate 3 = 8 is outside the lattice (0..7)"
     "phase_j_decay|singlePhase: j_decay out of bounds"
     "phase_t_srce|singlePhase: t_srce not of size = 4"
     "phase_mom|singlePhase: mom not of size = 3")

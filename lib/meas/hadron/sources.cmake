@@ -29,4 +29,10 @@ target_sources(tamriklib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../inline/hadron/inline_blocks_common.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../inline/hadron/inline_qqq_w.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../inline/hadron/inline_qqqNucNuc_w.cpp
+# Sequential sources: the interface, the baryon base, the simple mesons.
+target_sources(tamriklib PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/hadron_seqsource.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/baryon_seqsrc_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/simple_meson_seqsrc_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/hadron_seqsource_aggregate_w.cpp
 )

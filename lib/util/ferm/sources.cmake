@@ -10,3 +10,8 @@ target_sources(tamriklib PRIVATE
 )
 # Column slicing between propagators, fermions and colour vectors.
 target_sources(tamriklib PRIVATE ${CMAKE_CURRENT_LIST_DIR}/transf.cpp)
+# The gamma-product signs and the gamma5-hermitian conjugate.
+target_sources(tamriklib PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/gammasgn_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/gamma5_herm_w.cpp
+)

@@ -84,3 +84,34 @@ tamrik_add_gtest(NAME hadron_currents_fused
   SOURCES ${_hadron_tests}/currents_fused_test.cpp
   LIBS tamrik_physics_fixture fenn_test_main
   RANKS 1 2 4 TIMEOUT 180)
+
+# Sequential sources against hand-written constructions.
+tamrik_add_gtest(NAME hadron_seqsource
+  SOURCES ${_hadron_tests}/seqsource_test.cpp
+  LIBS tamrik_physics_fixture fenn_test_main
+  RANKS 1 2 4 TIMEOUT 240)
+
+# Refused sequential-source inputs: status 1 and the reason, on two nodes.
+add_executable(seqsource_fatal_driver ${_hadron_tests}/seqsource_fatal_driver.cpp)
+target_link_libraries(seqsource_fatal_driver PRIVATE tamriklib fenn_test_fixtures)
+foreach(entry
+    "tsrce_mismatch|hadSeqSourceGetTSrce: the t_srce in the forward props are not all equal"
+    "bc_mismatch|barSeqSourceGetBC: the bc in the forward props are not all equal"
+    "t_sink_high|Params: t_sink = 8 is outside the lattice (0..7)"
+    "t_sink_negative|Params: t_sink = -1 is outside the lattice (0..7)"
+    "j_decay|Params: j_decay = 4 is outside 0..3"
+    "version|Params: parameter version 2 unsupported."
+    "mom_size|Params: sink_mom has 4 entries, 3 are needed"
+    "prop_count|operator(): expect only 1 prop"
+    "two_pt_count|twoPtSink: expect 2 props"
+    "tieback_outside|tieBack: source coordinate 3 = 8 is outside the lattice (0..7)"
+    "phase_j_decay|singlePhase: j_decay out of bounds"
+    "phase_t_srce|singlePhase: t_srce not of size = 4"
+    "phase_mom|singlePhase: mom not of size = 3")
+  string(FIND "${entry}" "|" bar)
+  string(SUBSTRING "${entry}" 0 ${bar} case)
+  math(EXPR rest "${bar} + 1")
+  string(SUBSTRING "${entry}" ${rest} -1 line)
+  tamrik_add_fatal_test(NAME hadron_seqsource_fatal_${case} COMMAND seqsource_fatal_driver ${case}
+    RANKS 2 STATUS 1 FIRST_LINE "${line}" STREAM stderr)
+endforeach()

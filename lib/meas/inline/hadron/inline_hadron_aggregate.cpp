@@ -12,6 +12,8 @@
 #include "meas/inline/hadron/inline_qqqNucNuc_w.h"
 #include "meas/inline/hadron/inline_qqq_w.h"
 #include "meas/inline/hadron/inline_qpropharl_w.h"
+#include "meas/inline/hadron/inline_seqprop_test_w.h"
+#include "meas/inline/hadron/inline_seqsource_w.h"
 #include "meas/inline/hadron/inline_sink_smear_w.h"
 #include "meas/inline/hadron/inline_static_light_spec_w.h"
 #include "meas/inline/hadron/inline_stag_to_wils.h"
@@ -46,6 +48,8 @@ bool registerAll() {
   success = InlineQQbarEnv::registerAll() && success;
   success = InlineQQQNucNucEnv::registerAll() && success;
   success = InlineStagToWilsEnv::registerAll() && success;
+  success = InlineSeqSourceEnv::registerAll() && success;
+  success = InlineSeqPropTestEnv::registerAll() && success;
   registered = true;
   return success;
 }

@@ -24,3 +24,5 @@ target_sources(tamriklib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/inline_qpropharl_w.cpp
   ${CMAKE_CURRENT_LIST_DIR}/inline_fermstate_w.cpp
 )
+# The sequential-source measurement and the loop-back test.
+target_sources(tamriklib PRIVATE ${CMAKE_CURRENT_LIST_DIR}/inline_seqsource_w.cpp ${CMAKE_CURRENT_LIST_DIR}/inline_seqprop_test_w.cpp)

@@ -1,0 +1,19 @@
+#include "meas/hadron/hadron_seqsource_aggregate_w.h"
+
+#include "meas/hadron/simple_meson_seqsrc_w.h"
+
+namespace Tamrik::HadronSeqSourceEnv {
+
+bool registerAll() {
+  static bool registered = false;
+  if (registered) {
+    return true;
+  }
+  bool success = true;
+  // Each family registers whatever the earlier ones returned.
+  success = SimpleMesonSeqSourceEnv::registerAll() && success;
+  registered = true;
+  return success;
+}
+
+} // namespace Tamrik::HadronSeqSourceEnv

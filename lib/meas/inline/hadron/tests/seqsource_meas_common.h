@@ -1,0 +1,95 @@
+#pragma once
+// The named objects a SEQSOURCE run needs: a random gauge field "g" and
+// forward propagators stored with a "Propagator" record whose source is a
+// point; and the measurement's input element. Shared by the measurement's
+// test and its fatal driver.
+
+#include "fenn/broadcast.h"
+#include "fenn/xml.h"
+#include "init/handle.h"
+#include "init/named_obj.h"
+#include "io/record_xml_io.h"
+#include "meas/inline/inline_factory.h"
+#include "physics_fixture.h"
+
+#include <sstream>
+#include <string>
+
+namespace seqsource_meas {
+
+using Gauge = Fenn::multi1d<Fenn::LatticeColorMatrix>;
+
+inline void storeGauge(std::uint64_t seed) {
+  auto& map = Tamrik::TheNamedObjectMap::Instance();
+  if (map.contains("g")) return;
+  map.create<Gauge>("g");
+  physics_test::randomGauge(map.getData<Gauge>("g"), seed);
+  Fenn::XMLBufferWriter file, record;
+  push(file, "gauge");
+  write(file, "id", 0);
+  pop(file);
+  push(record, "Made");
+  write(record, "by", "test");
+  pop(record);
+  map.get("g").setFileXML(file);
+  map.get("g").setRecordXML(record);
+}
+
+inline Tamrik::Propagator_t propHeader(const std::string& t_srce) {
+  Tamrik::Propagator_t h;
+  h.prop_header.fermact = {"<FermionAction><FermAct>WILSON</FermAct><Kappa>0.11</Kappa><FermionBC><FermBC>SIMPLE_"
+                           "FERMBC</FermBC><boundary>1 1 1 -1</boundary></FermionBC></FermionAction>",
+                           "WILSON", "/FermionAction"};
+  h.prop_header.invParam = {"<InvertParam><invType>CG_INVERTER</invType><RsdCG>1e-8</RsdCG><MaxCG>100</MaxCG></"
+                            "InvertParam>",
+                            "CG_INVERTER", "/InvertParam"};
+  h.source_header.source = {"<Source><version>2</version><SourceType>POINT_SOURCE</SourceType><j_decay>3</"
+                            "j_decay><t_srce>" +
+                                t_srce + "</t_srce></Source>",
+                            "POINT_SOURCE", "/Source"};
+  h.source_header.j_decay = 3;
+  h.source_header.t_source = 0;
+  return h;
+}
+
+// A random propagator stored under id with its record.
+inline void storeProp(const std::string& id, std::uint64_t seed, const std::string& t_srce) {
+  auto& map = Tamrik::TheNamedObjectMap::Instance();
+  if (map.contains(id)) map.erase(id);
+  map.create<Fenn::LatticePropagator>(id);
+  physics_test::randomField(map.getData<Fenn::LatticePropagator>(id), seed);
+  Fenn::XMLBufferWriter file, record;
+  push(file, "propagator");
+  write(file, "id", 0);
+  pop(file);
+  write(record, "Propagator", propHeader(t_srce));
+  map.get(id).setFileXML(file);
+  map.get(id).setRecordXML(record);
+}
+
+inline std::string element(const std::string& key, int t_sink, const std::string& mom, const std::string& props,
+                           const std::string& out_id) {
+  return "<elem><Name>SEQSOURCE</Name><Frequency>1</Frequency><Param><version>2</version><SeqSource><version>1</"
+         "version><SeqSourceType>" +
+         key + "</SeqSourceType><j_decay>3</j_decay><t_sink>" + std::to_string(t_sink) + "</t_sink><sink_mom>" + mom +
+         "</sink_mom></SeqSource></Param><PropSink><version>5</version><Sink><version>2</version><SinkType>POINT_"
+         "SINK</SinkType><j_decay>3</j_decay></Sink></PropSink><NamedObject><gauge_id>g</gauge_id><prop_ids>" +
+         props + "</prop_ids><seqsource_id>" + out_id + "</seqsource_id></NamedObject></elem>";
+}
+
+// Runs one measurement element; its output as text, on every node.
+inline std::string run(const std::string& elem) {
+  std::istringstream is(elem);
+  Fenn::XMLReader xml(is);
+  Tamrik::Handle<Tamrik::AbsInlineMeasurement> m;
+  Tamrik::read(xml, "/elem", m);
+  Fenn::XMLBufferWriter out;
+  push(out, "out");
+  (*m)(0, out);
+  pop(out);
+  std::string s = out.str();
+  Fenn::Internal::broadcast_str(s);
+  return s;
+}
+
+} // namespace seqsource_meas

@@ -29,6 +29,8 @@ target_sources(tamriklib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../inline/hadron/inline_blocks_common.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../inline/hadron/inline_qqq_w.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../inline/hadron/inline_qqqNucNuc_w.cpp
+)
+
 # Sequential sources: the interface, the baryon base, the simple mesons.
 target_sources(tamriklib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/hadron_seqsource.cpp

@@ -154,25 +154,6 @@ foreach(entry
     "qpropadd_duplicate|^QPROPADD: error storing seqsource: NamedObjectMap::create : duplicate id = src$"
     "fermstate_version|^InlineFermStateParams::Param_t: 2 unsupported\\.$"
     "qpropharl_version|^Input parameter version 2 unsupported\\.$")
-# SEQSOURCE through the measurement factory, and its refusals and those of
-# SEQPROP_TEST on 1 and 4 nodes.
-tamrik_add_gtest(NAME seqsource_meas_test
-  SOURCES ${_hadron_inline_tests}/seqsource_meas_test.cpp
-  LIBS tamrik_physics_fixture fenn_test_main
-  RANKS 1 2 4 TIMEOUT 300)
-add_executable(seqsource_meas_fatal ${_hadron_inline_tests}/seqsource_meas_fatal.cpp)
-target_link_libraries(seqsource_meas_fatal PRIVATE tamriklib tamrik_physics_fixture)
-foreach(entry
-    "unknown_key|Couldnt find key no-such-source in the map: "
-    "duplicate_id|SEQSOURCE: error storing seqsource: NamedObjectMap::create : duplicate id = s"
-    "t_sink_high|Sink time coordinate incorrect."
-    "t_sink_negative|Sink time coordinate incorrect."
-    "no_props|SEQSOURCE: sanity error: "
-    "missing_prop|SEQSOURCE: map call failed: NamedObjectMap::get : unknown id = nothere"
-    "two_props|operator[(][)]: expect only 1 prop"
-    "seqprop_no_sinks|SEQPROP_TEST: sanity error: "
-    "seqprop_plain_forward|SEQPROP_TEST: error extracting forward props: .*"
-    "seqprop_gamma|Params: Caught Exception reading XML: gamma_insertion = 16 is outside 0..15")
   string(FIND "${entry}" "|" bar)
   string(SUBSTRING "${entry}" 0 ${bar} case)
   math(EXPR after "${bar} + 1")
@@ -217,6 +198,31 @@ foreach(n 2 4)
   set_tests_properties(propagator_example_same_on_${n}_ranks PROPERTIES TIMEOUT 240 LABELS "unit;mpi;program"
     ENVIRONMENT "${TAMRIK_TEST_ENV}" PROCESSORS ${n})
 endforeach()
+
+# SEQSOURCE through the measurement factory, and its refusals and those of
+# SEQPROP_TEST on 1 and 4 nodes.
+tamrik_add_gtest(NAME seqsource_meas_test
+  SOURCES ${_hadron_inline_tests}/seqsource_meas_test.cpp
+  LIBS tamrik_physics_fixture fenn_test_main
+  RANKS 1 2 4 TIMEOUT 300)
+add_executable(seqsource_meas_fatal ${_hadron_inline_tests}/seqsource_meas_fatal.cpp)
+target_link_libraries(seqsource_meas_fatal PRIVATE tamriklib tamrik_physics_fixture)
+foreach(entry
+    "unknown_key|Couldnt find key no-such-source in the map: "
+    "duplicate_id|SEQSOURCE: error storing seqsource: NamedObjectMap::create : duplicate id = s"
+    "t_sink_high|Sink time coordinate incorrect."
+    "t_sink_negative|Sink time coordinate incorrect."
+    "no_props|SEQSOURCE: sanity error: "
+    "missing_prop|SEQSOURCE: map call failed: NamedObjectMap::get : unknown id = nothere"
+    "two_props|operator[(][)]: expect only 1 prop"
+    "seqprop_no_sinks|SEQPROP_TEST: sanity error: "
+    "seqprop_plain_forward|SEQPROP_TEST: error extracting forward props: .*"
+    "seqprop_gamma|Params: Caught Exception reading XML: gamma_insertion = 16 is outside 0..15")
+  string(FIND "${entry}" "|" bar)
+  string(SUBSTRING "${entry}" 0 ${bar} case)
+  math(EXPR after "${bar} + 1")
+  string(SUBSTRING "${entry}" ${after} -1 line)
+  foreach(n 1 4)
     tamrik_add_fatal_test(NAME seqsource_meas_fatal_${case}.np${n} COMMAND seqsource_meas_fatal ${case}
       RANKS ${n} STATUS 1 FIRST_LINE_REGEX "^${line} ?$" STREAM stderr)
   endforeach()

@@ -19,16 +19,10 @@ using Cx = Fenn::RComplex<double>;
 using Mat = Fenn::PColorMatrix<Cx, Fenn::Nc>;
 
 // The colour matrix of a site and back.
-inline const Mat& load(const Fenn::ColorMatrixSite& s) {
-  return s.elem();
-}
-inline void store(Fenn::ColorMatrixSite& s, const Mat& m) {
-  s.elem() = m;
-}
+inline const Mat& load(const Fenn::ColorMatrixSite& s) { return s.elem(); }
+inline void store(Fenn::ColorMatrixSite& s, const Mat& m) { s.elem() = m; }
 
-inline Mat zeroMat() {
-  return Mat(Fenn::zero);
-}
+inline Mat zeroMat() { return Mat(Fenn::zero); }
 
 inline Mat unitMat() {
   Mat m;
@@ -38,25 +32,15 @@ inline Mat unitMat() {
 
 // A real or complex multiple of a matrix, as the library scales it: through
 // a colour scalar.
-inline Mat scale(double s, const Mat& a) {
-  return Fenn::PScalar<Real>(s) * a;
-}
-inline Mat scale(Cx s, const Mat& a) {
-  return Fenn::PScalar<Cx>(s) * a;
-}
+inline Mat scale(double s, const Mat& a) { return Fenn::PScalar<Real>(s) * a; }
+inline Mat scale(Cx s, const Mat& a) { return Fenn::PScalar<Cx>(s) * a; }
 
 // The trace as a plain complex.
-inline Cx trace(const Mat& a) {
-  return Fenn::trace(a).elem();
-}
-inline double norm2(Cx a) {
-  return Fenn::localNorm2(a).elem();
-}
+inline Cx trace(const Mat& a) { return Fenn::trace(a).elem(); }
+inline double norm2(Cx a) { return Fenn::localNorm2(a).elem(); }
 
 // s times the unit matrix added on the diagonal.
-inline Mat plusDiagonal(const Mat& a, Cx s) {
-  return a + Fenn::PScalar<Cx>(s);
-}
+inline Mat plusDiagonal(const Mat& a, Cx s) { return a + Fenn::PScalar<Cx>(s); }
 
 // The pair of colour indices of an SU(2) subgroup: by distance first, then by
 // first index. False when the number names no subgroup.

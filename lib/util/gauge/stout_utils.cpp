@@ -30,19 +30,16 @@ double weight(const Fenn::multi2d<Fenn::Real>& rho, int mu, int nu) {
 }
 
 Cx siteComplex(const Fenn::LatticeComplex& z, int i) {
-  const auto& c = z.elem(i).elem().elem();
-  return {c.real(), c.imag()};
+  return z.elem(i).elem().elem();
 }
 
 void setSiteComplex(Fenn::LatticeComplex& z, int i, Cx v) {
-  auto& c = z.elem(i).elem().elem();
-  c.real() = v.re;
-  c.imag() = v.im;
+  z.elem(i).elem().elem() = v;
 }
 
 // k0 + k1 Q + k2 QQ.
 Mat polynomial(Cx k0, Cx k1, Cx k2, const Mat& q, const Mat& qq) {
-  return SU3Site::plusDiagonal(k1 * q, k0) + k2 * qq;
+  return SU3Site::plusDiagonal(SU3Site::scale(k1, q), k0) + SU3Site::scale(k2, qq);
 }
 
 Fenn::LatticeColorMatrix forward(const Fenn::LatticeColorMatrix& x, int dir) { return Fenn::shift(x, 1, dir); }
@@ -102,31 +99,27 @@ void getQsandCs(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, Fenn::LatticeC
     Fenn::LatticeColorMatrix lower_at;
     for (int i = 0; i < n; ++i) {
       const Mat unu = SU3Site::load(u[nu].elem(i));
-      SU3Site::store(lower_at.elem(i), (SU3Site::adj(unu) * SU3Site::load(u[mu].elem(i))) *
+      SU3Site::store(lower_at.elem(i), (Fenn::adj(unu) * SU3Site::load(u[mu].elem(i))) *
                                            SU3Site::load(unu_xmu.elem(i)));
     }
     const Fenn::LatticeColorMatrix lower = backward(lower_at, nu);
 
     for (int i = 0; i < n; ++i) {
       const Mat upper = (SU3Site::load(u[nu].elem(i)) * SU3Site::load(umu_xnu.elem(i))) *
-                        SU3Site::adj(SU3Site::load(unu_xmu.elem(i)));
-      const Mat c = SU3Site::load(C.elem(i)) + r * (upper + SU3Site::load(lower.elem(i)));
+                        Fenn::adj(SU3Site::load(unu_xmu.elem(i)));
+      const Mat c =
+          SU3Site::load(C.elem(i)) + SU3Site::scale(r, upper + SU3Site::load(lower.elem(i)));
       SU3Site::store(C.elem(i), c);
     }
   }
 
   for (int i = 0; i < n; ++i) {
-    const Mat omega = SU3Site::load(C.elem(i)) * SU3Site::adj(SU3Site::load(u[mu].elem(i)));
-    Mat t = SU3Site::adj(omega) - omega;
+    const Mat omega = SU3Site::load(C.elem(i)) * Fenn::adj(SU3Site::load(u[mu].elem(i)));
+    Mat t = Fenn::adj(omega) - omega;
     const Cx tr = SU3Site::trace(t);
-    t = SU3Site::plusDiagonal(t, -((1.0 / 3.0) * tr));
-    t = 0.5 * t;
-    Mat q;
-    for (int a = 0; a < 3; ++a) {
-      for (int b = 0; b < 3; ++b) {
-        q(a, b) = SU3Site::timesI(t(a, b));
-      }
-    }
+    t = SU3Site::plusDiagonal(t, -(SU3Site::Real(1.0 / 3.0) * tr));
+    t = SU3Site::scale(0.5, t);
+    const Mat q = Fenn::timesI(t);
     SU3Site::store(Q.elem(i), q);
     SU3Site::store(QQ.elem(i), q * q);
   }
@@ -197,10 +190,12 @@ void deriv_recurse(Fenn::multi1d<Fenn::LatticeColorMatrix>& F, const Fenn::multi
       const Mat smu = SU3Site::load(S[mu].elem(i));
       const Mat w = SU3Site::load(u[mu].elem(i)) * smu;
 
-      const Mat gamma = ((f1 * w + f2 * (w * q + q * w)) + SU3Site::trace(B1 * w) * q) + SU3Site::trace(B2 * w) * qq;
-      Mat lambda = gamma + SU3Site::adj(gamma);
-      lambda = SU3Site::plusDiagonal(lambda, -((1.0 / 3.0) * SU3Site::trace(lambda)));
-      lambda = 0.5 * lambda;
+      const Mat gamma = ((SU3Site::scale(f1, w) + SU3Site::scale(f2, w * q + q * w)) +
+                         SU3Site::scale(SU3Site::trace(B1 * w), q)) +
+                        SU3Site::scale(SU3Site::trace(B2 * w), qq);
+      Mat lambda = gamma + Fenn::adj(gamma);
+      lambda = SU3Site::plusDiagonal(lambda, -(SU3Site::Real(1.0 / 3.0) * SU3Site::trace(lambda)));
+      lambda = SU3Site::scale(0.5, lambda);
       SU3Site::store(Lambda[mu].elem(i), lambda);
 
       SU3Site::store(F[mu].elem(i), smu * polynomial(f0, f1, f2, q, qq));
@@ -229,19 +224,21 @@ void deriv_recurse(Fenn::multi1d<Fenn::LatticeColorMatrix>& F, const Fenn::multi
       Fenn::LatticeColorMatrix back_at;
       for (int i = 0; i < n; ++i) {
         const Mat unu = SU3Site::load(u[nu].elem(i));
-        const Mat umu_dag = SU3Site::adj(SU3Site::load(u[mu].elem(i)));
-        const Mat unu_dag = SU3Site::adj(unu);
-        const Mat a = SU3Site::load(unu_xmu.elem(i)) * SU3Site::adj(SU3Site::load(umu_xnu.elem(i)));
+        const Mat umu_dag = Fenn::adj(SU3Site::load(u[mu].elem(i)));
+        const Mat unu_dag = Fenn::adj(unu);
+        const Mat a = SU3Site::load(unu_xmu.elem(i)) * Fenn::adj(SU3Site::load(umu_xnu.elem(i)));
         const Mat b = a * unu_dag;
         const Mat lnu = SU3Site::load(Lambda[nu].elem(i));
         const Mat lnu_fwd = SU3Site::load(lnu_xmu.elem(i));
 
-        const Mat t = SU3Site::load(T.elem(i)) + (rmn * ((a * SU3Site::load(lmu_xnu.elem(i))) * unu_dag) +
-                                                   rnm * (b * lnu - lnu_fwd * b));
+        const Mat t = SU3Site::load(T.elem(i)) +
+                      (SU3Site::scale(rmn, (a * SU3Site::load(lmu_xnu.elem(i))) * unu_dag) +
+                       SU3Site::scale(rnm, b * lnu - lnu_fwd * b));
         SU3Site::store(T.elem(i), t);
 
-        const Mat s = rnm * (lnu_fwd * umu_dag - umu_dag * lnu) + rmn * (umu_dag * SU3Site::load(Lambda[mu].elem(i)));
-        SU3Site::store(back_at.elem(i), (SU3Site::adj(SU3Site::load(unu_xmu.elem(i))) * s) * unu);
+        const Mat s = SU3Site::scale(rnm, lnu_fwd * umu_dag - umu_dag * lnu) +
+                      SU3Site::scale(rmn, umu_dag * SU3Site::load(Lambda[mu].elem(i)));
+        SU3Site::store(back_at.elem(i), (Fenn::adj(SU3Site::load(unu_xmu.elem(i))) * s) * unu);
       }
       const Fenn::LatticeColorMatrix back = backward(back_at, nu);
       for (int i = 0; i < n; ++i) {
@@ -250,14 +247,8 @@ void deriv_recurse(Fenn::multi1d<Fenn::LatticeColorMatrix>& F, const Fenn::multi
     }
     for (int i = 0; i < n; ++i) {
       const Mat t = SU3Site::load(T.elem(i)) -
-                    SU3Site::adj(SU3Site::load(C[mu].elem(i))) * SU3Site::load(Lambda[mu].elem(i));
-      Mat it;
-      for (int a = 0; a < 3; ++a) {
-        for (int b = 0; b < 3; ++b) {
-          it(a, b) = SU3Site::timesI(t(a, b));
-        }
-      }
-      SU3Site::store(F[mu].elem(i), SU3Site::load(F[mu].elem(i)) - it);
+                    Fenn::adj(SU3Site::load(C[mu].elem(i))) * SU3Site::load(Lambda[mu].elem(i));
+      SU3Site::store(F[mu].elem(i), SU3Site::load(F[mu].elem(i)) - Fenn::timesI(t));
     }
   }
 }

@@ -37,41 +37,42 @@ bool usableNorm(double n) { return n > 0.0 && std::isfinite(n) && std::isfinite(
 
 bool reunitSite(Mat& a, bool check, double& dev) {
   Mat w = a;
-  const Cx b[3] = {a(0, 2), a(1, 2), a(2, 2)};
+  const Cx b[3] = {a.elem(0, 2), a.elem(1, 2), a.elem(2, 2)};
 
-  const double norm0 = std::sqrt((norm2(w(0, 0)) + norm2(w(1, 0))) + norm2(w(2, 0)));
+  const double norm0 = std::sqrt((norm2(w.elem(0, 0)) + norm2(w.elem(1, 0))) + norm2(w.elem(2, 0)));
   if (!usableNorm(norm0)) {
     return false;
   }
   const double inv0 = 1.0 / norm0;
   for (int r = 0; r < 3; ++r) {
-    w(r, 0) = w(r, 0) * inv0;
+    w.elem(r, 0) = w.elem(r, 0) * Real(inv0);
   }
 
-  const Cx z = (conj(w(0, 0)) * w(0, 1) + conj(w(1, 0)) * w(1, 1)) + conj(w(2, 0)) * w(2, 1);
+  const Cx z = (conj(w.elem(0, 0)) * w.elem(0, 1) + conj(w.elem(1, 0)) * w.elem(1, 1)) +
+               conj(w.elem(2, 0)) * w.elem(2, 1);
   for (int r = 0; r < 3; ++r) {
-    w(r, 1) = w(r, 1) - z * w(r, 0);
+    w.elem(r, 1) = w.elem(r, 1) - z * w.elem(r, 0);
   }
 
-  const double norm1 = std::sqrt((norm2(w(0, 1)) + norm2(w(1, 1))) + norm2(w(2, 1)));
+  const double norm1 = std::sqrt((norm2(w.elem(0, 1)) + norm2(w.elem(1, 1))) + norm2(w.elem(2, 1)));
   if (!usableNorm(norm1)) {
     return false;
   }
   const double inv1 = 1.0 / norm1;
   for (int r = 0; r < 3; ++r) {
-    w(r, 1) = w(r, 1) * inv1;
+    w.elem(r, 1) = w.elem(r, 1) * Real(inv1);
   }
 
-  w(0, 2) = conj(w(1, 0)) * conj(w(2, 1)) - conj(w(2, 0)) * conj(w(1, 1));
-  w(1, 2) = conj(w(2, 0)) * conj(w(0, 1)) - conj(w(0, 0)) * conj(w(2, 1));
-  w(2, 2) = conj(w(0, 0)) * conj(w(1, 1)) - conj(w(1, 0)) * conj(w(0, 1));
+  w.elem(0, 2) = conj(w.elem(1, 0)) * conj(w.elem(2, 1)) - conj(w.elem(2, 0)) * conj(w.elem(1, 1));
+  w.elem(1, 2) = conj(w.elem(2, 0)) * conj(w.elem(0, 1)) - conj(w.elem(0, 0)) * conj(w.elem(2, 1));
+  w.elem(2, 2) = conj(w.elem(0, 0)) * conj(w.elem(1, 1)) - conj(w.elem(1, 0)) * conj(w.elem(0, 1));
 
   if (check) {
     double s = std::pow(1.0 - norm0, 2.0) + norm2(z);
     s = s + std::pow(1.0 - norm1, 2.0);
-    s = s + norm2(b[0] - w(0, 2));
-    s = s + norm2(b[1] - w(1, 2));
-    s = s + norm2(b[2] - w(2, 2));
+    s = s + norm2(b[0] - w.elem(0, 2));
+    s = s + norm2(b[1] - w.elem(1, 2));
+    s = s + norm2(b[2] - w.elem(2, 2));
     dev = std::sqrt(s);
   }
   a = w;
@@ -79,34 +80,29 @@ bool reunitSite(Mat& a, bool check, double& dev) {
 }
 
 void su2ExtractSite(const Mat& m, int i1, int i2, double r[4]) {
-  r[0] = m(i1, i1).re + m(i2, i2).re;
-  r[1] = m(i1, i2).im + m(i2, i1).im;
-  r[2] = m(i1, i2).re - m(i2, i1).re;
-  r[3] = m(i1, i1).im - m(i2, i2).im;
+  r[0] = m.elem(i1, i1).re + m.elem(i2, i2).re;
+  r[1] = m.elem(i1, i2).im + m.elem(i2, i1).im;
+  r[2] = m.elem(i1, i2).re - m.elem(i2, i1).re;
+  r[3] = m.elem(i1, i1).im - m.elem(i2, i2).im;
 }
 
 Mat sunFillSite(const double r[4], int i1, int i2) {
   Mat d = unitMat();
-  d(i1, i1) = {r[0], r[3]};
-  d(i1, i2) = {r[2], r[1]};
-  d(i2, i1) = {-r[2], r[1]};
-  d(i2, i2) = {r[0], -r[3]};
+  d.elem(i1, i1) = {r[0], r[3]};
+  d.elem(i1, i2) = {r[2], r[1]};
+  d.elem(i2, i1) = {-r[2], r[1]};
+  d.elem(i2, i2) = {r[0], -r[3]};
   return d;
 }
 
 void taprojSite(Mat& a) {
-  Mat d;
-  for (int r = 0; r < 3; ++r) {
-    for (int c = 0; c < 3; ++c) {
-      d(r, c) = a(r, c) - conj(a(c, r));
-    }
-  }
+  Mat d = a - adj(a);
   double t = trace(d).im;
   t = t * (1.0 / 3.0);
   for (int i = 0; i < 3; ++i) {
-    d(i, i) = d(i, i) - Cx{0.0, t};
+    d.elem(i, i) = d.elem(i, i) - Cx{0.0, t};
   }
-  a = (1.0 / 2.0) * d;
+  a = scale(1.0 / 2.0, d);
 }
 
 void expm12Site(Mat& a) {
@@ -114,12 +110,12 @@ void expm12Site(Mat& a) {
   Mat term = a;
   Mat sum = a;
   for (int i = 0; i < 3; ++i) {
-    sum(i, i).re = sum(i, i).re + 1.0;
+    sum.elem(i, i).re = sum.elem(i, i).re + 1.0;
   }
   for (int i = 2; i <= 12; ++i) {
     const double f = 1.0 / static_cast<double>(i);
     const Mat next = term * m;
-    term = f * next;
+    term = scale(f, next);
     sum = sum + term;
   }
   a = sum;
@@ -127,7 +123,7 @@ void expm12Site(Mat& a) {
 
 Mat expsu3Site(const Mat& a) {
   const Mat a2 = a * a;
-  const double x = (-0.5) * ((a2(0, 0).re + a2(1, 1).re) + a2(2, 2).re);
+  const double x = (-0.5) * ((a2.elem(0, 0).re + a2.elem(1, 1).re) + a2.elem(2, 2).re);
   const Mat a3 = a2 * a;
   const double y = -trace(a3).im / 3.0;
   const double y2 = y * y;
@@ -153,18 +149,13 @@ Mat expsu3Site(const Mat& a) {
   const Cx c0{c0re, c0im};
   const Cx c1{c1re, c1im};
   const Cx c2{c2re, c2im};
-  Mat r = c1 * a;
-  r = r + c2 * a2;
+  Mat r = scale(c1, a);
+  r = r + scale(c2, a2);
   return plusDiagonal(r, c0);
 }
 
 Mat eesu3Site(const Mat& a) {
-  Mat q;
-  for (int r = 0; r < 3; ++r) {
-    for (int c = 0; c < 3; ++c) {
-      q(r, c) = timesMinusI(a(r, c));
-    }
-  }
+  const Mat q = timesMinusI(a);
   const Mat q2 = q * q;
   const double c0 = 0.3333333333333333 * trace(q * q2).re;
   const double c1 = 0.5 * trace(q2).re;
@@ -190,14 +181,16 @@ Mat eesu3Site(const Mat& a) {
     const double den = 9.0 * u2 - w2;
     const double xi0 = std::fabs(w) > 0.05
                            ? sw / w
-                           : 1.0 - (0.16666666666666666 * w2) * (1.0 - (0.05 * w2) * (1.0 - 0.023809523809523808 * w2));
+                           : 1.0 - (0.16666666666666666 * w2) *
+                                       (1.0 - (0.05 * w2) * (1.0 - 0.023809523809523808 * w2));
 
-    f0 = ((u2 - w2) * e2iu + emiu * Cx{8.0 * u2 * cw, 2.0 * u * (3.0 * u2 + w2) * xi0}) / den;
-    f1 = (2.0 * u * e2iu - emiu * Cx{2.0 * u * cw, (w2 - 3.0 * u2) * xi0}) / den;
-    f2 = (e2iu - emiu * Cx{cw, 3.0 * u * xi0}) / den;
+    const Real rden(den);
+    f0 = (Real(u2 - w2) * e2iu + emiu * Cx{8.0 * u2 * cw, 2.0 * u * (3.0 * u2 + w2) * xi0}) / rden;
+    f1 = (Real(2.0 * u) * e2iu - emiu * Cx{2.0 * u * cw, (w2 - 3.0 * u2) * xi0}) / rden;
+    f2 = (e2iu - emiu * Cx{cw, 3.0 * u * xi0}) / rden;
     if (c0 < 0.0) {
       f0 = conj(f0);
-      f1 = (-1.0) * conj(f1);
+      f1 = -conj(f1);
       f2 = conj(f2);
     }
   } else {
@@ -208,13 +201,13 @@ Mat eesu3Site(const Mat& a) {
           0.5 * ((c0 / 60.0) * (1.0 - (c1 / 21.0) * (1.0 - c1 / 48.0)))};
   }
 
-  return plusDiagonal(f1 * q, f0) + f2 * q2;
+  return plusDiagonal(scale(f1, q), f0) + scale(f2, q2);
 }
 
 void stoutInvariants(const Mat& q, const Mat& qq, double& c0, double& c1) {
   const Mat p = qq * q;
-  c0 = ((p(0, 0).re + p(1, 1).re) + p(2, 2).re) * 0.3333333333333333;
-  c1 = ((qq(0, 0).re + qq(1, 1).re) + qq(2, 2).re) * 0.5;
+  c0 = ((p.elem(0, 0).re + p.elem(1, 1).re) + p.elem(2, 2).re) * 0.3333333333333333;
+  c1 = ((qq.elem(0, 0).re + qq.elem(1, 1).re) + qq.elem(2, 2).re) * 0.5;
 }
 
 namespace {
@@ -296,28 +289,33 @@ void stoutCoefficients(double c0, double c1, bool dobs, StoutCoefficients& k) {
   const Cx e2{std::cos(2.0 * u), std::sin(2.0 * u)};
   const Cx em{std::cos(u), -std::sin(u)};
 
-  const Cx h0 = (u2 - w2) * e2 + em * Cx{8.0 * u2 * cw, 2.0 * u * (3.0 * u2 + w2) * xi0};
-  const Cx h1 = 2.0 * u * e2 - em * Cx{2.0 * u * cw, -(3.0 * u2 - w2) * xi0};
+  const Cx h0 = Real(u2 - w2) * e2 + em * Cx{8.0 * u2 * cw, 2.0 * u * (3.0 * u2 + w2) * xi0};
+  const Cx h1 = Real(2.0 * u) * e2 - em * Cx{2.0 * u * cw, -(3.0 * u2 - w2) * xi0};
   const Cx h2 = e2 - em * Cx{cw, 3.0 * u * xi0};
   const double d = 9.0 * u2 - w2;
-  k.f[0] = h0 / d;
-  k.f[1] = h1 / d;
-  k.f[2] = h2 / d;
+  k.f[0] = h0 / Real(d);
+  k.f[1] = h1 / Real(d);
+  k.f[2] = h2 / Real(d);
 
   if (dobs) {
     Cx r1[3];
     Cx r2[3];
-    r1[0] = (2.0 * Cx{u, u2 - w2}) * e2 +
-            2.0 * (em * Cx{8.0 * u * cw + xi0 * (u * (3.0 * u2 + w2)), -4.0 * u2 * cw + xi0 * (9.0 * u2 + w2)});
-    r1[1] = 2.0 * (Cx{1.0, 2.0 * u} * e2) + em * Cx{-2.0 * cw + xi0 * (3.0 * u2 - w2), 2.0 * u * cw + 6.0 * u * xi0};
-    r1[2] = timesI(2.0 * e2) + timesI(em * Cx{cw - 3.0 * xi0, 3.0 * u * xi0});
-    r2[0] = (-2.0) * e2 + Cx{0.0, 2.0 * u} * (em * Cx{cw + xi0 + 3.0 * u2 * xi1, 4.0 * u * xi0});
+    const Real two(2.0);
+    r1[0] = (two * Cx{u, u2 - w2}) * e2 + two * (em * Cx{8.0 * u * cw + xi0 * (u * (3.0 * u2 + w2)),
+                                                         -4.0 * u2 * cw + xi0 * (9.0 * u2 + w2)});
+    r1[1] = two * (Cx{1.0, 2.0 * u} * e2) +
+            em * Cx{-2.0 * cw + xi0 * (3.0 * u2 - w2), 2.0 * u * cw + 6.0 * u * xi0};
+    r1[2] = timesI(two * e2) + timesI(em * Cx{cw - 3.0 * xi0, 3.0 * u * xi0});
+    r2[0] =
+        Real(-2.0) * e2 + Cx{0.0, 2.0 * u} * (em * Cx{cw + xi0 + 3.0 * u2 * xi1, 4.0 * u * xi0});
     r2[1] = timesMinusI(em * Cx{cw + xi0 - 3.0 * u2 * xi1, 2.0 * u * xi0});
     r2[2] = em * Cx{xi0, -3.0 * u * xi1};
     const double dd = 2.0 * d * d;
     for (int j = 0; j < 3; ++j) {
-      k.b1[j] = ((2.0 * u) * r1[j] + (3.0 * u2 - w2) * r2[j] - (2.0 * (15.0 * u2 + w2)) * k.f[j]) / dd;
-      k.b2[j] = (r1[j] - (3.0 * u) * r2[j] - (24.0 * u) * k.f[j]) / dd;
+      k.b1[j] = (Real(2.0 * u) * r1[j] + Real(3.0 * u2 - w2) * r2[j] -
+                 Real(2.0 * (15.0 * u2 + w2)) * k.f[j]) /
+                Real(dd);
+      k.b2[j] = (r1[j] - Real(3.0 * u) * r2[j] - Real(24.0 * u) * k.f[j]) / Real(dd);
     }
   }
 
@@ -326,10 +324,10 @@ void stoutCoefficients(double c0, double c1, bool dobs, StoutCoefficients& k) {
   if (neg) {
     for (int j = 0; j < 3; ++j) {
       const double sf = (j % 2 == 0) ? 1.0 : -1.0;
-      k.f[j] = sf * conj(k.f[j]);
+      k.f[j] = Real(sf) * conj(k.f[j]);
       if (dobs) {
-        k.b1[j] = sf * conj(k.b1[j]);
-        k.b2[j] = (-sf) * conj(k.b2[j]);
+        k.b1[j] = Real(sf) * conj(k.b1[j]);
+        k.b2[j] = Real(-sf) * conj(k.b2[j]);
       }
     }
   }

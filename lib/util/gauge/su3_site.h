@@ -1,7 +1,7 @@
 #pragma once
-// The per-site 3x3 complex arithmetic under the gauge-field kernels: a plain
-// complex number and matrix, loads and stores from the colour-matrix site
-// type, and the site forms of reunitarisation, SU(2) subgroups, projection
+// The per-site 3x3 complex arithmetic under the gauge-field kernels, in the
+// library's site types: loads and stores from the colour-matrix site type,
+// and the site forms of reunitarisation, SU(2) subgroups, projection
 // and exponentials. The field kernels lift these over the sites of a subset.
 //
 // Everything here is local and keeps no state. The operation order of every
@@ -12,154 +12,35 @@
 
 namespace Tamrik::SU3Site {
 
-struct Cx {
-  double re;
-  double im;
-};
+// The library's word complex and real and its colour matrix; every routine
+// here is written in their operations.
+using Real = Fenn::RScalar<double>;
+using Cx = Fenn::RComplex<double>;
+using Mat = Fenn::PColorMatrix<Cx, Fenn::Nc>;
 
-inline Cx operator+(Cx a, Cx b) { return {a.re + b.re, a.im + b.im}; }
-inline Cx operator-(Cx a, Cx b) { return {a.re - b.re, a.im - b.im}; }
-inline Cx operator-(Cx a) { return {-a.re, -a.im}; }
-inline Cx operator*(Cx a, Cx b) { return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re}; }
-inline Cx operator*(double s, Cx a) { return {s * a.re, s * a.im}; }
-inline Cx operator*(Cx a, double s) { return {a.re * s, a.im * s}; }
-// A true division of each part.
-inline Cx operator/(Cx a, double s) { return {a.re / s, a.im / s}; }
-inline Cx conj(Cx a) { return {a.re, -a.im}; }
-inline Cx timesI(Cx a) { return {-a.im, a.re}; }
-inline Cx timesMinusI(Cx a) { return {a.im, -a.re}; }
-inline double norm2(Cx a) { return a.re * a.re + a.im * a.im; }
+// The colour matrix of a site and back.
+inline const Mat& load(const Fenn::ColorMatrixSite& s) { return s.elem(); }
+inline void store(Fenn::ColorMatrixSite& s, const Mat& m) { s.elem() = m; }
 
-// Element (r, c) is row r, column c.
-struct Mat {
-  Cx e[3][3];
-  Cx& operator()(int r, int c) { return e[r][c]; }
-  const Cx& operator()(int r, int c) const { return e[r][c]; }
-};
-
-inline Mat load(const Fenn::ColorMatrixSite& s) {
-  Mat m;
-  for (int r = 0; r < 3; ++r) {
-    for (int c = 0; c < 3; ++c) {
-      const auto& z = s.elem().elem(r, c);
-      m.e[r][c] = {z.real(), z.imag()};
-    }
-  }
-  return m;
-}
-
-inline void store(Fenn::ColorMatrixSite& s, const Mat& m) {
-  for (int r = 0; r < 3; ++r) {
-    for (int c = 0; c < 3; ++c) {
-      auto& z = s.elem().elem(r, c);
-      z.real() = m.e[r][c].re;
-      z.imag() = m.e[r][c].im;
-    }
-  }
-}
-
-inline Mat zeroMat() {
-  Mat m;
-  for (int r = 0; r < 3; ++r) {
-    for (int c = 0; c < 3; ++c) {
-      m.e[r][c] = {0.0, 0.0};
-    }
-  }
-  return m;
-}
+inline Mat zeroMat() { return Mat(Fenn::zero); }
 
 inline Mat unitMat() {
-  Mat m = zeroMat();
-  for (int i = 0; i < 3; ++i) {
-    m.e[i][i] = {1.0, 0.0};
-  }
+  Mat m;
+  m = Fenn::PScalar<Real>(1.0);
   return m;
 }
 
-// The product accumulated one partial product at a time, as the core's own
-// colour-matrix product does, so both give the same bits.
-inline Mat operator*(const Mat& a, const Mat& b) {
-  Mat d;
-  for (int i = 0; i < 3; ++i) {
-    for (int j = 0; j < 3; ++j) {
-      double re = a.e[i][0].re * b.e[0][j].re;
-      re -= a.e[i][0].im * b.e[0][j].im;
-      re += a.e[i][1].re * b.e[1][j].re;
-      re -= a.e[i][1].im * b.e[1][j].im;
-      re += a.e[i][2].re * b.e[2][j].re;
-      re -= a.e[i][2].im * b.e[2][j].im;
-      double im = a.e[i][0].re * b.e[0][j].im;
-      im += a.e[i][0].im * b.e[0][j].re;
-      im += a.e[i][1].re * b.e[1][j].im;
-      im += a.e[i][1].im * b.e[1][j].re;
-      im += a.e[i][2].re * b.e[2][j].im;
-      im += a.e[i][2].im * b.e[2][j].re;
-      d.e[i][j] = {re, im};
-    }
-  }
-  return d;
-}
+// A real or complex multiple of a matrix, as the library scales it: through
+// a colour scalar.
+inline Mat scale(double s, const Mat& a) { return Fenn::PScalar<Real>(s) * a; }
+inline Mat scale(Cx s, const Mat& a) { return Fenn::PScalar<Cx>(s) * a; }
 
-inline Mat operator+(const Mat& a, const Mat& b) {
-  Mat d;
-  for (int r = 0; r < 3; ++r) {
-    for (int c = 0; c < 3; ++c) {
-      d.e[r][c] = a.e[r][c] + b.e[r][c];
-    }
-  }
-  return d;
-}
-
-inline Mat operator-(const Mat& a, const Mat& b) {
-  Mat d;
-  for (int r = 0; r < 3; ++r) {
-    for (int c = 0; c < 3; ++c) {
-      d.e[r][c] = a.e[r][c] - b.e[r][c];
-    }
-  }
-  return d;
-}
-
-inline Mat operator*(Cx s, const Mat& a) {
-  Mat d;
-  for (int r = 0; r < 3; ++r) {
-    for (int c = 0; c < 3; ++c) {
-      d.e[r][c] = a.e[r][c] * s;
-    }
-  }
-  return d;
-}
-
-inline Mat operator*(double s, const Mat& a) {
-  Mat d;
-  for (int r = 0; r < 3; ++r) {
-    for (int c = 0; c < 3; ++c) {
-      d.e[r][c] = a.e[r][c] * s;
-    }
-  }
-  return d;
-}
-
-inline Mat adj(const Mat& a) {
-  Mat d;
-  for (int r = 0; r < 3; ++r) {
-    for (int c = 0; c < 3; ++c) {
-      d.e[r][c] = conj(a.e[c][r]);
-    }
-  }
-  return d;
-}
-
-inline Cx trace(const Mat& a) { return (a.e[0][0] + a.e[1][1]) + a.e[2][2]; }
+// The trace as a plain complex.
+inline Cx trace(const Mat& a) { return Fenn::trace(a).elem(); }
+inline double norm2(Cx a) { return Fenn::localNorm2(a).elem(); }
 
 // s times the unit matrix added on the diagonal.
-inline Mat plusDiagonal(const Mat& a, Cx s) {
-  Mat d = a;
-  for (int i = 0; i < 3; ++i) {
-    d.e[i][i] = d.e[i][i] + s;
-  }
-  return d;
-}
+inline Mat plusDiagonal(const Mat& a, Cx s) { return a + Fenn::PScalar<Cx>(s); }
 
 // The pair of colour indices of an SU(2) subgroup: by distance first, then by
 // first index. False when the number names no subgroup.

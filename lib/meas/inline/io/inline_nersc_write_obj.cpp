@@ -41,12 +41,12 @@ bool inSU3(const Fenn::ColorMatrixSite& site) {
   double dev = 0;
   for (int r = 0; r < 3; ++r) {
     for (int c = 0; c < 3; ++c) {
-      dev = std::fmax(dev, std::sqrt(norm2(d.e[r][c])));
+      dev = std::fmax(dev, std::sqrt(norm2(d.elem(r, c))));
     }
   }
-  const Cx det = m.e[0][0] * (m.e[1][1] * m.e[2][2] - m.e[1][2] * m.e[2][1]) -
-                 m.e[0][1] * (m.e[1][0] * m.e[2][2] - m.e[1][2] * m.e[2][0]) +
-                 m.e[0][2] * (m.e[1][0] * m.e[2][1] - m.e[1][1] * m.e[2][0]);
+  const Cx det = m.elem(0, 0) * (m.elem(1, 1) * m.elem(2, 2) - m.elem(1, 2) * m.elem(2, 1)) -
+                 m.elem(0, 1) * (m.elem(1, 0) * m.elem(2, 2) - m.elem(1, 2) * m.elem(2, 0)) +
+                 m.elem(0, 2) * (m.elem(1, 0) * m.elem(2, 1) - m.elem(1, 1) * m.elem(2, 0));
   const double det_dev = std::sqrt(norm2(det - Cx{1.0, 0.0}));
   // Written so that a NaN fails.
   return dev <= su3_tolerance && det_dev <= su3_tolerance;

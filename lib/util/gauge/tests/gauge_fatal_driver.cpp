@@ -44,13 +44,13 @@ int run(const std::string& c) {
     auto u = unitGauge();
     onLastLink(u, [&](Mat& m) {
       if (c == "unitarity_perturbed") {
-        m.e[1][0].re += 1e-3;
+        m.elem(1, 0).re += 1e-3;
       } else if (c == "unitarity_nan") {
-        m.e[2][2].im = nan;
+        m.elem(2, 2).im = nan;
       } else if (c == "unitarity_inf") {
-        m.e[0][1].re = inf;
+        m.elem(0, 1).re = inf;
       } else {
-        m.e[2][2].re = -1.0;
+        m.elem(2, 2).re = -1.0;
       }
     });
     Tamrik::unitarityCheck(u);
@@ -62,7 +62,7 @@ int run(const std::string& c) {
     if (Fenn::Layout::primaryNode()) {
       Mat m = S::load(u.elem(0));
       for (int r = 0; r < 3; ++r) {
-        m.e[r][0] = c == "reunit_zero_column" ? Cx{0.0, 0.0} : Cx{nan, 0.0};
+        m.elem(r, 0) = c == "reunit_zero_column" ? Cx{0.0, 0.0} : Cx{nan, 0.0};
       }
       S::store(u.elem(0), m);
     }

@@ -23,22 +23,21 @@ using namespace fill_test;
 namespace S = Tamrik::SU3Site;
 using S::Cx;
 using S::Mat;
-using S::operator*;
-using S::operator+;
-using S::operator-;
 
 // ---- reference arithmetic in long double -----------------------------------
 
 using LC = std::complex<long double>;
 struct LMat {
   LC e[3][3];
+  LC& elem(int r, int c) { return e[r][c]; }
+  const LC& elem(int r, int c) const { return e[r][c]; }
 };
 
 inline LMat toL(const Mat& m) {
   LMat r;
   for (int i = 0; i < 3; ++i) {
     for (int j = 0; j < 3; ++j) {
-      r.e[i][j] = LC(m.e[i][j].re, m.e[i][j].im);
+      r.elem(i, j) = LC(m.elem(i, j).re, m.elem(i, j).im);
     }
   }
   return r;
@@ -48,7 +47,8 @@ inline Mat fromL(const LMat& m) {
   Mat r;
   for (int i = 0; i < 3; ++i) {
     for (int j = 0; j < 3; ++j) {
-      r.e[i][j] = {static_cast<double>(m.e[i][j].real()), static_cast<double>(m.e[i][j].imag())};
+      r.elem(i, j) =
+          Cx(static_cast<double>(m.elem(i, j).real()), static_cast<double>(m.elem(i, j).imag()));
     }
   }
   return r;
@@ -60,9 +60,9 @@ inline LMat lmul(const LMat& a, const LMat& b) {
     for (int j = 0; j < 3; ++j) {
       LC s = 0;
       for (int k = 0; k < 3; ++k) {
-        s += a.e[i][k] * b.e[k][j];
+        s += a.elem(i, k) * b.elem(k, j);
       }
-      d.e[i][j] = s;
+      d.elem(i, j) = s;
     }
   }
   return d;
@@ -72,7 +72,7 @@ inline long double lnorm(const LMat& a) {
   long double s = 0;
   for (int i = 0; i < 3; ++i) {
     for (int j = 0; j < 3; ++j) {
-      s += std::norm(a.e[i][j]);
+      s += std::norm(a.elem(i, j));
     }
   }
   return std::sqrt(s);
@@ -83,8 +83,8 @@ inline LMat lseries(const LMat& a, int order) {
   LMat sum{};
   LMat term{};
   for (int i = 0; i < 3; ++i) {
-    sum.e[i][i] = 1;
-    term.e[i][i] = 1;
+    sum.elem(i, i) = 1;
+    term.elem(i, i) = 1;
   }
   for (int k = 1; k <= order; ++k) {
     term = lmul(term, a);
@@ -95,7 +95,7 @@ inline LMat lseries(const LMat& a, int order) {
     }
     for (int i = 0; i < 3; ++i) {
       for (int j = 0; j < 3; ++j) {
-        sum.e[i][j] += term.e[i][j];
+        sum.elem(i, j) += term.elem(i, j);
       }
     }
   }
@@ -132,7 +132,8 @@ inline double distance(const Mat& a, const Mat& b) {
   double m = 0.0;
   for (int i = 0; i < 3; ++i) {
     for (int j = 0; j < 3; ++j) {
-      m = std::fmax(m, std::hypot(a.e[i][j].re - b.e[i][j].re, a.e[i][j].im - b.e[i][j].im));
+      m = std::fmax(
+          m, std::hypot(a.elem(i, j).re - b.elem(i, j).re, a.elem(i, j).im - b.elem(i, j).im));
     }
   }
   return m;
@@ -142,25 +143,22 @@ inline double frobenius(const Mat& a) {
   double s = 0.0;
   for (int i = 0; i < 3; ++i) {
     for (int j = 0; j < 3; ++j) {
-      s += a.e[i][j].re * a.e[i][j].re + a.e[i][j].im * a.e[i][j].im;
+      s += a.elem(i, j).re * a.elem(i, j).re + a.elem(i, j).im * a.elem(i, j).im;
     }
   }
   return std::sqrt(s);
 }
 
 inline Cx det(const Mat& a) {
-  using Tamrik::SU3Site::operator*;
-  using Tamrik::SU3Site::operator-;
-  using Tamrik::SU3Site::operator+;
-  const Cx m0 = a.e[1][1] * a.e[2][2] - a.e[1][2] * a.e[2][1];
-  const Cx m1 = a.e[1][0] * a.e[2][2] - a.e[1][2] * a.e[2][0];
-  const Cx m2 = a.e[1][0] * a.e[2][1] - a.e[1][1] * a.e[2][0];
-  return (a.e[0][0] * m0 - a.e[0][1] * m1) + a.e[0][2] * m2;
+  const Cx m0 = a.elem(1, 1) * a.elem(2, 2) - a.elem(1, 2) * a.elem(2, 1);
+  const Cx m1 = a.elem(1, 0) * a.elem(2, 2) - a.elem(1, 2) * a.elem(2, 0);
+  const Cx m2 = a.elem(1, 0) * a.elem(2, 1) - a.elem(1, 1) * a.elem(2, 0);
+  return (a.elem(0, 0) * m0 - a.elem(0, 1) * m1) + a.elem(0, 2) * m2;
 }
 
 // max |U^dag U - 1| and |det U - 1|.
 inline double su3Defect(const Mat& u) {
-  const Mat p = Tamrik::SU3Site::adj(u) * u;
+  const Mat p = Fenn::adj(u) * u;
   const double unitarity = distance(p, Tamrik::SU3Site::unitMat());
   const Cx d = det(u);
   return std::fmax(unitarity, std::hypot(d.re - 1.0, d.im));
@@ -168,20 +166,14 @@ inline double su3Defect(const Mat& u) {
 
 // i q, element by element.
 inline Mat timesIMat(const Mat& q) {
-  Mat a;
-  for (int i = 0; i < 3; ++i) {
-    for (int j = 0; j < 3; ++j) {
-      a.e[i][j] = Tamrik::SU3Site::timesI(q.e[i][j]);
-    }
-  }
-  return a;
+  return Fenn::timesI(q);
 }
 
 inline Mat randomMatrix(std::uint64_t seed, long long site) {
   Mat m;
   for (int i = 0; i < 3; ++i) {
     for (int j = 0; j < 3; ++j) {
-      m.e[i][j] = {mixed(seed, site, 6 * i + 2 * j), mixed(seed, site, 6 * i + 2 * j + 1)};
+      m.elem(i, j) = Cx(mixed(seed, site, 6 * i + 2 * j), mixed(seed, site, 6 * i + 2 * j + 1));
     }
   }
   return m;
@@ -192,7 +184,7 @@ inline Mat randomAlgebra(std::uint64_t seed, long long site, double size) {
   Mat m = randomMatrix(seed, site);
   Tamrik::SU3Site::taprojSite(m);
   const double n = frobenius(m);
-  return (size / n) * m;
+  return S::scale(size / n, m);
 }
 
 // exp of a random algebra element: an SU(3) matrix made without reunit.

@@ -51,7 +51,8 @@ TEST(GaugeReunitField, EverySiteBecomesSU3) {
   lattice();
   for (double noise : {1e-7, 0.5, 3.0}) {
     Fenn::LatticeColorMatrix u;
-    fillField(u, [&](long long g) { return randomSU3(61, g) + noise * randomMatrix(62, g); });
+    fillField(u,
+              [&](long long g) { return randomSU3(61, g) + S::scale(noise, randomMatrix(62, g)); });
     Tamrik::reunit(u);
     for (int i = 0; i < sites(); ++i) {
       ASSERT_LT(su3Defect(siteMat(u, i)), 4e-15) << "noise " << noise;
@@ -90,7 +91,7 @@ TEST(GaugeReunitField, ModesCountAndMark) {
     Mat m = randomSU3(65, g);
     if (planted(g)) {
       for (int r = 0; r < 3; ++r) {
-        m.e[r][2] = (-1.0) * m.e[r][2];
+        m.elem(r, 2) = -m.elem(r, 2);
       }
     }
     return m;
@@ -244,7 +245,7 @@ TEST(GaugeProjection, SU3IsAFixedPointAndPerturbationsComeBack) {
   fillField(V, [](long long g) { return randomSU3(73, g); });
   {
     Fenn::LatticeColorMatrix w;
-    fillField(w, [&](long long g) { return S::adj(randomSU3(73, g)); });
+    fillField(w, [&](long long g) { return Fenn::adj(randomSU3(73, g)); });
     Fenn::LatticeColorMatrix v(V);
     Tamrik::sun_proj(w, v, Fenn::Real(1e-12), 10);
     for (int i = 0; i < sites(); ++i) {
@@ -256,10 +257,11 @@ TEST(GaugeProjection, SU3IsAFixedPointAndPerturbationsComeBack) {
   double previous = 0.0;
   for (double delta : {1e-2, 1e-4, 1e-6}) {
     Fenn::LatticeColorMatrix x;
-    fillField(x, [&](long long g) { return randomSU3(73, g) + delta * randomMatrix(74, g); });
+    fillField(x,
+              [&](long long g) { return randomSU3(73, g) + S::scale(delta, randomMatrix(74, g)); });
     Fenn::LatticeColorMatrix w;
     for (int i = 0; i < sites(); ++i) {
-      S::store(w.elem(i), S::adj(siteMat(x, i)));
+      S::store(w.elem(i), Fenn::adj(siteMat(x, i)));
     }
     Fenn::LatticeColorMatrix v(x);
     Tamrik::sun_proj(w, v, Fenn::Real(1e-15), 200);
@@ -320,14 +322,14 @@ TEST(GaugeProjection, EmptySubsetAndZeroTraceNeedNoDivisionByZero) {
   const double c = -0.5;
   const double s = std::sqrt(3.0) / 2.0;
   Mat wm = S::zeroMat();
-  wm.e[0][0] = {1.0, 0.0};
-  wm.e[1][1] = {c, s};
-  wm.e[2][2] = {c, -s};
+  wm.elem(0, 0) = Cx(1.0, 0.0);
+  wm.elem(1, 1) = Cx(c, s);
+  wm.elem(2, 2) = Cx(c, -s);
   fillField(w, [&](long long) { return wm; });
   fillField(v, [](long long) { return S::unitMat(); });
   Tamrik::sun_proj(w, v, Fenn::Real(1e-14), 100);
   for (int i = 0; i < sites(); ++i) {
-    EXPECT_LT(distance(siteMat(v, i), S::adj(wm)), 1e-7);
+    EXPECT_LT(distance(siteMat(v, i), Fenn::adj(wm)), 1e-7);
   }
 }
 
@@ -336,7 +338,7 @@ TEST(GaugeProjection, EmptySubsetAndZeroTraceNeedNoDivisionByZero) {
 TEST(GaugeAlgebraFields, ProjectionAndExponentialsSiteBySite) {
   lattice();
   Fenn::LatticeColorMatrix g;
-  fillField(g, [](long long x) { return 2.0 * randomMatrix(79, x); });
+  fillField(g, [](long long x) { return S::scale(2.0, randomMatrix(79, x)); });
 
   const double t0 = Tamrik::TaprojEnv::getTime();
   Fenn::LatticeColorMatrix a(g);

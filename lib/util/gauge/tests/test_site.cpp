@@ -22,13 +22,13 @@ using namespace gauge_test;
 Mat hermitianWithEigenvalues(long double q0, long double q1, long double q2, std::uint64_t seed) {
   const LMat v = toL(randomSU3(seed, 7));
   LMat d{};
-  d.e[0][0] = q0;
-  d.e[1][1] = q1;
-  d.e[2][2] = q2;
+  d.elem(0, 0) = q0;
+  d.elem(1, 1) = q1;
+  d.elem(2, 2) = q2;
   LMat vd;
   for (int i = 0; i < 3; ++i) {
     for (int j = 0; j < 3; ++j) {
-      vd.e[i][j] = std::conj(v.e[j][i]);
+      vd.elem(i, j) = std::conj(v.elem(j, i));
     }
   }
   return fromL(lmul(lmul(v, d), vd));
@@ -51,14 +51,14 @@ Mat hermitianFromInvariants(long double c0, long double c1, std::uint64_t seed) 
                                   r * std::cos((theta + 2 * pi) / 3), seed);
 }
 
-Mat fromCoefficients(const Cx f[3], const Mat& q) { return S::plusDiagonal(f[1] * q, f[0]) + f[2] * (q * q); }
+Mat fromCoefficients(const Cx f[3], const Mat& q) {
+  return S::plusDiagonal(S::scale(f[1], q), f[0]) + S::scale(f[2], q * q);
+}
 
 bool finite(const Mat& m) {
-  for (const auto& row : m.e) {
-    for (const Cx& z : row) {
-      if (!std::isfinite(z.re) || !std::isfinite(z.im)) {
-        return false;
-      }
+  for (const Cx& z : m.F) {
+    if (!std::isfinite(z.re) || !std::isfinite(z.im)) {
+      return false;
     }
   }
   return true;
@@ -75,7 +75,7 @@ TEST(GaugeReunitSite, ResultIsSU3ForNearAndFarInputs) {
   for (const Case& c : cases) {
     for (long long site = 0; site < 200; ++site) {
       const Mat v = randomSU3(11, site);
-      Mat a = v + c.noise * randomMatrix(12, site);
+      Mat a = v + S::scale(c.noise, randomMatrix(12, site));
       double dev = -1.0;
       ASSERT_TRUE(S::reunitSite(a, true, dev)) << c.name;
       EXPECT_LT(su3Defect(a), 4e-15) << c.name << " site " << site;
@@ -90,7 +90,7 @@ TEST(GaugeReunitSite, ResultIsSU3ForNearAndFarInputs) {
 TEST(GaugeReunitSite, DeviationMeasuresTheChange) {
   // Determinant -1: the third column flips, deviation 2, result the unit matrix.
   Mat m = S::unitMat();
-  m.e[2][2] = {-1.0, 0.0};
+  m.elem(2, 2) = Cx(-1.0, 0.0);
   double dev = 0.0;
   ASSERT_TRUE(S::reunitSite(m, true, dev));
   EXPECT_DOUBLE_EQ(dev, 2.0);
@@ -99,11 +99,12 @@ TEST(GaugeReunitSite, DeviationMeasuresTheChange) {
   // Orthonormal first two columns, arbitrary third: only that column counts.
   const Mat v = randomSU3(3, 1);
   Mat w = v;
-  w.e[0][2] = {0.25, -0.5};
-  w.e[1][2] = {1.0, 2.0};
-  w.e[2][2] = {-0.75, 0.0};
-  const double expected = std::sqrt(S::norm2(w.e[0][2] - v.e[0][2]) + S::norm2(w.e[1][2] - v.e[1][2]) +
-                                    S::norm2(w.e[2][2] - v.e[2][2]));
+  w.elem(0, 2) = Cx(0.25, -0.5);
+  w.elem(1, 2) = Cx(1.0, 2.0);
+  w.elem(2, 2) = Cx(-0.75, 0.0);
+  const double expected =
+      std::sqrt(S::norm2(w.elem(0, 2) - v.elem(0, 2)) + S::norm2(w.elem(1, 2) - v.elem(1, 2)) +
+                S::norm2(w.elem(2, 2) - v.elem(2, 2)));
   ASSERT_TRUE(S::reunitSite(w, true, dev));
   EXPECT_NEAR(dev, expected, 1e-14);
   EXPECT_LT(distance(w, v), 4e-15);
@@ -128,18 +129,18 @@ TEST(GaugeReunitSite, ZeroOrNonFiniteColumnsAreRefused) {
     Mat a = randomSU3(5, 2);
     if (c.zeroColumn0) {
       for (int r = 0; r < 3; ++r) {
-        a.e[r][0] = {0.0, 0.0};
+        a.elem(r, 0) = Cx(0.0, 0.0);
       }
     } else if (c.dependent) {
       for (int r = 0; r < 3; ++r) {
-        a.e[r][1] = 2.0 * a.e[r][0];
+        a.elem(r, 1) = S::Real(2.0) * a.elem(r, 0);
       }
     } else if (std::string(c.name) == "subnormal column 0") {
       for (int r = 0; r < 3; ++r) {
-        a.e[r][0] = {r == 0 ? 1e-310 : 0.0, 0.0};
+        a.elem(r, 0) = Cx(r == 0 ? 1e-310 : 0.0, 0.0);
       }
     } else {
-      a.e[c.row][c.col].re = c.value;
+      a.elem(c.row, c.col).re = c.value;
     }
     const Mat before = a;
     double dev = 0.0;
@@ -150,7 +151,7 @@ TEST(GaugeReunitSite, ZeroOrNonFiniteColumnsAreRefused) {
   // A NaN in the third column alone reunitarises, with a deviation that is
   // not a number (and so counts as deviating).
   Mat a = randomSU3(5, 3);
-  a.e[1][2].im = nan;
+  a.elem(1, 2).im = nan;
   double dev = 0.0;
   ASSERT_TRUE(S::reunitSite(a, true, dev));
   EXPECT_TRUE(std::isnan(dev));
@@ -198,8 +199,8 @@ TEST(GaugeSU2Site, PairsAndRoundTrip) {
       // A unit vector gives an SU(3) matrix whose block is a0 + i a.sigma.
       EXPECT_LT(su3Defect(f), 1e-15);
       const int left = 3 - i1 - i2;
-      EXPECT_EQ(f.e[left][left].re, 1.0);
-      EXPECT_EQ(f.e[left][left].im, 0.0);
+      EXPECT_EQ(f.elem(left, left).re, 1.0);
+      EXPECT_EQ(f.elem(left, left).im, 0.0);
       double back[4];
       S::su2ExtractSite(f, i1, i2, back);
       for (int c = 0; c < 4; ++c) {
@@ -216,7 +217,7 @@ TEST(GaugeSU2Site, ExtractIsTwiceTheRealSU2PartOfTheBlock) {
     int i2 = 0;
     ASSERT_TRUE(S::su2Pair(k, i1, i2));
     Mat m = randomMatrix(31, k);
-    const Cx a = m.e[i1][i1], b = m.e[i1][i2], c = m.e[i2][i1], d = m.e[i2][i2];
+    const Cx a = m.elem(i1, i1), b = m.elem(i1, i2), c = m.elem(i2, i1), d = m.elem(i2, i2);
     // c0 = (a + d)/2, c3 = (a - d)/2, c1 = (b + c)/2, c2 = (b - c)/(2i).
     const double expected[4] = {(a.re + d.re), (b.im + c.im), (b.re - c.re), (a.im - d.im)};
     double r[4];
@@ -233,7 +234,7 @@ TEST(GaugeTaprojSite, ProjectsOntoTheAlgebra) {
   for (long long site = 0; site < 100; ++site) {
     Mat x = randomMatrix(41, site);
     S::taprojSite(x);
-    EXPECT_LT(distance(S::adj(x), (-1.0) * x), 1e-16);
+    EXPECT_LT(distance(Fenn::adj(x), -x), 1e-16);
     const Cx t = S::trace(x);
     EXPECT_LT(std::hypot(t.re, t.im), 1e-15);
     // Idempotent: an algebra element comes back unchanged.
@@ -243,10 +244,10 @@ TEST(GaugeTaprojSite, ProjectsOntoTheAlgebra) {
   }
   // Hermitian, the unit matrix, and i times the unit matrix go to zero.
   Mat h = randomMatrix(42, 0);
-  h = h + S::adj(h);
+  h = h + Fenn::adj(h);
   Mat i1 = S::zeroMat();
   for (int i = 0; i < 3; ++i) {
-    i1.e[i][i] = {0.0, 1.0};
+    i1.elem(i, i) = Cx(0.0, 1.0);
   }
   for (Mat m : {h, S::unitMat(), i1}) {
     S::taprojSite(m);
@@ -263,7 +264,7 @@ TEST(GaugeSeriesSite, Expm12IsTheTruncatedSeries) {
   Mat d = S::zeroMat();
   const Cx zs[3] = {{0.3, -0.2}, {-1.1, 0.4}, {0.0, 2.0}};
   for (int i = 0; i < 3; ++i) {
-    d.e[i][i] = zs[i];
+    d.elem(i, i) = zs[i];
   }
   Mat e = d;
   S::expm12Site(e);
@@ -274,14 +275,14 @@ TEST(GaugeSeriesSite, Expm12IsTheTruncatedSeries) {
       s += t;
       t = t * zz / static_cast<long double>(k + 1);
     }
-    EXPECT_NEAR(e.e[i][i].re, static_cast<double>(s.real()), 1e-15);
-    EXPECT_NEAR(e.e[i][i].im, static_cast<double>(s.imag()), 1e-15);
+    EXPECT_NEAR(e.elem(i, i).re, static_cast<double>(s.real()), 1e-15);
+    EXPECT_NEAR(e.elem(i, i).im, static_cast<double>(s.imag()), 1e-15);
   }
 
   for (double size : {0.1, 1.0, 3.0}) {
     for (long long site = 0; site < 30; ++site) {
       const Mat a = randomMatrix(43, site);
-      const Mat as = (size / frobenius(a)) * a;
+      const Mat as = S::scale(size / frobenius(a), a);
       Mat e12 = as;
       S::expm12Site(e12);
       EXPECT_LT(distance(e12, truncatedSeries(as, 12)), 4e-15 * std::exp(size)) << size;
@@ -338,9 +339,9 @@ TEST(GaugeExactExpSite, MatchesTheReferenceUpToNormTen) {
       EXPECT_LT(su3Defect(e), 1e-14);
 
       // exp(a) exp(-a) = 1 and exp(-a) = exp(a)^dag.
-      const Mat em = S::eesu3Site((-1.0) * a);
+      const Mat em = S::eesu3Site(-a);
       EXPECT_LT(distance(e * em, S::unitMat()), 1e-14);
-      EXPECT_LT(distance(em, S::adj(e)), 1e-14);
+      EXPECT_LT(distance(em, Fenn::adj(e)), 1e-14);
     }
   }
   RecordProperty("worst_error", std::to_string(worst));
@@ -357,10 +358,11 @@ TEST(GaugeExactExpSite, ContinuousAcrossEveryThreshold) {
   // c1 = tr(Q^2)/2 = 1e-4: the closed form above, the series at and below.
   {
     const Mat a = randomAlgebra(47, 0, 1.0);
-    const Mat q = (-1.0) * timesIMat(a);
+    const Mat q = -timesIMat(a);
     const double c1 = 0.5 * S::trace(q * q).re;
     const double s = std::sqrt(1e-4 / c1);
-    pairs.push_back({{"c1 above 1e-4", (s * up) * q}, {"c1 below 1e-4", (s * down) * q}});
+    pairs.push_back(
+        {{"c1 above 1e-4", S::scale(s * up, q)}, {"c1 below 1e-4", S::scale(s * down, q)}});
   }
   // |w| = 0.05: sin(w)/w above, its series at and below.
   pairs.push_back({{"w above 0.05", hermitianFromUW(0.3L, 0.05L * up, 48)},
@@ -394,9 +396,9 @@ TEST(GaugeExactExpSite, DegenerateEigenvaluesGiveFiniteCorrectResults) {
       // Exactly diagonal for seed 0, rotated (and rounded) otherwise.
       Mat q = S::zeroMat();
       if (seed == 0) {
-        q.e[0][0] = {static_cast<double>(c.q0), 0.0};
-        q.e[1][1] = {static_cast<double>(c.q1), 0.0};
-        q.e[2][2] = {static_cast<double>(c.q2), 0.0};
+        q.elem(0, 0) = Cx(static_cast<double>(c.q0), 0.0);
+        q.elem(1, 1) = Cx(static_cast<double>(c.q1), 0.0);
+        q.elem(2, 2) = Cx(static_cast<double>(c.q2), 0.0);
       } else {
         q = hermitianWithEigenvalues(c.q0, c.q1, c.q2, 100 + seed);
       }
@@ -431,7 +433,7 @@ TEST(GaugeStoutCoefficients, ExponentialFromTheCoefficients) {
   for (double size : {1e-3, 0.05, 0.2, 1.0, 2.0, 4.0}) {
     for (long long site = 0; site < 60; ++site) {
       const Mat a = randomAlgebra(51, site, size);
-      const Mat q = (-1.0) * timesIMat(a);
+      const Mat q = -timesIMat(a);
       double c0 = 0.0;
       double c1 = 0.0;
       S::stoutInvariants(q, q * q, c0, c1);
@@ -559,9 +561,9 @@ TEST(GaugeStoutCoefficients, DegenerateEigenvaluesAreFinite) {
   for (std::uint64_t seed = 0; seed < 20; ++seed) {
     Mat q = S::zeroMat();
     if (seed == 0) {
-      q.e[0][0] = {0.5, 0.0};
-      q.e[1][1] = {0.5, 0.0};
-      q.e[2][2] = {-1.0, 0.0};
+      q.elem(0, 0) = Cx(0.5, 0.0);
+      q.elem(1, 1) = Cx(0.5, 0.0);
+      q.elem(2, 2) = Cx(-1.0, 0.0);
     } else {
       q = hermitianWithEigenvalues(0.5L, 0.5L, -1.0L, 200 + seed);
     }

@@ -102,7 +102,7 @@ TEST(GaugeStout, QIsHermitianAndTraceless) {
     Tamrik::Stouting::getQsandCs(u, Q, QQ, C, mu, flags(true, true, true, true), rho);
     for (int i = 0; i < sites(); ++i) {
       const Mat q = siteMat(Q, i);
-      EXPECT_LT(distance(q, S::adj(q)), 1e-15);
+      EXPECT_LT(distance(q, Fenn::adj(q)), 1e-15);
       const Cx t = S::trace(q);
       EXPECT_LT(std::hypot(t.re, t.im), 1e-15);
       EXPECT_EQ(distance(siteMat(QQ, i), q * q), 0.0);
@@ -116,7 +116,7 @@ TEST(GaugeStout, CoefficientFieldsFollowTheSiteForm) {
   fillField(Q, [](long long g) {
     // Sizes from 1e-3 to about 3, across the series threshold of c1.
     const double size = std::pow(10.0, -3.0 + 3.5 * (0.5 + 0.5 * mixed(95, g, 99)));
-    return (-1.0) * timesIMat(randomAlgebra(96, g, size));
+    return -timesIMat(randomAlgebra(96, g, size));
   });
   for (int i = 0; i < sites(); ++i) {
     S::store(QQ.elem(i), siteMat(Q, i) * siteMat(Q, i));
@@ -148,7 +148,7 @@ TEST(GaugeStout, CoefficientFieldsFollowTheSiteForm) {
       ASSERT_EQ(at(b1[j], i).re, k.b1[j].re);
       ASSERT_EQ(at(b2[j], i).im, k.b2[j].im);
     }
-    const Mat e = S::plusDiagonal(fs[1] * q, fs[0]) + fs[2] * (q * q);
+    const Mat e = S::plusDiagonal(S::scale(fs[1], q), fs[0]) + S::scale(fs[2], q * q);
     ASSERT_LT(distance(e, referenceExp(timesIMat(q))), 1e-14);
   }
   // Without the b coefficients their arrays keep size and contents.
@@ -242,7 +242,8 @@ TEST(GaugeStout, SmearedLinksAreSU3AndGaugeCovariant) {
       for (int mu = 0; mu < Fenn::Nd; ++mu) {
         const Fenn::LatticeColorMatrix gf = Fenn::shift(g, 1, mu);
         for (int i = 0; i < sites(); ++i) {
-          S::store(out[mu].elem(i), (siteMat(g, i) * siteMat(in[mu], i)) * S::adj(siteMat(gf, i)));
+          S::store(out[mu].elem(i),
+                   (siteMat(g, i) * siteMat(in[mu], i)) * Fenn::adj(siteMat(gf, i)));
         }
       }
       return out;
@@ -312,7 +313,7 @@ TEST(GaugeStout, ForceIsTheDerivativeOfATestAction) {
       const bool mine = Fenn::Layout::nodeNumber(x) == Fenn::Layout::nodeNumber();
       const int local = mine ? Fenn::Layout::linearSiteIndex(x) : -1;
       Mat X = randomAlgebra(210, site + 1000 * nu, 1.0);
-      X = (-1.0) * timesIMat(X); // hermitian traceless
+      X = -timesIMat(X); // hermitian traceless
 
       auto moved = [&](double eps) {
         Field v(Fenn::Nd);
@@ -320,7 +321,8 @@ TEST(GaugeStout, ForceIsTheDerivativeOfATestAction) {
           v[mu] = u[mu];
         }
         if (mine) {
-          S::store(v[nu].elem(local), referenceExp(timesIMat(eps * X)) * siteMat(u[nu], local));
+          S::store(v[nu].elem(local),
+                   referenceExp(timesIMat(S::scale(eps, X))) * siteMat(u[nu], local));
         }
         return actionChange(v, base, M, c.fl, rho);
       };

@@ -94,9 +94,10 @@ struct FennStaggeredDslash::Faces {
     std::vector<int> packs; // the local sites copied into the send area, in order
     FaceMessages messages;
   };
-  Target target[2];
+  // The areas outlive the messages declared over them.
   std::unique_ptr<double[]> send;
   std::unique_ptr<double[]> recv;
+  Target target[2];
   bool communicates = false;
   int sites = 0;
 

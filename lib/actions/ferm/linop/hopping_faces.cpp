@@ -61,26 +61,22 @@ FaceMessages& FaceMessages::operator=(FaceMessages&& o) noexcept {
   return *this;
 }
 
-void FaceMessages::start() const {
+void FaceMessages::advance(int (*op)(Sorv_msghandle_t*), const char* what) const {
   if (all_ == nullptr) {
     return;
   }
-  const Sorv_status_t st = Sorv_start(all_);
+  const Sorv_status_t st = op(all_);
   if (st != 0) {
-    Fenn::Fenn_error_exit("%s: starting the face messages failed: %s", who_,
-                          Sorv_error_string(st));
+    Fenn::Fenn_error_exit("%s: %s the face messages failed: %s", who_, what, Sorv_error_string(st));
   }
 }
 
+void FaceMessages::start() const {
+  advance(Sorv_start, "starting");
+}
+
 void FaceMessages::wait() const {
-  if (all_ == nullptr) {
-    return;
-  }
-  const Sorv_status_t st = Sorv_wait(all_);
-  if (st != 0) {
-    Fenn::Fenn_error_exit("%s: completing the face messages failed: %s", who_,
-                          Sorv_error_string(st));
-  }
+  advance(Sorv_wait, "completing");
 }
 
 void FaceMessages::release() {

@@ -41,6 +41,7 @@ public:
 
 private:
   void release();
+  void advance(int (*op)(Sorv_msghandle_t*), const char* what) const;
   Sorv_msghandle_t* all_ = nullptr; // null: nothing to exchange
   std::vector<Sorv_msgmem_t*> memory_;
   const char* who_ = "";

@@ -1,10 +1,15 @@
 #include "actions/ferm/linop/asq_dsl_s.h"
 
-#include <cstddef>
-
+#include "actions/ferm/linop/hopping_faces.h"
 #include "fenn/init.h"
 #include "fenn/layout.h"
 #include "fenn/map.h"
+#include "fenn/subset.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <map>
+#include <tuple>
 
 namespace Tamrik {
 
@@ -12,22 +17,6 @@ using Fenn::LatticeColorMatrix;
 using Fenn::LatticeStaggeredFermion;
 
 namespace {
-
-// Three steps along dir, periodic over the global lattice.
-class ThreeStep : public Fenn::MapFunc {
-public:
-  ThreeStep(int dir_, int sign_) : dir(dir_), sgn(sign_) {}
-  Fenn::multi1d<int> operator()(const Fenn::multi1d<int>& coord, int sign) const override {
-    Fenn::multi1d<int> x = coord;
-    const int L = Fenn::Layout::lattSize()[dir];
-    x[dir] = ((x[dir] + 3 * sign * sgn) % L + L) % L;
-    return x;
-  }
-
-private:
-  int dir;
-  int sgn;
-};
 
 LatticeColorMatrix back(const LatticeColorMatrix& u, int mu, int steps) {
   LatticeColorMatrix t = u;
@@ -74,7 +63,116 @@ inline void addMatVec(double* acc, const double* m, const double* v, double sgn)
   }
 }
 
+// The hop of neighbour k (the packed links' order) along its direction.
+constexpr int hopOf[4] = {+1, +3, -1, -3};
+
+// Per site: its index and, per neighbour k, the local index of psi there
+// (>= 0) or -(halo slot) - 1.
+struct Entry {
+  int site;
+  int nb[16];
+};
+
+// coord moved by hop along mu, periodic.
+void move(int* y, const int* x, int mu, int hop) {
+  const int L = Fenn::Layout::lattSize()[mu];
+  for (int d = 0; d < Fenn::Nd; ++d)
+    y[d] = x[d];
+  y[mu] = ((x[mu] + hop) % L + L) % L;
+}
+
+int parity(const int* x) {
+  return (x[0] + x[1] + x[2] + x[3]) & 1;
+}
+
 } // namespace
+
+struct FennStaggeredDslash::Faces {
+  struct Target {
+    std::vector<Entry> entries; // interior sites first
+    std::size_t interior = 0;
+    std::vector<int> packs; // the local sites copied into the send area, in order
+    FaceMessages messages;
+  };
+  // The areas outlive the messages declared over them.
+  std::unique_ptr<double[]> send;
+  std::unique_ptr<double[]> recv;
+  Target target[2];
+  bool communicates = false;
+  int sites = 0;
+
+  Faces();
+};
+
+// Sender and receiver list the neighbours a message carries alike without
+// communicating: by the receiving site's local index, then k.
+FennStaggeredDslash::Faces::Faces() {
+  sites = Fenn::Layout::sitesOnNode();
+  const int me = Fenn::Layout::nodeNumber();
+  for (int d = 0; d < Fenn::Nd; ++d)
+    communicates = communicates || Fenn::Layout::logicalSize()[d] > 1;
+  std::vector<FaceMessages::Segment> recvSeg[2], sendSeg[2];
+  std::size_t recvSlots = 0, sendSlots = 0;
+  int x[4], y[4];
+  for (int cb = 0; cb < 2; ++cb) {
+    Target& t = target[cb];
+    // Receive side: every off-node neighbour of a target site, per peer.
+    std::map<int, std::vector<std::pair<std::size_t, int>>> wanted;
+    for (int i = Fenn::rb[cb].start(); i <= Fenn::rb[cb].end(); ++i) {
+      Fenn::Layout::siteCoordsOf(me, i, x);
+      Entry e{};
+      e.site = i;
+      for (int mu = 0; mu < Fenn::Nd; ++mu)
+        for (int k = 0; k < 4; ++k) {
+          move(y, x, mu, hopOf[k]);
+          const int owner = Fenn::Layout::nodeNumberOf(y);
+          if (owner == me) {
+            e.nb[4 * mu + k] = Fenn::Layout::linearSiteIndexOf(y);
+          } else {
+            e.nb[4 * mu + k] = -1;
+            wanted[owner].emplace_back(t.entries.size(), 4 * mu + k);
+          }
+        }
+      t.entries.push_back(e);
+    }
+    std::size_t slot = 0;
+    for (const auto& [peer, list] : wanted) {
+      recvSeg[cb].push_back({peer, slot, list.size()});
+      for (const auto& [entry, k] : list)
+        t.entries[entry].nb[k] = -static_cast<int>(slot++) - 1;
+    }
+    recvSlots = std::max(recvSlots, slot);
+    // Send side: every site of this node a target site elsewhere reads.
+    std::map<int, std::vector<std::tuple<int, int, int>>> given;
+    for (int j = 0; j < sites; ++j) {
+      Fenn::Layout::siteCoordsOf(me, j, y);
+      for (int mu = 0; mu < Fenn::Nd; ++mu)
+        for (int k = 0; k < 4; ++k) {
+          move(x, y, mu, -hopOf[k]);
+          const int owner = Fenn::Layout::nodeNumberOf(x);
+          if (owner != me && parity(x) == cb)
+            given[owner].emplace_back(Fenn::Layout::linearSiteIndexOf(x), 4 * mu + k, j);
+        }
+    }
+    for (auto& [peer, list] : given) {
+      std::sort(list.begin(), list.end());
+      sendSeg[cb].push_back({peer, t.packs.size(), list.size()});
+      for (const auto& item : list)
+        t.packs.push_back(std::get<2>(item));
+    }
+    sendSlots = std::max(sendSlots, t.packs.size());
+    auto inside = [](const Entry& e) {
+      return std::all_of(std::begin(e.nb), std::end(e.nb), [](int n) { return n >= 0; });
+    };
+    const auto mid = std::stable_partition(t.entries.begin(), t.entries.end(), inside);
+    t.interior = static_cast<std::size_t>(mid - t.entries.begin());
+  }
+  send.reset(new double[6 * std::max<std::size_t>(sendSlots, 1)]);
+  recv.reset(new double[6 * std::max<std::size_t>(recvSlots, 1)]);
+  for (int cb = 0; cb < 2; ++cb)
+    target[cb].messages = FaceMessages(recv.get(), recvSeg[cb], send.get(), sendSeg[cb],
+                                       6 * sizeof(double), "FennStaggeredDslash");
+}
 
 void FennStaggeredDslash::create(const Handle<AsqtadConnectStateBase>& s) {
   state = s;
@@ -92,68 +190,48 @@ void FennStaggeredDslash::create(const Handle<AsqtadConnectStateBase>& s) {
         put(packed.get() + (16 * x + 4 * mu + k) * 18, fields[k] + 18 * x, k >= 2);
   }
   links = std::move(packed);
-  auto maps = std::make_shared<std::array<Fenn::Map, 8>>();
-  for (int mu = 0; mu < Fenn::Nd; ++mu) {
-    (*maps)[2 * mu].make(ThreeStep(mu, +1));
-    (*maps)[2 * mu + 1].make(ThreeStep(mu, -1));
-  }
-  threeHop = std::move(maps);
-
-  auto table = std::make_shared<std::vector<int>>(n * 16);
-  const int steps[4] = {+1, +3, -1, -3};
-  for (int mu = 0; mu < Fenn::Nd; ++mu) {
-    gathered[mu] = Fenn::Layout::logicalSize()[mu] > 1;
-    const int L = Fenn::Layout::lattSize()[mu];
-    for (std::size_t x = 0; x < n; ++x) {
-      const Fenn::multi1d<int> c =
-          Fenn::Layout::siteCoords(Fenn::Layout::nodeNumber(), static_cast<int>(x));
-      for (int k = 0; k < 4; ++k) {
-        int idx = static_cast<int>(x);
-        if (!gathered[mu]) {
-          Fenn::multi1d<int> y = c;
-          y[mu] = ((y[mu] + steps[k]) % L + L) % L;
-          idx = Fenn::Layout::linearSiteIndex(y);
-        }
-        (*table)[16 * x + 4 * mu + k] = idx;
-      }
-    }
-  }
-  neighbour = std::move(table);
+  faces = std::make_shared<const Faces>();
 }
 
 void FennStaggeredDslash::apply(LatticeStaggeredFermion& chi, const LatticeStaggeredFermion& psi,
                                 PlusMinus isign, int cb) const {
-  // The sixteen neighbours in the packed links' order: psi(x+mu),
-  // psi(x+3mu), psi(x-mu), psi(x-3mu).
-  LatticeStaggeredFermion nb[16];
-  const double* in[16];
-  for (int mu = 0; mu < Fenn::Nd; ++mu) {
-    if (gathered[mu]) {
-      nb[4 * mu] = Fenn::shift(psi, +1, mu);
-      nb[4 * mu + 1] = (*threeHop)[2 * mu](psi);
-      nb[4 * mu + 2] = Fenn::shift(psi, -1, mu);
-      nb[4 * mu + 3] = (*threeHop)[2 * mu + 1](psi);
-    }
-    for (int k = 0; k < 4; ++k)
-      in[4 * mu + k] =
-          reinterpret_cast<const double*>(gathered[mu] ? nb[4 * mu + k].getF() : psi.getF());
+  if (!faces || faces->sites != Fenn::Layout::sitesOnNode()) {
+    Fenn::Fenn_error_exit("FennStaggeredDslash: applied without links of the lattice in force");
   }
-  const int* nbr = neighbour->data();
+  if (cb != 0 && cb != 1) {
+    Fenn::Fenn_error_exit("FennStaggeredDslash: checkerboard %d is neither 0 nor 1", cb);
+  }
+  const Faces::Target& t = faces->target[cb];
+  const double* in = reinterpret_cast<const double*>(psi.getF());
+  const double* halo = faces->recv.get();
   double* out = wordsOf(chi);
   const double* l = links.get();
   const double s = isign == MINUS ? -1.0 : 1.0;
-  const int first = Fenn::rb[cb].start();
-  const int last = Fenn::rb[cb].end();
-  for (int x = first; x <= last; ++x) {
-    double acc[6] = {0, 0, 0, 0, 0, 0};
-    const double* lx = l + static_cast<std::size_t>(x) * 16 * 18;
-    const int* nx = nbr + static_cast<std::size_t>(x) * 16;
-    for (int k = 0; k < 16; ++k)
-      addMatVec(acc, lx + 18 * k, in[k] + 6 * static_cast<std::size_t>(nx[k]),
-                (k & 2) ? -1.0 : 1.0);
-    for (int i = 0; i < 6; ++i)
-      out[6 * static_cast<std::size_t>(x) + i] = s * acc[i];
+  auto run = [&](const Entry* e, std::size_t count) {
+    for (std::size_t n = 0; n < count; ++n) {
+      const std::size_t x = static_cast<std::size_t>(e[n].site);
+      double acc[6] = {0, 0, 0, 0, 0, 0};
+      const double* lx = l + x * 16 * 18;
+      for (int k = 0; k < 16; ++k) {
+        const int nb = e[n].nb[k];
+        const double* v = nb >= 0 ? in + 6 * static_cast<std::size_t>(nb)
+                                  : halo + 6 * static_cast<std::size_t>(-(nb + 1));
+        addMatVec(acc, lx + 18 * k, v, (k & 2) ? -1.0 : 1.0);
+      }
+      for (int i = 0; i < 6; ++i)
+        out[6 * x + i] = s * acc[i];
+    }
+  };
+  if (faces->communicates) {
+    double* area = faces->send.get();
+    for (std::size_t i = 0; i < t.packs.size(); ++i)
+      std::copy_n(in + 6 * static_cast<std::size_t>(t.packs[i]), 6, area + 6 * i);
+    t.messages.start();
   }
+  run(t.entries.data(), t.interior);
+  if (faces->communicates)
+    t.messages.wait();
+  run(t.entries.data() + t.interior, t.entries.size() - t.interior);
 }
 
 } // namespace Tamrik

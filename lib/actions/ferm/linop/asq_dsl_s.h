@@ -11,10 +11,14 @@
 // term of the operators built on it carries 2m. apply is collective (halo
 // exchanges); it writes checkerboard cb only and reads psi on the other.
 //
-// The sixteen links of a site are packed once when the operator is made; an
-// application reads the neighbours of psi in place along directions the node
-// grid does not split, gathers them (one map each) along the others, and
-// sums all sixteen terms of a site in one pass over the target sites.
+// The sixteen links of a site are packed once when the operator is made,
+// with the site lists and face messages of both checkerboards. An
+// application copies the face sites (depths 1 and 3) other nodes read into
+// the send area and starts the messages, sums the sixteen terms of the
+// sites whose neighbours are all on this node while they travel, then those
+// of the boundary sites from the received faces. Off-node neighbours travel
+// as plain colour vectors; the receiving site multiplies them by its own
+// links. The messages are the Wilson term's (FaceMessages).
 
 #include "actions/ferm/fermstates/asqtad_state_s.h"
 #include "actions/ferm/linop/linearop.h"
@@ -22,10 +26,6 @@
 #include <array>
 #include <memory>
 #include <vector>
-
-namespace Fenn {
-class Map;
-}
 
 namespace Tamrik {
 
@@ -48,13 +48,10 @@ private:
   // Per site, for mu = 0..3: V_mu(x), W_mu(x), V_mu(x-mu)^dag, W_mu(x-3mu)^dag
   // (18 words each), so one pass reads each site's links contiguously.
   std::shared_ptr<const double[]> links;
-  // The three-step maps, forward and backward per direction.
-  std::shared_ptr<const std::array<Fenn::Map, 8>> threeHop;
-  // Per neighbour k (the packed links' order) and site x, the local index
-  // the neighbour is read at: psi itself for a direction the node grid does
-  // not split, else the gathered field (index x).
-  std::shared_ptr<const std::vector<int>> neighbour;
-  std::array<bool, 4> gathered{};
+  // The target sites of each checkerboard, their neighbours and the face
+  // messages (asq_dsl_s.cpp).
+  struct Faces;
+  std::shared_ptr<const Faces> faces;
 };
 
 } // namespace Tamrik

@@ -4,8 +4,6 @@
 #include "fenn/layout.h"
 #include "fenn/subset.h"
 
-#include <sorv.h>
-
 #include <algorithm>
 #include <climits>
 
@@ -131,8 +129,10 @@ HoppingStencil::HoppingStencil() {
   send_.reset(new double[12 * std::max<std::size_t>(sendSlots, 1)]);
   recv_.reset(new double[12 * std::max<std::size_t>(recvSlots, 1)]);
   for (HopSites s : {hopEven, hopOdd, hopAll}) {
-    declare(s, sizeof(double), doubleMessages_[s]);
-    declare(s, sizeof(float), floatMessages_[s]);
+    doubleMessages_[s] = FaceMessages(recv_.get(), recvSegments_[s], send_.get(),
+                                      sendSegments_[s], 12 * sizeof(double), "HoppingStencil");
+    floatMessages_[s] = FaceMessages(recv_.get(), recvSegments_[s], send_.get(),
+                                     sendSegments_[s], 12 * sizeof(float), "HoppingStencil");
   }
 }
 
@@ -272,77 +272,14 @@ void HoppingStencil::buildRegion(HopSites s, const std::vector<Coord>& coords) {
   r.entries = std::move(entries);
 }
 
-void HoppingStencil::declare(HopSites s, std::size_t wordBytes, Messages& m) {
-  const std::size_t slotBytes = 12 * wordBytes;
-  std::vector<Sorv_msghandle_t*> handles;
-  auto message = [&](char* base, const Segment& g, bool receive) {
-    Sorv_msgmem_t* mm = Sorv_declare_msgmem(base + g.offset * slotBytes, g.count * slotBytes);
-    if (mm == nullptr) {
-      Fenn::Fenn_error_exit("HoppingStencil: cannot declare the face message memory: %s",
-                            Sorv_error_string(Sorv_global_m->last_error));
-    }
-    m.memory.push_back(mm);
-    Sorv_msghandle_t* h =
-        receive ? Sorv_declare_receive_from(mm, g.node, 0) : Sorv_declare_send_to(mm, g.node, 0);
-    if (h == nullptr) {
-      Fenn::Fenn_error_exit(
-          "HoppingStencil: cannot declare the face message to or from node %d: %s", g.node,
-          Sorv_error_string(Sorv_global_m->last_error));
-    }
-    handles.push_back(h);
-  };
-  for (const Segment& g : recvSegments_[s]) {
-    message(reinterpret_cast<char*>(recv_.get()), g, true);
-  }
-  for (const Segment& g : sendSegments_[s]) {
-    message(reinterpret_cast<char*>(send_.get()), g, false);
-  }
-  if (handles.empty()) {
-    return;
-  }
-  m.all = Sorv_declare_multiple(handles.data(), static_cast<int>(handles.size()));
-  if (m.all == nullptr) {
-    Fenn::Fenn_error_exit("HoppingStencil: cannot combine the face messages: %s",
-                          Sorv_error_string(Sorv_global_m->last_error));
-  }
-}
-
-// One step (start or wait) on the messages of a target, if it has any.
-void HoppingStencil::advance(HopSites s, std::size_t wordBytes,
-                             Sorv_status_t (*op)(Sorv_msghandle_t*), const char* what) const {
-  const Messages& m = wordBytes == sizeof(double) ? doubleMessages_[s] : floatMessages_[s];
-  if (m.all == nullptr) {
-    return;
-  }
-  const Sorv_status_t st = op(m.all);
-  if (st != 0) {
-    Fenn::Fenn_error_exit("HoppingStencil: %s the face messages failed: %s", what,
-                          Sorv_error_string(st));
-  }
-}
-
 void HoppingStencil::start(HopSites s, std::size_t wordBytes) const {
-  advance(s, wordBytes, Sorv_start, "starting");
+  (wordBytes == sizeof(double) ? doubleMessages_[s] : floatMessages_[s]).start();
 }
 
 void HoppingStencil::wait(HopSites s, std::size_t wordBytes) const {
-  advance(s, wordBytes, Sorv_wait, "completing");
+  (wordBytes == sizeof(double) ? doubleMessages_[s] : floatMessages_[s]).wait();
 }
 
-HoppingStencil::~HoppingStencil() {
-  // After the message-passing layer has shut down (the cache dies at exit)
-  // the persistent requests can no longer be released; the process is ending.
-  if (!Sorv_is_initialized()) {
-    return;
-  }
-  for (auto* group : {&doubleMessages_, &floatMessages_}) {
-    for (Messages& m : *group) {
-      Sorv_free_msghandle(m.all);
-      for (Sorv_msgmem_t* mm : m.memory) {
-        Sorv_free_msgmem(mm);
-      }
-    }
-  }
-}
+HoppingStencil::~HoppingStencil() = default;
 
 } // namespace Tamrik

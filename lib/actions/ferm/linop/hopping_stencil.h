@@ -24,15 +24,13 @@
 // wait() are point-to-point with the neighbouring nodes: every node makes
 // the same calls for the same target in the same order.
 
+#include "actions/ferm/linop/hopping_faces.h"
 #include "actions/ferm/linop/hopping_site.h"
 
 #include <array>
 #include <cstddef>
 #include <memory>
 #include <vector>
-
-struct Sorv_msghandle_t;
-struct Sorv_msgmem_t;
 
 namespace Tamrik {
 
@@ -74,25 +72,14 @@ public:
 
 private:
   HoppingStencil();
-  struct Messages {
-    Sorv_msghandle_t* all = nullptr; // null: nothing to exchange
-    std::vector<Sorv_msgmem_t*> memory;
-  };
-  struct Segment {
-    int node;
-    std::size_t offset;
-    std::size_t count;
-  };
+  using Segment = FaceMessages::Segment;
   void buildRegion(HopSites s, const std::vector<std::array<int, 4>>& coords);
-  void declare(HopSites s, std::size_t wordBytes, Messages& m);
-  void advance(HopSites s, std::size_t wordBytes, int (*op)(Sorv_msghandle_t*),
-               const char* what) const;
 
   std::array<Region, 3> regions_;
   std::array<std::vector<Segment>, 3> recvSegments_;
   std::array<std::vector<Segment>, 3> sendSegments_;
-  std::array<Messages, 3> doubleMessages_;
-  std::array<Messages, 3> floatMessages_;
+  std::array<FaceMessages, 3> doubleMessages_;
+  std::array<FaceMessages, 3> floatMessages_;
   std::unique_ptr<double[]> send_;
   std::unique_ptr<double[]> recv_;
   bool communicates_ = false;

@@ -7,6 +7,7 @@ target_sources(tamriklib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/lmdagm.cpp
   ${CMAKE_CURRENT_LIST_DIR}/lopscl_lgherm.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hopping_site.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/hopping_faces.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hopping_stencil.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hopping_kernel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dslash_w.cpp

@@ -20,6 +20,7 @@
 #include "staggered_oracle.h"
 #include "util/gauge/stag_phases_s.h"
 
+#include <array>
 #include <sstream>
 #include <string>
 
@@ -178,32 +179,43 @@ TEST_F(Staggered, HoppingTermIsAntiHermitianOnEachCheckerboard) {
   }
 }
 
-// The fused kernel against the term-by-term build from whole-field shifts.
+// The fused kernel against the term-by-term build from whole-field shifts,
+// on lattices whose node grids put the three-hop neighbours on the next
+// node, two nodes away or back on this one; repeated applications reuse the
+// same face messages.
 TEST_F(Staggered, HoppingKernelEqualsLiteralBuild) {
-  GaugeLinks u;
-  randomGauge(u, 77);
-  Handle<StaggeredTypeFermActS> act = asqtad(0.1, 0.87, "1 1 1 -1");
-  Handle<FermStateS> st(act->createState(u));
-  const AsqtadConnectStateBase& as = dynamic_cast<const AsqtadConnectStateBase&>(*st);
-  const GaugeLinks& v = as.getFatLinks();
-  const GaugeLinks& w = as.getTripleLinks();
-  FennStaggeredDslash D(st.cast<AsqtadConnectStateBase>());
-  LatticeStaggeredFermion psi, want = zero;
-  randomStag(psi, 6);
-  for (int mu = 0; mu < 4; ++mu) {
-    LatticeStaggeredFermion f1 = shift(psi, +1, mu), f2 = shift(f1, +1, mu), f3 = shift(f2, +1, mu);
-    LatticeStaggeredFermion b1 = shift(psi, -1, mu), b2 = shift(b1, -1, mu), b3 = shift(b2, -1, mu);
-    LatticeColorMatrix vb = shift(v[mu], -1, mu), wb1 = shift(w[mu], -1, mu),
-                       wb2 = shift(wb1, -1, mu), wb3 = shift(wb2, -1, mu);
-    want += v[mu] * f1 + w[mu] * f3 - adj(vb) * b1 - adj(wb3) * b3;
-  }
-  for (int cb = 0; cb < 2; ++cb)
-    for (PlusMinus isign : {PLUS, MINUS}) {
-      LatticeStaggeredFermion got = zero, ref = zero;
-      D.apply(got, psi, isign, cb);
-      ref[rb[cb]] = (isign == PLUS ? Real(1.0) : Real(-1.0)) * want;
-      EXPECT_LT(relDiff(got, ref), 1e-14) << cb;
+  const std::array<int, 4> lattices[] = {{6, 6, 6, 4}, {4, 4, 4, 8}, {2, 4, 2, 16}, {8, 6, 4, 6}};
+  for (const auto& L : lattices) {
+    useLattice({L[0], L[1], L[2], L[3]});
+    GaugeLinks u;
+    randomGauge(u, 77);
+    Handle<StaggeredTypeFermActS> act = asqtad(0.1, 0.87, "1 1 1 -1");
+    Handle<FermStateS> st(act->createState(u));
+    const AsqtadConnectStateBase& as = dynamic_cast<const AsqtadConnectStateBase&>(*st);
+    const GaugeLinks& v = as.getFatLinks();
+    const GaugeLinks& w = as.getTripleLinks();
+    FennStaggeredDslash D(st.cast<AsqtadConnectStateBase>());
+    LatticeStaggeredFermion psi, want = zero;
+    randomStag(psi, 6);
+    for (int mu = 0; mu < 4; ++mu) {
+      LatticeStaggeredFermion f1 = shift(psi, +1, mu), f2 = shift(f1, +1, mu),
+                              f3 = shift(f2, +1, mu);
+      LatticeStaggeredFermion b1 = shift(psi, -1, mu), b2 = shift(b1, -1, mu),
+                              b3 = shift(b2, -1, mu);
+      LatticeColorMatrix vb = shift(v[mu], -1, mu), wb1 = shift(w[mu], -1, mu),
+                         wb2 = shift(wb1, -1, mu), wb3 = shift(wb2, -1, mu);
+      want += v[mu] * f1 + w[mu] * f3 - adj(vb) * b1 - adj(wb3) * b3;
     }
+    for (int repeat = 0; repeat < 2; ++repeat)
+      for (int cb = 0; cb < 2; ++cb)
+        for (PlusMinus isign : {PLUS, MINUS}) {
+          LatticeStaggeredFermion got = zero, ref = zero;
+          D.apply(got, psi, isign, cb);
+          ref[rb[cb]] = (isign == PLUS ? Real(1.0) : Real(-1.0)) * want;
+          EXPECT_LT(relDiff(got, ref), 1e-14)
+              << L[0] << "x" << L[1] << "x" << L[2] << "x" << L[3] << " cb " << cb;
+        }
+  }
 }
 
 TEST_F(Staggered, OperatorIsGaugeCovariant) {

@@ -3,6 +3,7 @@
 // line of the reason.
 
 #include "fill_fixture.h"
+#include "testing/case_driver.h"
 
 #include "meas/hadron/BuildingBlocks_w.h"
 #include "meas/hadron/barcomp_w.h"
@@ -124,14 +125,6 @@ int run(const std::string& c) {
 } // namespace
 
 int main(int argc, char** argv) {
-  Fenn::Fenn_initialize(&argc, &argv);
-  if (argc < 2) {
-    std::fputs("usage: blocks_fatal_driver <case>\n", stderr);
-    Fenn::Fenn_finalize();
-    return 2;
-  }
-  fill_test::useLattice({4, 4, 4, 8});
-  const int rc = run(argv[1]);
-  Fenn::Fenn_finalize();
-  return rc;
+  return Tamrik::TestDriver::caseMain(
+      argc, argv, "blocks_fatal_driver", [] { fill_test::useLattice({4, 4, 4, 8}); }, run);
 }

@@ -3,6 +3,7 @@
 // first line of the reason.
 
 #include "fill_fixture.h"
+#include "testing/case_driver.h"
 
 #include "meas/hadron/barQll_w.h"
 #include "meas/hadron/barspinmat_w.h"
@@ -87,14 +88,6 @@ int run(const std::string& c) {
 } // namespace
 
 int main(int argc, char** argv) {
-  Fenn::Fenn_initialize(&argc, &argv);
-  if (argc < 2) {
-    std::fputs("usage: hadron_fatal_driver <case>\n", stderr);
-    Fenn::Fenn_finalize();
-    return 2;
-  }
-  fill_test::useLattice({4, 4, 4, 8});
-  const int rc = run(argv[1]);
-  Fenn::Fenn_finalize();
-  return rc;
+  return Tamrik::TestDriver::caseMain(
+      argc, argv, "hadron_fatal_driver", [] { fill_test::useLattice({4, 4, 4, 8}); }, run);
 }

@@ -10,6 +10,7 @@
 #include "fenn/init.h"
 #include "fenn/lattice.h"
 #include "physics_fixture.h"
+#include "testing/case_driver.h"
 
 #include <cstdio>
 #include <sstream>
@@ -90,14 +91,6 @@ int run(const std::string& c) {
 } // namespace
 
 int main(int argc, char** argv) {
-  Fenn::Fenn_initialize(&argc, &argv);
-  if (argc < 2) {
-    std::fputs("usage: variants_fatal_driver <case>\n", stderr);
-    Fenn::Fenn_finalize();
-    return 2;
-  }
-  physics_test::useLattice({4, 4, 4, 4});
-  const int rc = run(argv[1]);
-  Fenn::Fenn_finalize();
-  return rc;
+  return Tamrik::TestDriver::caseMain(
+      argc, argv, "variants_fatal_driver", [] { physics_test::useLattice({4, 4, 4, 4}); }, run);
 }

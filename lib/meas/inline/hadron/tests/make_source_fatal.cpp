@@ -2,52 +2,13 @@
 // unit field of 4^3 x 8 stored as "g"; each must end the job with status 1
 // after its message. The test registration checks both.
 
-#include <map>
-#include <sstream>
 #include <string>
 
-#include "fenn/console.h"
-#include "fenn/init.h"
-#include "fenn/lattice.h"
-#include "fenn/layout.h"
-#include "fenn/xml.h"
-#include "init/handle.h"
-#include "init/named_obj.h"
-#include "init/tamrik_init.h"
-#include "meas/inline/inline_aggregate.h"
-#include "meas/inline/inline_factory.h"
+#include "testing/inline_fatal_driver.h"
 
 namespace {
 
-using Gauge = Fenn::multi1d<Fenn::LatticeColorMatrix>;
-
-void layout() {
-  Fenn::multi1d<int> nrow(4);
-  nrow = 4;
-  nrow[3] = 8;
-  Fenn::Layout::setLattSize(nrow);
-  Fenn::Layout::create();
-}
-
-void runList(const std::string& text) {
-  Tamrik::InlineAggregateEnv::registerAll();
-  auto& map = Tamrik::TheNamedObjectMap::Instance();
-  map.create<Gauge>("g");
-  Gauge& u = map.getData<Gauge>("g");
-  u.resize(4);
-  for (int mu = 0; mu < 4; ++mu)
-    u[mu] = 1.0;
-  std::istringstream is("<InlineMeasurements>" + text + "</InlineMeasurements>");
-  Fenn::XMLReader xml(is);
-  Fenn::multi1d<Tamrik::Handle<Tamrik::AbsInlineMeasurement>> list;
-  read(xml, "/InlineMeasurements", list);
-  Fenn::XMLBufferWriter out;
-  push(out, "out");
-  for (int i = 0; i < list.size(); ++i) {
-    (*list[i])(0, out);
-  }
-  pop(out);
-}
+using Tamrik::InlineFatalDriver::Cases;
 
 std::string make(const std::string& source, const std::string& name = "MAKE_SOURCE",
                  const std::string& gauge = "g", const std::string& id = "s") {
@@ -80,8 +41,8 @@ std::string partial(const std::string& dir, const std::string& coord) {
          dir + "</dir><coord>" + coord + "</coord></elem></FixedDirs>";
 }
 
-const std::map<std::string, std::string>& cases() {
-  static const std::map<std::string, std::string> c = {
+const Cases& cases() {
+  static const Cases c = {
       {"unknown_type", make("<version>1</version><SourceType>BOGUS</SourceType><j_decay>3</j_decay>"
                             "<t_source>0</t_source>")},
       {"duplicate_id", make(wall) + make(wall)},
@@ -124,19 +85,5 @@ const std::map<std::string, std::string>& cases() {
 } // namespace
 
 int main(int argc, char** argv) {
-  Tamrik::initialize(&argc, &argv);
-  if (argc < 2 || cases().count(argv[1]) == 0) {
-    FennIO::cerr << "usage: make_source_fatal <case>" << std::endl;
-    Fenn::Fenn_abort(2);
-  }
-  layout();
-  try {
-    runList(cases().at(argv[1]));
-  } catch (const std::string& e) {
-    FennIO::cerr << "make_source_fatal: uncaught: " << e << std::endl;
-    Fenn::Fenn_abort(3);
-  }
-  // Reaching here means the input was accepted.
-  Tamrik::finalize();
-  return 0;
+  return Tamrik::InlineFatalDriver::run(argc, argv, "make_source_fatal", cases, 4, 8);
 }

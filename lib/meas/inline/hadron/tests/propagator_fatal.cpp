@@ -3,32 +3,14 @@
 // the job with status 1 after its message. The test registration checks
 // both, and that no refused run reports success.
 
-#include <map>
 #include <sstream>
 #include <string>
 
-#include "fenn/console.h"
-#include "fenn/init.h"
-#include "fenn/lattice.h"
-#include "fenn/layout.h"
-#include "fenn/xml.h"
-#include "init/handle.h"
-#include "init/named_obj.h"
-#include "init/tamrik_init.h"
-#include "meas/inline/inline_aggregate.h"
-#include "meas/inline/inline_factory.h"
+#include "testing/inline_fatal_driver.h"
 
 namespace {
 
-using Gauge = Fenn::multi1d<Fenn::LatticeColorMatrix>;
-
-void layout() {
-  Fenn::multi1d<int> nrow(4);
-  nrow = 4;
-  nrow[3] = 8;
-  Fenn::Layout::setLattSize(nrow);
-  Fenn::Layout::create();
-}
+using Tamrik::InlineFatalDriver::Cases;
 
 void store(const std::string& id, const std::string& record) {
   auto& map = Tamrik::TheNamedObjectMap::Instance();
@@ -40,26 +22,10 @@ void store(const std::string& id, const std::string& record) {
   map.get(id).setRecordXML(record_xml);
 }
 
-void runList(const std::string& text) {
-  Tamrik::InlineAggregateEnv::registerAll();
-  auto& map = Tamrik::TheNamedObjectMap::Instance();
-  map.create<Gauge>("g");
-  Gauge& u = map.getData<Gauge>("g");
-  u.resize(4);
-  for (int mu = 0; mu < 4; ++mu)
-    u[mu] = 1.0;
+// Propagators whose headers the sink smearing must refuse.
+void storeHeaders() {
   store("headless", "<Other><j_decay>3</j_decay></Other>");
   store("bad_decay", "<Propagator><j_decay>7</j_decay></Propagator>");
-  std::istringstream is("<InlineMeasurements>" + text + "</InlineMeasurements>");
-  Fenn::XMLReader xml(is);
-  Fenn::multi1d<Tamrik::Handle<Tamrik::AbsInlineMeasurement>> list;
-  read(xml, "/InlineMeasurements", list);
-  Fenn::XMLBufferWriter out;
-  push(out, "out");
-  for (int i = 0; i < list.size(); ++i) {
-    (*list[i])(0, out);
-  }
-  pop(out);
 }
 
 const std::string source = "<elem><Name>MAKE_SOURCE</Name><Param><version>6</version><Source><version>2</version>"
@@ -85,8 +51,8 @@ std::string sink(const std::string& in) {
          in + "</prop_id><smeared_prop_id>out</smeared_prop_id></NamedObject></elem>";
 }
 
-const std::map<std::string, std::string>& cases() {
-  static const std::map<std::string, std::string> c = {
+const Cases& cases() {
+  static const Cases c = {
       {"not_converged", source + prop("WILSON", 5)},
       {"unknown_fermact", source + prop("BOGUS", 100)},
       {"no_header", prop("WILSON", 100, "headless")},
@@ -113,19 +79,5 @@ const std::map<std::string, std::string>& cases() {
 } // namespace
 
 int main(int argc, char** argv) {
-  Tamrik::initialize(&argc, &argv);
-  if (argc < 2 || cases().count(argv[1]) == 0) {
-    FennIO::cerr << "usage: propagator_fatal <case>" << std::endl;
-    Fenn::Fenn_abort(2);
-  }
-  layout();
-  try {
-    runList(cases().at(argv[1]));
-  } catch (const std::string& e) {
-    FennIO::cerr << "propagator_fatal: uncaught: " << e << std::endl;
-    Fenn::Fenn_abort(3);
-  }
-  // Reaching here means the input was accepted.
-  Tamrik::finalize();
-  return 0;
+  return Tamrik::InlineFatalDriver::run(argc, argv, "propagator_fatal", cases, 4, 8, storeHeaders);
 }

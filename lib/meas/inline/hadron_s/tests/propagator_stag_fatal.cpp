@@ -2,24 +2,13 @@
 // of 6^3 x 4 stored as "g"; each must end the job with status 1 after its
 // message. The test registration checks both.
 
-#include <map>
-#include <sstream>
 #include <string>
 
-#include "fenn/console.h"
-#include "fenn/init.h"
-#include "fenn/lattice.h"
-#include "fenn/layout.h"
-#include "fenn/xml.h"
-#include "init/handle.h"
-#include "init/named_obj.h"
-#include "init/tamrik_init.h"
-#include "meas/inline/inline_aggregate.h"
-#include "meas/inline/inline_factory.h"
+#include "testing/inline_fatal_driver.h"
 
 namespace {
 
-using Gauge = Fenn::multi1d<Fenn::LatticeColorMatrix>;
+using Tamrik::InlineFatalDriver::Cases;
 
 const std::string source =
     "<elem><Name>MAKE_SOURCE_STAG</Name><Param><version>6</version><Source><version>2</version>"
@@ -45,8 +34,8 @@ std::string asqtad(const std::string& boundary) {
          boundary + "</boundary></FermionBC></FermState>";
 }
 
-const std::map<std::string, std::string>& cases() {
-  static const std::map<std::string, std::string> c = {
+const Cases& cases() {
+  static const Cases c = {
       {"wilson",
        source + prop("<FermAct>WILSON</FermAct><Mass>0.1</Mass>" +
                      std::string("<FermState><Name>PERIODIC_FERM_STATE</Name></FermState>"))},
@@ -64,38 +53,5 @@ const std::map<std::string, std::string>& cases() {
 } // namespace
 
 int main(int argc, char** argv) {
-  Tamrik::initialize(&argc, &argv);
-  if (argc < 2 || cases().count(argv[1]) == 0) {
-    FennIO::cerr << "usage: propagator_stag_fatal <case>" << std::endl;
-    Fenn::Fenn_abort(2);
-  }
-  Fenn::multi1d<int> nrow(4);
-  nrow = 6;
-  nrow[3] = 4;
-  Fenn::Layout::setLattSize(nrow);
-  Fenn::Layout::create();
-  try {
-    Tamrik::InlineAggregateEnv::registerAll();
-    auto& map = Tamrik::TheNamedObjectMap::Instance();
-    map.create<Gauge>("g");
-    Gauge& u = map.getData<Gauge>("g");
-    u.resize(4);
-    for (int mu = 0; mu < 4; ++mu)
-      u[mu] = 1.0;
-    std::istringstream is("<InlineMeasurements>" + cases().at(argv[1]) + "</InlineMeasurements>");
-    Fenn::XMLReader xml(is);
-    Fenn::multi1d<Tamrik::Handle<Tamrik::AbsInlineMeasurement>> list;
-    read(xml, "/InlineMeasurements", list);
-    Fenn::XMLBufferWriter out;
-    push(out, "out");
-    for (int i = 0; i < list.size(); ++i)
-      (*list[i])(0, out);
-    pop(out);
-  } catch (const std::string& e) {
-    FennIO::cerr << "propagator_stag_fatal: uncaught: " << e << std::endl;
-    Fenn::Fenn_abort(3);
-  }
-  // Reaching here means the input was accepted.
-  Tamrik::finalize();
-  return 0;
+  return Tamrik::InlineFatalDriver::run(argc, argv, "propagator_stag_fatal", cases, 6, 4);
 }

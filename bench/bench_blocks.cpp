@@ -103,11 +103,7 @@ void BuildingBlocks(benchmark::State& state) {
 int main(int argc, char** argv) {
   Fenn_initialize(&argc, &argv);
   benchmark::Initialize(&argc, argv);
-  multi1d<int> L(4);
-  L[0] = L[1] = L[2] = 8;
-  L[3] = 16;
-  Layout::setLattSize(L);
-  Layout::create();
+  createLattice(8, 16);
   the_fields = std::make_unique<Fields>();
   // Fixed iteration counts: every rank makes the same collective calls.
   const std::pair<const char*, void (*)(benchmark::State&)> benches[] = {
@@ -115,7 +111,7 @@ int main(int argc, char** argv) {
       {"BuildingBlocks/max_links=2", BuildingBlocks}};
   const int iters[] = {200, 3, 3, 3, 2};
   for (int b = 0; b < 5; ++b) {
-    benchmark::RegisterBenchmark(benches[b].first, benches[b].second)->Iterations(iters[b])->Unit(benchmark::kMillisecond);
+    registerFixed(benches[b].first, benches[b].second, iters[b]);
   }
   runReportingOnRoot();
   benchmark::Shutdown();

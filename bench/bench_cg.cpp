@@ -38,17 +38,14 @@
 #include "bench_support.h"
 
 #include <benchmark/benchmark.h>
-#include <sorv.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <iostream>
 #include <map>
 #include <sstream>
 #include <string>
-#include <vector>
 
 using namespace Fenn;
 using namespace BenchSupport;

@@ -26,13 +26,9 @@
 #include "bench_support.h"
 
 #include <benchmark/benchmark.h>
-#include <sorv.h>
 
-#include <chrono>
 #include <cstdint>
-#include <fstream>
 #include <string>
-#include <vector>
 
 // GCC 12 at -O2 reports the counter of a copied Handle as used after free
 // once the copies are inlined here; the counts are balanced.

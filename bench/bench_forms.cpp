@@ -18,10 +18,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 using namespace Fenn;
 using namespace BenchSupport;

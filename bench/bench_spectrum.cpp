@@ -145,19 +145,13 @@ void HadronSpectrumMesons(benchmark::State& state) { run(state, *the_fields->mes
 int main(int argc, char** argv) {
   Tamrik::initialize(&argc, &argv);
   benchmark::Initialize(&argc, argv);
-  multi1d<int> L(4);
-  L[0] = L[1] = L[2] = 8;
-  L[3] = 16;
-  Layout::setLattSize(L);
-  Layout::create();
+  createLattice(8, 16);
   the_fields = std::make_unique<Fields>();
   // Fixed iteration counts: every rank makes the same collective calls.
-  benchmark::RegisterBenchmark("Triad", Triad)->Iterations(200)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("MdagM", MdagM)->Iterations(200)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("HadronSpectrum", HadronSpectrum)->Iterations(5)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("HadronSpectrumMesons", HadronSpectrumMesons)
-      ->Iterations(20)
-      ->Unit(benchmark::kMillisecond);
+  registerFixed("Triad", Triad, 200);
+  registerFixed("MdagM", MdagM, 200);
+  registerFixed("HadronSpectrum", HadronSpectrum, 5);
+  registerFixed("HadronSpectrumMesons", HadronSpectrumMesons, 20);
   runReportingOnRoot();
   benchmark::Shutdown();
   the_fields.reset();

@@ -150,6 +150,21 @@ inline Fenn::multi1d<int> perRankLattice(int l) {
   return L;
 }
 
+// A lattice ls^3 x lt, laid out at once.
+inline void createLattice(int ls, int lt) {
+  Fenn::multi1d<int> L(4);
+  L[0] = L[1] = L[2] = ls;
+  L[3] = lt;
+  Fenn::Layout::setLattSize(L);
+  Fenn::Layout::create();
+}
+
+// Registers fn for exactly iters iterations, reported in ms: a fixed count
+// keeps every rank's collective calls in step.
+inline void registerFixed(const char* name, void (*fn)(benchmark::State&), long iters) {
+  benchmark::RegisterBenchmark(name, fn)->Iterations(iters)->Unit(benchmark::kMillisecond);
+}
+
 // Drops every report: the ranks other than 0 run the same iterations silently.
 class Silent : public benchmark::BenchmarkReporter {
 public:

@@ -35,68 +35,25 @@
 #include "fenn/random.h"
 #include "util/gauge/reunit.h"
 
+#include "bench_support.h"
+
 #include <benchmark/benchmark.h>
-#include <sorv.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <iostream>
 #include <map>
 #include <sstream>
 #include <string>
-#include <vector>
 
 using namespace Fenn;
+using namespace BenchSupport;
 
 namespace {
 
-double triadRate = 0;               // bytes per second, all ranks together
 std::map<std::string, double> part; // seconds of one call, by part name
 std::ofstream quiet("/dev/null");
-
-void fill(LatticeFermion& f, std::uint64_t seed) {
-  double* w = reinterpret_cast<double*>(f.getF());
-  const std::size_t n = 24 * static_cast<std::size_t>(Layout::sitesOnNode());
-  std::uint64_t z = seed * 0x9E3779B97F4A7C15ull + static_cast<std::uint64_t>(Layout::nodeNumber());
-  for (std::size_t k = 0; k < n; ++k) {
-    z = z * 6364136223846793005ull + 1442695040888963407ull;
-    w[k] = static_cast<double>(z >> 11) / 9007199254740992.0 - 0.5;
-  }
-}
-
-template <class F> double timed(F&& f) {
-  Sorv_barrier();
-  const auto t0 = std::chrono::steady_clock::now();
-  f();
-  double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-  Sorv_max_double(&s);
-  return s;
-}
-
-void Triad(benchmark::State& state) {
-  const std::size_t n = 4u << 20;
-  std::vector<double> a(n, 1.0), b(n, 2.0), c(n, 3.0);
-  const double s = 0.5;
-  double bytes = 0, seconds = 0;
-  for (auto _ : state) {
-    const double t = timed([&] {
-      double* __restrict__ pa = a.data();
-      const double* __restrict__ pb = b.data();
-      const double* __restrict__ pc = c.data();
-      for (std::size_t i = 0; i < n; ++i)
-        pa[i] = pb[i] + s * pc[i];
-      benchmark::DoNotOptimize(pa);
-      benchmark::ClobberMemory();
-    });
-    state.SetIterationTime(t);
-    seconds += t;
-    bytes += 3.0 * sizeof(double) * static_cast<double>(n) * Layout::numNodes();
-  }
-  triadRate = bytes / seconds;
-  state.counters["GB/s"] = triadRate * 1e-9;
-}
 
 // The even-odd Wilson operator of a random SU(3) field, antiperiodic in time.
 struct Setup {
@@ -116,11 +73,11 @@ struct Setup {
     }
     state = Tamrik::WilsonTypeFermActW::State(act->createState(u));
     M = Tamrik::Handle<const Tamrik::LinearOperator<LatticeFermion>>(act->linOp(state));
-    fill(chi, 1);
-    fill(x, 2);
-    fill(r, 3);
-    fill(p, 4);
-    fill(q, 5);
+    fillPerRank(chi, 1);
+    fillPerRank(x, 2);
+    fillPerRank(r, 3);
+    fillPerRank(p, 4);
+    fillPerRank(q, 5);
   }
   Tamrik::Handle<Tamrik::WilsonTypeFermActW> act;
   Tamrik::WilsonTypeFermActW::State state;
@@ -156,7 +113,7 @@ template <class F> void Part(benchmark::State& state, const std::string& name, i
   if (fields > 0) {
     const double rate = fields * 192.0 * oddSites() * Layout::numNodes() / one;
     state.counters["GB/s"] = rate * 1e-9;
-    state.counters["triad"] = triadRate > 0 ? rate / triadRate : 0;
+    state.counters["triad"] = overTriad(rate);
   }
 }
 
@@ -221,31 +178,13 @@ void CGSolve(benchmark::State& state) {
   state.counters["iter/s"] = iters / seconds;
 }
 
-void runAll() {
-  std::ofstream discard("/dev/null");
-  benchmark::ConsoleReporter console(benchmark::ConsoleReporter::OO_Tabular);
-  if (Layout::nodeNumber() != 0) {
-    console.SetOutputStream(&discard);
-    console.SetErrorStream(&discard);
-  }
-  benchmark::RunSpecifiedBenchmarks(&console);
-  benchmark::ClearRegisteredBenchmarks();
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
   Fenn_initialize(&argc, &argv);
   benchmark::Initialize(&argc, argv);
-  benchmark::RegisterBenchmark("Triad/3x32MiB", Triad)
-      ->Iterations(20)
-      ->UseManualTime()
-      ->Unit(benchmark::kMillisecond);
-  runAll();
-  multi1d<int> L(4);
-  for (int d = 0; d < 4; ++d)
-    L[d] = d == 3 ? 16 * Layout::numNodes() : 16;
-  Layout::setLattSize(L);
+  runTimedTriad();
+  Layout::setLattSize(perRankLattice(16));
   FennIO::cout.init(&quiet);
   Layout::create();
   Setup s;

@@ -9,12 +9,15 @@
 #include "fenn/init.h"
 #include "fenn/lattice.h"
 
+#include "bench_support.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstring>
 
 using namespace Fenn;
+using namespace BenchSupport;
 
 namespace {
 
@@ -29,17 +32,6 @@ void useLattice(int l) {
   }
   Layout::setLattSize(L);
   Layout::create();
-}
-
-template <class T>
-void fill(OLattice<T>& f, std::uint64_t seed) {
-  double* w = reinterpret_cast<double*>(f.getF());
-  const std::size_t n = sizeof(T) / sizeof(double) * static_cast<std::size_t>(Layout::sitesOnNode());
-  std::uint64_t z = seed;
-  for (std::size_t k = 0; k < n; ++k) {
-    z = z * 6364136223846793005ull + 1442695040888963407ull;
-    w[k] = static_cast<double>(z >> 11) / 9007199254740992.0 - 0.5;
-  }
 }
 
 void setSites(benchmark::State& state) {

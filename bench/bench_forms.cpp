@@ -14,18 +14,17 @@
 #include "fenn/lattice.h"
 #include "fenn/map.h"
 
+#include "bench_support.h"
+
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 using namespace Fenn;
+using namespace BenchSupport;
 
 namespace {
-
-double triadRate = 0;  // bytes per second
 
 void useLattice(int l) {
   if (Layout::lattSize().size() == Nd && Layout::lattSize()[0] == l) {
@@ -37,46 +36,7 @@ void useLattice(int l) {
   Layout::create();
 }
 
-template <class T>
-void fill(OLattice<T>& f, std::uint64_t z) {
-  double* w = reinterpret_cast<double*>(f.getF());
-  const std::size_t n = sizeof(T) / sizeof(double) * static_cast<std::size_t>(Layout::sitesOnNode());
-  for (std::size_t k = 0; k < n; ++k) {
-    z = z * 6364136223846793005ull + 1442695040888963407ull;
-    w[k] = static_cast<double>(z >> 11) / 9007199254740992.0 - 0.5;
-  }
-}
-
-template <class F> double timed(F&& f) {
-  const auto t0 = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-// Memory-resident arrays: 32 MiB each.
-void Triad(benchmark::State& state) {
-  const std::size_t n = 4u << 20;
-  std::vector<double> a(n, 1.0), b(n, 2.0), c(n, 3.0);
-  const double s = 0.5;
-  double bytes = 0, seconds = 0;
-  for (auto _ : state) {
-    const double t = timed([&] {
-      double* __restrict__ pa = a.data();
-      const double* __restrict__ pb = b.data();
-      const double* __restrict__ pc = c.data();
-      for (std::size_t i = 0; i < n; ++i) {
-        pa[i] = pb[i] + s * pc[i];
-      }
-      benchmark::DoNotOptimize(pa);
-      benchmark::ClobberMemory();
-    });
-    state.SetIterationTime(t);
-    seconds += t;
-    bytes += 3.0 * sizeof(double) * static_cast<double>(n);
-  }
-  triadRate = bytes / seconds;
-  state.counters["GB/s"] = triadRate * 1e-9;
-}
+void Triad(benchmark::State& state) { triadRun(state, false); }
 
 // The copied rows shift into a field of its own first, then multiply: what a
 // shift costs when it is not read in place.
@@ -102,7 +62,7 @@ template <class V> void FormBench(benchmark::State& state, int l, Form form) {
   apply();  // warm-up
   double seconds = 0;
   for (auto _ : state) {
-    const double t = timed([&] {
+    const double t = localSeconds([&] {
       apply();
       benchmark::DoNotOptimize(x.getF());
       benchmark::ClobberMemory();
@@ -113,7 +73,7 @@ template <class V> void FormBench(benchmark::State& state, int l, Form form) {
   const double bytes = static_cast<double>(sizeof(ColorMatrixSite) + 2 * sizeof(V)) * Layout::sitesOnNode();
   const double rate = bytes * static_cast<double>(state.iterations()) / seconds;
   state.counters["GB/s"] = rate * 1e-9;
-  state.counters["triad"] = triadRate > 0 ? rate / triadRate : 0;
+  state.counters["triad"] = overTriad(rate);
 }
 
 } // namespace

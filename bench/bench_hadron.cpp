@@ -25,6 +25,8 @@
 #include "fenn/init.h"
 #include "fenn/lattice.h"
 
+#include "bench_support.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -32,23 +34,11 @@
 #include <vector>
 
 using namespace Fenn;
+using namespace BenchSupport;
 
 namespace {
 
 constexpr double prop_bytes = 2304;
-
-void fill(double* w, std::size_t n, std::uint64_t seed) {
-  std::uint64_t z = seed;
-  for (std::size_t k = 0; k < n; ++k) {
-    z = z * 6364136223846793005ull + 1442695040888963407ull;
-    w[k] = static_cast<double>(z >> 11) / 9007199254740992.0 - 0.5;
-  }
-}
-
-template <class T>
-void fill(OLattice<T>& f, std::uint64_t seed) {
-  fill(reinterpret_cast<double*>(f.getF()), sizeof(T) / sizeof(double) * Layout::sitesOnNode(), seed);
-}
 
 struct Fields {
   LatticePropagator q1, q2;
@@ -66,14 +56,6 @@ struct Fields {
 std::unique_ptr<Fields> the_fields;
 Fields& fields() { return *the_fields; }
 
-double sites() { return static_cast<double>(Layout::sitesOnNode()); }
-
-void rates(benchmark::State& state, double bytes_per_site, double flops_per_site) {
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes_per_site * sites()));
-  state.counters["GFlop/s"] = benchmark::Counter(flops_per_site * sites() * 1e-9 * state.iterations(),
-                                                 benchmark::Counter::kIsRate);
-}
-
 // Per site: 4 permutations x 16 spin pairs x 9 complex multiply-adds, then
 // 16 x 16 phased terms.
 constexpr double trace_flops = 4 * 16 * 9 * 8 + 16 * 16 * 8;
@@ -83,19 +65,7 @@ constexpr double proj_flops = 16 * 27 * 8;
 constexpr double proj_bytes = 16 * 16 + 27 * 16;
 
 void Triad(benchmark::State& state) {
-  const std::size_t n = static_cast<std::size_t>(sites()) * 288;
-  std::vector<double> a(n, 1.0), b(n, 2.0), c(n, 3.0);
-  const double s = 0.5;
-  for (auto _ : state) {
-    double* __restrict__ pa = a.data();
-    const double* __restrict__ pb = b.data();
-    const double* __restrict__ pc = c.data();
-    for (std::size_t i = 0; i < n; ++i) {
-      pa[i] = pb[i] + s * pc[i];
-    }
-    benchmark::DoNotOptimize(pa);
-    benchmark::ClobberMemory();
-  }
+  triadLoop(state, static_cast<std::size_t>(sites()) * 288);
   rates(state, 3 * prop_bytes, 2 * 288);
 }
 
@@ -164,22 +134,12 @@ void Currents(benchmark::State& state) {
   rates(state, 2 * prop_bytes, 0);
 }
 
-class Silent : public benchmark::BenchmarkReporter {
-public:
-  bool ReportContext(const Context&) override { return true; }
-  void ReportRuns(const std::vector<Run>&) override {}
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
   Fenn_initialize(&argc, &argv);
   benchmark::Initialize(&argc, argv);
-  multi1d<int> L(4);
-  L[0] = L[1] = L[2] = 8;
-  L[3] = 16;
-  Layout::setLattSize(L);
-  Layout::create();
+  createLattice(8, 16);
   the_fields = std::make_unique<Fields>();
   // Fixed iteration counts: every rank makes the same collective calls.
   const std::pair<const char*, void (*)(benchmark::State&)> benches[] = {
@@ -188,16 +148,9 @@ int main(int argc, char** argv) {
       {"Currents", Currents}};
   const int iters[] = {200, 100, 100, 100, 5, 2, 10};
   for (int b = 0; b < 7; ++b) {
-    benchmark::RegisterBenchmark(benches[b].first, benches[b].second)
-        ->Iterations(iters[b])
-        ->Unit(benchmark::kMillisecond);
+    registerFixed(benches[b].first, benches[b].second, iters[b]);
   }
-  if (Layout::nodeNumber() == 0) {
-    benchmark::RunSpecifiedBenchmarks();
-  } else {
-    Silent quiet;
-    benchmark::RunSpecifiedBenchmarks(&quiet);
-  }
+  runReportingOnRoot();
   benchmark::Shutdown();
   the_fields.reset();
   Fenn_finalize();

@@ -15,6 +15,8 @@
 #include "fenn/init.h"
 #include "fenn/lattice.h"
 
+#include "bench_support.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -23,6 +25,7 @@
 #include <vector>
 
 using namespace Fenn;
+using namespace BenchSupport;
 
 namespace {
 
@@ -60,16 +63,6 @@ void useVolume(const Volume& v) {
   }
 }
 
-void fill(LatticeFermion& f, std::uint64_t seed) {
-  double* w = reinterpret_cast<double*>(f.getF());
-  const std::size_t n = 24 * static_cast<std::size_t>(Layout::sitesOnNode());
-  std::uint64_t z = seed;
-  for (std::size_t k = 0; k < n; ++k) {
-    z = z * 6364136223846793005ull + 1442695040888963407ull;
-    w[k] = static_cast<double>(z >> 11) / 9007199254740992.0 - 0.5;
-  }
-}
-
 struct Fields {
   LatticeFermion x, y, z;
   Real a, b;
@@ -97,19 +90,7 @@ void bytes(benchmark::State& state, int fieldsMoved) {
 
 void Triad(benchmark::State& state, const Volume* v) {
   useVolume(*v);
-  const std::size_t n = 24 * static_cast<std::size_t>(Layout::sitesOnNode());
-  std::vector<double> a(n, 1.0), b(n, 2.0), c(n, 3.0);
-  const double s = 0.5;
-  for (auto _ : state) {
-    double* __restrict__ pa = a.data();
-    const double* __restrict__ pb = b.data();
-    const double* __restrict__ pc = c.data();
-    for (std::size_t i = 0; i < n; ++i) {
-      pa[i] = pb[i] + s * pc[i];
-    }
-    benchmark::DoNotOptimize(pa);
-    benchmark::ClobberMemory();
-  }
+  triadLoop(state, 24 * static_cast<std::size_t>(Layout::sitesOnNode()));
   bytes(state, 3);
 }
 
@@ -224,13 +205,6 @@ void DotGeneric(benchmark::State& state, const Volume* v) {
   bytes(state, 2);
 }
 
-// Rank 0 reports; the other ranks run the same iterations silently.
-class Silent : public benchmark::BenchmarkReporter {
-public:
-  bool ReportContext(const Context&) override { return true; }
-  void ReportRuns(const std::vector<Run>&) override {}
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -258,12 +232,7 @@ int main(int argc, char** argv) {
           ->Unit(benchmark::kMicrosecond);
     }
   }
-  if (Layout::nodeNumber() == 0) {
-    benchmark::RunSpecifiedBenchmarks();
-  } else {
-    Silent quiet;
-    benchmark::RunSpecifiedBenchmarks(&quiet);
-  }
+  runReportingOnRoot();
   benchmark::Shutdown();
   Fenn_finalize();
   return 0;

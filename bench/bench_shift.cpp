@@ -13,12 +13,15 @@
 #include "fenn/lattice.h"
 #include "fenn/map.h"
 
+#include "bench_support.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstring>
 
 using namespace Fenn;
+using namespace BenchSupport;
 
 namespace {
 
@@ -45,17 +48,6 @@ void useLattice() {
 }
 
 template <class T>
-void fill(OLattice<T>& f) {
-  double* w = reinterpret_cast<double*>(f.getF());
-  const std::size_t n = sizeof(T) / sizeof(double) * static_cast<std::size_t>(Layout::sitesOnNode());
-  std::uint64_t z = 12345;
-  for (std::size_t k = 0; k < n; ++k) {
-    z = z * 6364136223846793005ull + 1442695040888963407ull;
-    w[k] = static_cast<double>(z >> 11) / 9007199254740992.0 - 0.5;
-  }
-}
-
-template <class T>
 void setBytes(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 2 *
                           static_cast<std::int64_t>(sizeof(T)) * Layout::sitesOnNode());
@@ -66,7 +58,7 @@ template <class T>
 void BM_Shift(benchmark::State& state) {
   useLattice();
   OLattice<T> f;
-  fill(f);
+  fill(f, 12345);
   const int dir = static_cast<int>(state.range(0));
   const int sign = static_cast<int>(state.range(1));
   for (auto _ : state) {
@@ -83,7 +75,7 @@ void BM_Copy(benchmark::State& state) {
   useLattice();
   OLattice<T> f;
   OLattice<T> g;
-  fill(f);
+  fill(f, 12345);
   const std::size_t bytes = sizeof(T) * static_cast<std::size_t>(Layout::sitesOnNode());
   for (auto _ : state) {
     std::memcpy(static_cast<void*>(g.getF()), static_cast<const void*>(f.getF()), bytes);
@@ -102,13 +94,6 @@ void shiftArgs(benchmark::internal::Benchmark* b) {
   b->ArgNames({"dir", "sign"})->Iterations(iterations)->UseRealTime()->Unit(benchmark::kMillisecond);
 }
 
-// The primary rank reports; the others run silently.
-class SilentReporter : public benchmark::BenchmarkReporter {
-public:
-  bool ReportContext(const Context&) override { return true; }
-  void ReportRuns(const std::vector<Run>&) override {}
-};
-
 } // namespace
 
 BENCHMARK_TEMPLATE(BM_Copy, FermionSite)->Iterations(iterations)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -119,12 +104,7 @@ BENCHMARK_TEMPLATE(BM_Shift, ColorMatrixSite)->Apply(shiftArgs);
 int main(int argc, char** argv) {
   Fenn_initialize(&argc, &argv);
   benchmark::Initialize(&argc, argv);
-  if (Layout::primaryNode()) {
-    benchmark::RunSpecifiedBenchmarks();
-  } else {
-    SilentReporter silent;
-    benchmark::RunSpecifiedBenchmarks(&silent);
-  }
+  runReportingOnRoot();
   benchmark::Shutdown();
   Fenn_finalize();
   return 0;

@@ -24,6 +24,8 @@
 #include "meas/inline/inline_aggregate.h"
 #include "meas/inline/inline_factory.h"
 
+#include "bench_support.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -33,21 +35,11 @@
 #include <vector>
 
 using namespace Fenn;
+using namespace BenchSupport;
 
 namespace {
 
 constexpr double prop_bytes = 2304;
-
-template <class T>
-void fill(OLattice<T>& f, std::uint64_t seed) {
-  double* w = reinterpret_cast<double*>(f.getF());
-  const std::size_t n = sizeof(T) / sizeof(double) * Layout::sitesOnNode();
-  std::uint64_t z = seed;
-  for (std::size_t k = 0; k < n; ++k) {
-    z = z * 6364136223846793005ull + 1442695040888963407ull;
-    w[k] = static_cast<double>(z >> 11) / 9007199254740992.0 - 0.5;
-  }
-}
 
 void setXML(Tamrik::NamedObjectBase& entry, const std::string& file, const std::string& record) {
   std::istringstream f(file), r(record);
@@ -121,22 +113,8 @@ struct Fields {
 };
 std::unique_ptr<Fields> the_fields;
 
-double sites() { return static_cast<double>(Layout::sitesOnNode()); }
-
 void Triad(benchmark::State& state) {
-  const std::size_t n = static_cast<std::size_t>(sites()) * 288;
-  std::vector<double> a(n, 1.0), b(n, 2.0), c(n, 3.0);
-  const double s = 0.5;
-  for (auto _ : state) {
-    double* __restrict__ pa = a.data();
-    const double* __restrict__ pb = b.data();
-    const double* __restrict__ pc = c.data();
-    for (std::size_t i = 0; i < n; ++i) {
-      pa[i] = pb[i] + s * pc[i];
-    }
-    benchmark::DoNotOptimize(pa);
-    benchmark::ClobberMemory();
-  }
+  triadLoop(state, static_cast<std::size_t>(sites()) * 288);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * 3 * prop_bytes * sites()));
 }
 
@@ -162,36 +140,19 @@ void run(benchmark::State& state, Tamrik::AbsInlineMeasurement& m) {
 void HadronSpectrum(benchmark::State& state) { run(state, *the_fields->hadspec); }
 void HadronSpectrumMesons(benchmark::State& state) { run(state, *the_fields->mesons_only); }
 
-class Silent : public benchmark::BenchmarkReporter {
-public:
-  bool ReportContext(const Context&) override { return true; }
-  void ReportRuns(const std::vector<Run>&) override {}
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
   Tamrik::initialize(&argc, &argv);
   benchmark::Initialize(&argc, argv);
-  multi1d<int> L(4);
-  L[0] = L[1] = L[2] = 8;
-  L[3] = 16;
-  Layout::setLattSize(L);
-  Layout::create();
+  createLattice(8, 16);
   the_fields = std::make_unique<Fields>();
   // Fixed iteration counts: every rank makes the same collective calls.
-  benchmark::RegisterBenchmark("Triad", Triad)->Iterations(200)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("MdagM", MdagM)->Iterations(200)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("HadronSpectrum", HadronSpectrum)->Iterations(5)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("HadronSpectrumMesons", HadronSpectrumMesons)
-      ->Iterations(20)
-      ->Unit(benchmark::kMillisecond);
-  if (Layout::nodeNumber() == 0) {
-    benchmark::RunSpecifiedBenchmarks();
-  } else {
-    Silent quiet;
-    benchmark::RunSpecifiedBenchmarks(&quiet);
-  }
+  registerFixed("Triad", Triad, 200);
+  registerFixed("MdagM", MdagM, 200);
+  registerFixed("HadronSpectrum", HadronSpectrum, 5);
+  registerFixed("HadronSpectrumMesons", HadronSpectrumMesons, 20);
+  runReportingOnRoot();
   benchmark::Shutdown();
   the_fields.reset();
   Tamrik::finalize();

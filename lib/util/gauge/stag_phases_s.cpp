@@ -1,5 +1,7 @@
 #include "util/gauge/stag_phases_s.h"
 
+#include <vector>
+
 #include "fenn/init.h"
 #include "fenn/layout.h"
 
@@ -16,6 +18,21 @@ void signOf(Fenn::LatticeInteger& dest, const Fenn::multi1d<Fenn::LatticeInteger
   }
   dest = Fenn::where(s % 2 == 0, Fenn::Integer(1), Fenn::Integer(-1));
 }
+
+// What the tables depend on: a program (or a test) that lays out another
+// lattice must not read tables sized for the old one.
+std::vector<int> layoutKey() {
+  std::vector<int> k;
+  for (int mu = 0; mu < Fenn::Nd; ++mu) {
+    k.push_back(Fenn::Layout::lattSize()[mu]);
+    k.push_back(Fenn::Layout::subgridLattSize()[mu]);
+    k.push_back(Fenn::Layout::logicalSize()[mu]);
+    k.push_back(Fenn::Layout::nodeCoord()[mu]);
+  }
+  return k;
+}
+
+std::vector<int> alphaKey, betaKey;
 
 void coordinates(Fenn::multi1d<Fenn::LatticeInteger>& x) {
   x.resize(Fenn::Nd);
@@ -49,17 +66,19 @@ void betaClass::init() {
 }
 
 const Fenn::LatticeInteger& alphaClass::alpha(int mu) {
-  if (!initP) {
+  if (!initP || alphaKey != layoutKey()) {
     init();
     initP = true;
+    alphaKey = layoutKey();
   }
   return phases[mu];
 }
 
 const Fenn::LatticeInteger& betaClass::beta(int mu) {
-  if (!initP) {
+  if (!initP || betaKey != layoutKey()) {
     init();
     initP = true;
+    betaKey = layoutKey();
   }
   return phases[mu];
 }

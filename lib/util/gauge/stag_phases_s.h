@@ -4,9 +4,8 @@
 //   alpha(mu)(x) = (-1)^(x_0 + ... + x_{mu-1})   carried by the staggered links
 //   beta(mu)(x)  = (-1)^(x_{mu+1} + ... + x_3)   used by the correlators
 //
-// Each table is built on first use (collective: every node must make the
-// first call, after the layout exists) and kept for the rest of the run;
-// later calls are local. mu must be a direction 0..3.
+// Each table is built on first use (after the layout exists) and kept until
+// another lattice is laid out; the calls are local. mu must be a direction 0..3.
 
 #include "fenn/lattice.h"
 #include "fenn/multi.h"

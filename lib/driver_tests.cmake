@@ -30,8 +30,8 @@ foreach(entry
     "plaquette_version|InlinePlaquetteParams::Param_t: 1 unsupported."
     "plaquette_unknown_id|PLAQUETTE: map call failed: NamedObjectMap::get : unknown id = nope"
     "enum_registered_twice|Enum-String Insertion Failure. Enum=0 String=MILC"
-    "nan_link|gaugeStartup: the gauge field read from bad_link_2.lime holds links that are not finite numbers (NaN or infinite)"
-    "inf_link|gaugeStartup: the gauge field read from bad_link_2.lime holds links that are not finite numbers (NaN or infinite)"
+    "nan_link|gaugeStartup: the gauge field read from nan_link_2.lime holds links that are not finite numbers (NaN or infinite)"
+    "inf_link|gaugeStartup: the gauge field read from inf_link_2.lime holds links that are not finite numbers (NaN or infinite)"
 )
   string(FIND "${entry}" "|" bar)
   string(SUBSTRING "${entry}" 0 ${bar} case)

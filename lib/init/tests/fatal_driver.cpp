@@ -60,12 +60,13 @@ std::string plaquette(const std::string& version, const std::string& id, const s
          "</Param><NamedObject><gauge_id>" + id + "</gauge_id></NamedObject></elem>";
 }
 
-// A record file whose one link component is bad, started as TELVAR.
-void startBadLink(double bad) {
+// A record file whose one link component is bad, started as TELVAR. Each
+// case writes its own file: the cases run side by side.
+void startBadLink(const std::string& name, double bad) {
   layout();
   Fenn::multi1d<Fenn::LatticeColorMatrix> u = unitField();
   reinterpret_cast<double*>(u[2].getF())[7] = bad;
-  const std::string path = "bad_link_" + std::to_string(Fenn::Layout::numNodes()) + ".lime";
+  const std::string path = name + "_link_" + std::to_string(Fenn::Layout::numNodes()) + ".lime";
   Fenn::XMLBufferWriter fx, rx;
   push(fx, "f");
   pop(fx);
@@ -113,9 +114,9 @@ int main(int argc, char** argv) {
         unitField();
     runList(plaquette("2", "g", "<GaugeState><Name>NO_SUCH_STATE</Name></GaugeState>"));
   } else if (what == "nan_link") {
-    startBadLink(std::numeric_limits<double>::quiet_NaN());
+    startBadLink("nan", std::numeric_limits<double>::quiet_NaN());
   } else if (what == "inf_link") {
-    startBadLink(-std::numeric_limits<double>::infinity());
+    startBadLink("inf", -std::numeric_limits<double>::infinity());
   } else if (what == "enum_registered_twice") {
     Tamrik::CfgTypeEnv::registerAll();
   } else if (what == "enum_unwritable") {

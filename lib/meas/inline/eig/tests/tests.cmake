@@ -6,11 +6,13 @@ tamrik_add_gtest(NAME eig_info_test
   LIBS tamrik_physics_fixture fenn_test_main
   RANKS 1 2 TIMEOUT 60)
 
-# The measurements against the dense matrix of gamma_5 D_w.
+# The measurements against the dense matrix of gamma_5 D_w. Large: the dense
+# diagonalisation takes over ten minutes unoptimised, so the sanitizer build
+# leaves it to the optimised one.
 tamrik_add_gtest(NAME eig_meas_test
   SOURCES ${_inline_eig_tests}/inline_eig_test.cpp
   LIBS tamrik_test_main tamrik_physics_fixture
-  RANKS 1 4 TIMEOUT 600)
+  RANKS 1 4 TIMEOUT 600 LABELS large)
 target_include_directories(eig_meas_test PRIVATE ${_inline_eig_tests}/../../../../actions/ferm/linop/tests)
 
 # The whole program on sample inputs: a run of both measurements, and the

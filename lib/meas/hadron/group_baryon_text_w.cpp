@@ -59,7 +59,8 @@ public:
         i = j;
       }
     }
-    last_line = line;
+    // A short file is reported at its last value.
+    last_line = tokens.empty() ? 1 : tokens.back().line;
   }
 
   [[noreturn]] void fail(int line, const std::string& what) const {
@@ -81,7 +82,7 @@ public:
     const char* e = b + t.text.size();
     const auto r = std::from_chars(b, e, v);
     if (r.ec != std::errc() || r.ptr != e) {
-      fail(t.line, "expected an integer for " + what + ", found \"" + t.text + "\"");
+      fail(t.line, "expected an integer for " + what + ", found '" + t.text + "'");
     }
     if (v < lo || v > hi) {
       fail(t.line, what + " = " + t.text + " is outside " + std::to_string(lo) + ".." + std::to_string(hi));
@@ -105,7 +106,7 @@ public:
     char* end = nullptr;
     const double v = std::strtod(t.text.c_str(), &end);
     if (end != t.text.c_str() + t.text.size() || t.text.empty()) {
-      fail(t.line, "expected a number for " + what + ", found \"" + t.text + "\"");
+      fail(t.line, "expected a number for " + what + ", found '" + t.text + "'");
     }
     if (!std::isfinite(v)) {
       fail(t.line, what + " = " + t.text + " is not a finite number");
@@ -119,7 +120,7 @@ public:
 
   void expectEnd() const {
     if (pos < tokens.size()) {
-      fail(tokens[pos].line, "unexpected \"" + tokens[pos].text + "\" after the last file name");
+      fail(tokens[pos].line, "unexpected '" + tokens[pos].text + "' after the last file name");
     }
   }
 

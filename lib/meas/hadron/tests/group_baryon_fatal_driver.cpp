@@ -168,6 +168,19 @@ int run(const std::string& c) {
     GB::DilSwap(6, 10, 20, 30, 0);
   } else if (c == "dilswapinv") {
     GB::DilSwapInv(6, 10, 20, 30, 0);
+  } else if (c == "dilswap_entry") {
+    GB::DilSwap(2, 10, 20, 30, 3);
+  } else if (c == "serialize_shape") {
+    // Two cells, the second holding two arrays where the first holds one.
+    GB::BaryonOperator_t r;
+    r.insertions.resize(1);
+    r.insertions[0].grid.resize(1, 1, 2);
+    r.insertions[0].grid(0, 0, 0).values.resize(1);
+    r.insertions[0].grid(0, 0, 0).values[0].resize(1, 2);
+    r.insertions[0].grid(0, 0, 1).values.resize(2);
+    r.insertions[0].grid(0, 0, 1).values[0].resize(1, 2);
+    r.insertions[0].grid(0, 0, 1).values[1].resize(1, 2);
+    r.serialize();
   } else if (c == "serialize_empty") {
     GB::BaryonOperator_t r;
     r.serialize();

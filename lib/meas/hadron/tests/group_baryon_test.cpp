@@ -468,6 +468,17 @@ TEST_F(GroupBaryon, ParametersFromXmlAndTheirSummary) {
   EXPECT_EQ(d.t_source, 3);
   EXPECT_EQ(d.ran_seed.elem().elem().elem(0).elem(), 11);
   EXPECT_EQ(p.Name, "test_set");
+
+  // A dilution set without its slice or seed is refused, not left unset.
+  for (const char* missing : {"t_source", "ran_seed"}) {
+    std::string text = more;
+    const std::string open = std::string("<") + missing + ">";
+    const std::string close = std::string("</") + missing + ">";
+    text.erase(text.find(open), text.find(close) + close.size() - text.find(open));
+    std::istringstream in(text);
+    Fenn::XMLReader x(in);
+    EXPECT_THROW(read(x, "/More", p), std::string) << missing;
+  }
 }
 
 TEST_F(GroupBaryon, DilutedSourceKeepsItsMaskAndLeavesTheGeneratorAlone) {

@@ -165,6 +165,8 @@ foreach(entry
     "dil_t_source|GROUP_BARYON: t_source = 8 is outside the lattice (0..7)"
     "dilswap|say what?  6 10 20 30 0"
     "dilswapinv|Say what?  6 10 20 30 0"
+    "dilswap_entry|DilSwap: entry outside 0..2: 2 10 20 30 3"
+    "serialize_shape|GROUP_BARYON: size mismatch in BaryonOperator_t serialization 10"
     "serialize_empty|GROUP_BARYON: BaryonOperator_t serialization needs at least one insertion")
   string(FIND "${entry}" "|" bar)
   string(SUBSTRING "${entry}" 0 ${bar} case)

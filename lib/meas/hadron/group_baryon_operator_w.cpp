@@ -25,7 +25,6 @@ const std::string name = "GROUP_BARYON";
 namespace {
 
 constexpr int Nd = 4;
-constexpr int Nc = 3;
 constexpr int Ns = 4;
 
 bool registered = false;
@@ -310,45 +309,6 @@ Fenn::LatticeComplex GroupBaryonQQQ::operator()(const Fenn::LatticeFermion& q1, 
 }
 
 Fenn::LatticeFermion GroupBaryonQQQ::operator()(const Params::dilution_t& d) const {
-  if (d.spatial_mask_size.size() != Nd - 1) {
-    refuse(": spatial mask size incorrect 1");
-  }
-  if (d.spatial_mask.size() == 0) {
-    refuse(": spatial mask incorrect 2");
-  }
-  for (int i = 0; i < d.spatial_mask.size(); ++i) {
-    if (d.spatial_mask[i].size() != Nd - 1) {
-      refuse(": spatial mask incorrect 3");
-    }
-  }
-  for (int i = 0; i < d.color_mask.size(); ++i) {
-    if (d.color_mask[i] < 0 || d.color_mask[i] >= Nc) {
-      refuse(": color mask incorrect 6");
-    }
-  }
-  for (int i = 0; i < d.spin_mask.size(); ++i) {
-    if (d.spin_mask[i] < 0 || d.spin_mask[i] >= Ns) {
-      refuse(": spin mask incorrect 7");
-    }
-  }
-  // A period below 1 has no remainder; N below 1 no roots of unity.
-  for (int k = 0; k < Nd - 1; ++k) {
-    if (d.spatial_mask_size[k] < 1) {
-      refuse(": spatial mask size " + std::to_string(k) + " = " + std::to_string(d.spatial_mask_size[k]) +
-             " must be at least 1");
-    }
-  }
-  if (d.N < 1) {
-    refuse(": N = " + std::to_string(d.N) + " must be at least 1");
-  }
-  if (d.j_decay < 0 || d.j_decay >= Nd) {
-    refuse(": j_decay = " + std::to_string(d.j_decay) + " is outside 0..3");
-  }
-  const int lt = Fenn::Layout::lattSize()[d.j_decay];
-  if (d.t_source < 0 || d.t_source >= lt) {
-    refuse(": t_source = " + std::to_string(d.t_source) + " is outside the lattice (0.." + std::to_string(lt - 1) +
-           ")");
-  }
   DiluteZNQuarkSourceConstEnv::Params z;
   z.ran_seed = d.ran_seed;
   z.N = d.N;
@@ -358,6 +318,7 @@ Fenn::LatticeFermion GroupBaryonQQQ::operator()(const Params::dilution_t& d) con
   z.spin_mask = d.spin_mask;
   z.j_decay = d.j_decay;
   z.t_source = d.t_source;
+  DiluteZNQuarkSourceConstEnv::check(z, name);
   return DiluteZNQuarkSourceConstEnv::dilutedSource(z);
 }
 

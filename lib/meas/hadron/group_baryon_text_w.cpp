@@ -303,10 +303,17 @@ QuarkSpec_t quarkTerm(int spin, int code, int length) {
   return q;
 }
 
-[[noreturn]] void dilSwapFault(const char* what, int type, int a, int b, int c, int i) {
-  // Any node may call it alone: it speaks for itself, then ends the job.
-  std::cerr << what << " " << type << " " << a << " " << b << " " << c << " " << i << std::endl;
-  Fenn::Fenn_abort(1);
+// Entry i of (a, b, c) taken in the order of row type. Any node may call it
+// alone: a fault is printed by that node, then the whole job ends.
+int reorder(const int (&order)[6][3], const char* bad_type, const char* who, int type, int a, int b, int c, int i) {
+  const bool type_ok = type >= 0 && type < 6;
+  if (!type_ok || i < 0 || i > 2) {
+    std::cerr << (type_ok ? std::string(who) + ": entry outside 0..2:" : std::string(bad_type)) << " " << type << " "
+              << a << " " << b << " " << c << " " << i << std::endl;
+    Fenn::Fenn_abort(1);
+  }
+  const int v[3] = {a, b, c};
+  return v[order[type][i]];
 }
 
 } // namespace
@@ -476,25 +483,13 @@ Fenn::multi1d<Fenn::Complex> BaryonOperator_t::serialize() const {
 }
 
 int DilSwap(int type, int a, int b, int c, int i) {
-  const int t[6][3] = {{a, b, c}, {c, b, a}, {a, c, b}, {b, a, c}, {b, c, a}, {c, a, b}};
-  if (type < 0 || type > 5) {
-    dilSwapFault("say what? ", type, a, b, c, i);
-  }
-  if (i < 0 || i > 2) {
-    dilSwapFault("DilSwap: entry outside 0..2:", type, a, b, c, i);
-  }
-  return t[type][i];
+  constexpr int order[6][3] = {{0, 1, 2}, {2, 1, 0}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}};
+  return reorder(order, "say what? ", "DilSwap", type, a, b, c, i);
 }
 
 int DilSwapInv(int type, int a, int b, int c, int i) {
-  const int t[6][3] = {{a, b, c}, {c, b, a}, {a, c, b}, {b, a, c}, {c, a, b}, {b, c, a}};
-  if (type < 0 || type > 5) {
-    dilSwapFault("Say what? ", type, a, b, c, i);
-  }
-  if (i < 0 || i > 2) {
-    dilSwapFault("DilSwapInv: entry outside 0..2:", type, a, b, c, i);
-  }
-  return t[type][i];
+  constexpr int order[6][3] = {{0, 1, 2}, {2, 1, 0}, {0, 2, 1}, {1, 0, 2}, {2, 0, 1}, {1, 2, 0}};
+  return reorder(order, "Say what? ", "DilSwapInv", type, a, b, c, i);
 }
 
 } // namespace Tamrik::GroupBaryonOperatorEnv

@@ -11,6 +11,7 @@
 #include "fenn/xml_scalars.h"
 #include "init/handle.h"
 #include "meas/hadron/group_baryon_operator_w.h"
+#include "meas/sources/quark_source_sink.h"
 
 #include <cmath>
 #include <cstdio>
@@ -328,6 +329,25 @@ TEST_F(GroupBaryon, SmearedDisplacedOperatorsAreGaugeInvariant) {
     } else {
       EXPECT_EQ(change, 0.0);
     }
+  }
+  // On the sink side the quarks are smeared, then displaced: smearing them
+  // beforehand with the same sink smearing and links gives the same field.
+  {
+    const GB::Params p = paramsFrom(smearedParams(true));
+    std::istringstream is(p.SinkSmearing.sink.xml);
+    Fenn::XMLReader xml(is);
+    Tamrik::Handle<Tamrik::QuarkSourceSink<Fenn::LatticeFermion>> sink(
+        Tamrik::TheFermSinkSmearingFactory::Instance().createObject(p.SinkSmearing.sink.id, xml,
+                                                                    p.SinkSmearing.sink.path, plain.qqq_a[0].u));
+    Fenn::LatticeFermion smeared[3];
+    for (int i = 0; i < 3; ++i) {
+      smeared[i] = q[i];
+      (*sink)(smeared[i]);
+    }
+    const Fenn::LatticeComplex a = plain.qqq_a[0](q[0], q[1], q[2], 0, Tamrik::PLUS);
+    const Fenn::LatticeComplex b = point_sink.qqq_a[0](smeared[0], smeared[1], smeared[2], 0, Tamrik::PLUS);
+    const double size = Fenn::norm2(a).elem().elem().elem().elem();
+    EXPECT_LT(std::sqrt(Fenn::norm2(a - b).elem().elem().elem().elem() / size), 1e-13);
   }
   // The caller's quarks are untouched.
   Fenn::LatticeFermion again;

@@ -203,32 +203,41 @@ TEST_F(GroupBaryon, TermsOfTheNucleonDefinitionRebuildTheDirectContraction) {
   OperatorSet set("gb_nucleon", definition(blocks), u);
   ASSERT_EQ(set.qqq_a.size(), static_cast<int>(blocks.size()));
 
-  for (Tamrik::PlusMinus isign : {Tamrik::PLUS, Tamrik::MINUS}) {
-    std::vector<std::vector<C>> sum(4, std::vector<C>(Fenn::Layout::sitesOnNode()));
-    for (int l = 0; l < set.qqq_a.size(); ++l) {
-      const GB::GroupBaryonQQQ& op = set.qqq_a[l];
-      ASSERT_EQ(op.num_terms, 1);
-      EXPECT_LT(std::abs(value(op.coeffs[0]) - weight[l]), 1e-15);
-      const Fenn::multi1d<Fenn::LatticeComplex> r = op(q[0], q[1], q[2], isign);
-      ASSERT_EQ(r.size(), 1);
-      for (int i = 0; i < Fenn::Layout::sitesOnNode(); ++i) sum[component[l]][i] += value(op.coeffs[0]) * siteValue(r[0], i);
-    }
-    double worst = 0, size = 0;
-    for (int i = 0; i < Fenn::Layout::sitesOnNode(); ++i) {
-      const Coord x = coordOf(i);
-      const Spinor f0 = fermionAt(qs[0], x), f1 = fermionAt(qs[1], x), f2 = fermionAt(qs[2], x);
-      for (int c = 0; c < 4; ++c) {
-        C n = 0;
-        for (int j = 0; j < 4; ++j)
-          for (int k = 0; k < 4; ++k)
-            if (M.e[k][j] != C(0)) n += M.e[k][j] * epsContract(f0[k], f1[j], f2[c]);
-        worst = std::max(worst, std::abs(sum[c][i] - n));
-        size = std::max(size, std::abs(n));
+  // The second list, with its signs, is the same nucleon of the quarks
+  // taken through gamma4 (the parity of their spins).
+  for (int list = 0; list < 2; ++list)
+    for (Tamrik::PlusMinus isign : {Tamrik::PLUS, Tamrik::MINUS}) {
+      const Fenn::multi1d<GB::GroupBaryonQQQ>& ops = list == 0 ? set.qqq_a : set.qqq_b;
+      std::vector<std::vector<C>> sum(4, std::vector<C>(Fenn::Layout::sitesOnNode()));
+      for (int l = 0; l < ops.size(); ++l) {
+        const GB::GroupBaryonQQQ& op = ops[l];
+        ASSERT_EQ(op.num_terms, 1);
+        if (list == 0) {
+          EXPECT_LT(std::abs(value(op.coeffs[0]) - weight[l]), 1e-15);
+        }
+        const Fenn::multi1d<Fenn::LatticeComplex> r = op(q[0], q[1], q[2], isign);
+        ASSERT_EQ(r.size(), 1);
+        for (int i = 0; i < Fenn::Layout::sitesOnNode(); ++i)
+          sum[component[l]][i] += value(op.coeffs[0]) * siteValue(r[0], i);
       }
+      const M4 P = list == 0 ? M4::unit() : dirac(3);
+      double worst = 0, size = 0;
+      for (int i = 0; i < Fenn::Layout::sitesOnNode(); ++i) {
+        const Coord x = coordOf(i);
+        const Spinor f0 = spinTimes(P, fermionAt(qs[0], x)), f1 = spinTimes(P, fermionAt(qs[1], x)),
+                     f2 = spinTimes(P, fermionAt(qs[2], x));
+        for (int c = 0; c < 4; ++c) {
+          C n = 0;
+          for (int j = 0; j < 4; ++j)
+            for (int k = 0; k < 4; ++k)
+              if (M.e[k][j] != C(0)) n += M.e[k][j] * epsContract(f0[k], f1[j], f2[c]);
+          worst = std::max(worst, std::abs(sum[c][i] - n));
+          size = std::max(size, std::abs(n));
+        }
+      }
+      EXPECT_GT(physics_test::maxOverNodes(size), 0.1);
+      EXPECT_LT(physics_test::maxOverNodes(worst), 1e-12 * physics_test::maxOverNodes(size)) << "list " << list;
     }
-    EXPECT_GT(physics_test::maxOverNodes(size), 0.1);
-    EXPECT_LT(physics_test::maxOverNodes(worst), 1e-12 * physics_test::maxOverNodes(size));
-  }
 }
 
 TEST_F(GroupBaryon, DisplacedQuarksFollowTheirOwnPaths) {

@@ -38,3 +38,9 @@ target_sources(tamriklib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/simple_meson_seqsrc_w.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hadron_seqsource_aggregate_w.cpp
 )
+
+# The group-theoretical baryon operator and its definition files.
+target_sources(tamriklib PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/group_baryon_operator_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/group_baryon_text_w.cpp
+)

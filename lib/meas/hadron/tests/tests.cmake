@@ -115,3 +115,57 @@ foreach(entry
   tamrik_add_fatal_test(NAME hadron_seqsource_fatal_${case} COMMAND seqsource_fatal_driver ${case}
     RANKS 2 STATUS 1 FIRST_LINE "${line}" STREAM stderr)
 endforeach()
+
+# The group-theoretical baryon operator against explicit epsilon and spin
+# sums, path products and gauge transforms.
+tamrik_add_gtest(NAME hadron_group_baryon
+  SOURCES ${_hadron_tests}/group_baryon_test.cpp
+  LIBS tamrik_physics_fixture fenn_test_main
+  RANKS 1 2 4 8 TIMEOUT 240)
+
+# Refused GROUP_BARYON inputs: status 1 and the reason, on two nodes.
+add_executable(group_baryon_fatal_driver ${_hadron_tests}/group_baryon_fatal_driver.cpp)
+target_link_libraries(group_baryon_fatal_driver PRIVATE tamriklib fenn_test_fixtures)
+function(_group_baryon_fatal case line)
+  tamrik_add_fatal_test(NAME hadron_group_baryon_fatal_${case} COMMAND group_baryon_fatal_driver ${case}
+    RANKS 2 STATUS 1 FIRST_LINE "${line}" STREAM stderr)
+endfunction()
+# A bad definition text: the file and the line, then the fault.
+function(_group_baryon_text case line)
+  _group_baryon_fatal(${case} "GROUP_BARYON: gb_bad_${case}.txt, ${line}")
+endfunction()
+_group_baryon_text(orderings_zero "line 2: the number of quark orderings = 0 is outside 1..6")
+_group_baryon_text(ordering_repeat "line 3: ordering 0 is not a permutation of 0 1 2")
+_group_baryon_text(ordering_range "line 3: entry 2 of ordering 0 = 3 is outside 0..2")
+_group_baryon_text(count_too_big "line 6: the number of elemental operators = 1000000 needs 2000000 more values, but the file has only 18")
+_group_baryon_text(solution_count "line 5: the number of solution files of quark 0 = -1 is outside 0..2147483647")
+_group_baryon_text(elem_index "line 10: the elemental operator of term 0 of three-quark operator 0 = 1 is outside 0..0")
+_group_baryon_text(spin_range "line 9: the spin of quark 0 of three-quark operator 0 = 5 is outside 1..4")
+_group_baryon_text(disp_range "line 9: the displacement code of quark 0 of three-quark operator 0 = 4 is outside -3..3")
+_group_baryon_text(disp_length "line 9: the displacement length of three-quark operator 0 = 9 exceeds the lattice extent 4 of direction 0")
+_group_baryon_text(not_integer "line 2: expected an integer for the number of quark orderings, found 'one'")
+_group_baryon_text(not_number "line 10: expected a number for the real part of term 0 of three-quark operator 0, found '1.0x'")
+_group_baryon_text(not_finite "line 10: the real part of term 0 of three-quark operator 0 = nan is not a finite number")
+_group_baryon_text(truncated_names "line 10: the file ends where file name 0 of quark 0 was expected")
+_group_baryon_text(truncated_block "line 8: the number of three-quark operators = 1 needs 9 more values, but the file has only 0")
+_group_baryon_text(trailing "line 12: unexpected 'extra' after the last file name")
+_group_baryon_text(lattice "line 1: lattice extent 3 = 16 differs from the lattice of this run (8)")
+_group_baryon_text(empty "line 1: the file ends where lattice extent 0 was expected")
+_group_baryon_fatal(no_quarks "GROUP_BARYON: the operator has 0 quark terms, 3 are needed (the XML parameters hold none: build the operators from a definition file)")
+_group_baryon_fatal(no_quarks_one "GROUP_BARYON: the operator has 0 quark terms, 3 are needed (the XML parameters hold none: build the operators from a definition file)")
+_group_baryon_fatal(isign "GROUP_BARYON: illegal isign")
+_group_baryon_fatal(version_1 "fatal_set: parameter version 1 unsupported.")
+_group_baryon_fatal(version_3 "fatal_set: parameter version 3 unsupported.")
+_group_baryon_fatal(dil_size "GROUP_BARYON: spatial mask size incorrect 1")
+_group_baryon_fatal(dil_mask "GROUP_BARYON: spatial mask incorrect 2")
+_group_baryon_fatal(dil_color "GROUP_BARYON: color mask incorrect 6")
+_group_baryon_fatal(dil_spin "GROUP_BARYON: spin mask incorrect 7")
+_group_baryon_fatal(dil_period "GROUP_BARYON: spatial_mask_size[1] = 0 must be at least 1")
+_group_baryon_fatal(dil_t_source "GROUP_BARYON: t_source = 8 is outside the lattice (0..7 in direction 3)")
+_group_baryon_fatal(dilswap "say what?  6 10 20 30 0")
+_group_baryon_fatal(dilswapinv "Say what?  6 10 20 30 0")
+_group_baryon_fatal(dilswap_entry "DilSwap: entry outside 0..2: 2 10 20 30 3")
+_group_baryon_fatal(serialize_shape "GROUP_BARYON: size mismatch in BaryonOperator_t serialization 10")
+_group_baryon_fatal(serialize_empty "GROUP_BARYON: BaryonOperator_t serialization needs at least one insertion")
+tamrik_add_fatal_test(NAME hadron_group_baryon_fatal_missing_file COMMAND group_baryon_fatal_driver missing_file
+  RANKS 2 STATUS 1 FIRST_LINE_REGEX "${_hadron_prefix}failed to open file gb_no_such_file.txt$")

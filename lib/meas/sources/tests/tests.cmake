@@ -20,3 +20,9 @@ add_test(NAME sources_noise_same_on_ranks
   COMMAND ${CMAKE_COMMAND} -E compare_files ${CMAKE_CURRENT_BINARY_DIR}/sources_noise_np1.txt
           ${CMAKE_CURRENT_BINARY_DIR}/sources_noise_np4.txt)
 set_tests_properties(sources_noise_same_on_ranks PROPERTIES FIXTURES_REQUIRED sources_noise_files)
+
+# The staggered volume sources and their dilution cycles, and their refusals.
+tamrik_add_gtest(NAME dilute_gauss_src_test
+  SOURCES ${_sources_tests}/dilute_gauss_src_test.cpp
+  LIBS tamrik_physics_fixture fenn_test_main
+  RANKS 1 2 4 TIMEOUT 120)

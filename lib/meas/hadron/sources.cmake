@@ -38,3 +38,11 @@ target_sources(tamriklib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/simple_meson_seqsrc_w.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hadron_seqsource_aggregate_w.cpp
 )
+
+# Stochastic staggered loops: estimators, connected correlators, drivers.
+target_sources(tamriklib PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/scalar_loops_s.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pseudoscalar_loops_s.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pseudoscalar_stoch_conn_s.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ks_local_loops.cpp
+)

@@ -38,3 +38,9 @@ target_sources(tamriklib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/simple_meson_seqsrc_w.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hadron_seqsource_aggregate_w.cpp
 )
+
+# Staggered correlators: the hypercube shifts and the correlator base.
+target_sources(tamriklib PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/stag_propShift_s.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/hadron_corr_s.cpp
+)

@@ -24,13 +24,6 @@ using Links = Fenn::multi1d<Fenn::LatticeColorMatrix>;
 
 namespace {
 
-Stag_shift_option shiftKindOf(bool gauge_shift, bool sym_shift) {
-  if (gauge_shift) {
-    return sym_shift ? SYM_GAUGE_INVAR : GAUGE_INVAR;
-  }
-  return sym_shift ? SYM_NON_GAUGE_INVAR : NON_GAUGE_INVAR;
-}
-
 [[noreturn]] void refuse(const char* who, const std::string& why) {
   FennIO::cerr << who << ": " << why << "\n";
   Fenn::Fenn_abort(1);
@@ -236,7 +229,7 @@ void ks_local_loops(StagSolverHandle& qprop, LatticeStaggeredFermion& q_source, 
                     const Links& u, Fenn::XMLWriter& xml_out, bool gauge_shift, bool sym_shift, bool loop_checkpoint,
                     int t_length, Fenn::Real Mass, int Nsamp, Fenn::Real RsdCG, int CFGNO, VolSrc volume_source,
                     int src_seperation, int j_decay) {
-  const Stag_shift_option kind = shiftKindOf(gauge_shift, sym_shift);
+  const Stag_shift_option kind = stagShiftKind(gauge_shift, sym_shift);
   checkRun("ks_local_loops", kind, t_length, Nsamp, CFGNO, volume_source, src_seperation, j_decay);
   Fenn::push(xml_out, "local_loops_s");
   writeHeader(xml_out, Mass, volume_source, Nsamp);
@@ -254,7 +247,7 @@ void ks_local_loops(StagSolverHandle& qprop, LatticeStaggeredFermion& q_source, 
   const bool gauge_shift = readFlag(xml_in, "/propagator/param/use_gauge_invar_oper");
   const bool sym_shift = readFlag(xml_in, "/propagator/param/use_sym_shift_oper");
   const bool loop_checkpoint = readFlag(xml_in, "/propagator/param/loop_checkpoint");
-  runLoops("ks_local_loops", qprop, q_source, psi, u, xml_out, shiftKindOf(gauge_shift, sym_shift), loop_checkpoint,
+  runLoops("ks_local_loops", qprop, q_source, psi, u, xml_out, stagShiftKind(gauge_shift, sym_shift), loop_checkpoint,
            t_length, Mass, Nsamp, RsdCG, CFGNO, volume_source, src_seperation, j_decay, nullptr);
   Fenn::pop(xml_out);
 }
@@ -264,7 +257,7 @@ void ks_fuzz_loops(StagSolverHandle& qprop, LatticeStaggeredFermion& q_source, L
                    bool gauge_shift, bool sym_shift, bool loop_checkpoint, int t_length, Fenn::Real Mass, int Nsamp,
                    Fenn::Real RsdCG, int CFGNO, VolSrc volume_source, int fuzz_width, int src_seperation,
                    int j_decay) {
-  const Stag_shift_option kind = shiftKindOf(gauge_shift, sym_shift);
+  const Stag_shift_option kind = stagShiftKind(gauge_shift, sym_shift);
   checkRun("ks_fuzz_loops", kind, t_length, Nsamp, CFGNO, volume_source, src_seperation, j_decay);
   if (u_smr.size() != Fenn::Nd) {
     refuse("ks_fuzz_loops", "the fuzzed links have " + std::to_string(u_smr.size()) + " directions, 4 are needed");
@@ -284,7 +277,7 @@ void ks_local_loops_and_stoch_conn(StagSolverHandle& qprop, LatticeStaggeredFerm
                                    Fenn::Real Mass, int Nsamp, Fenn::Real RsdCG, int CFGNO, VolSrc volume_source,
                                    int src_seperation, int j_decay) {
   const char* who = "ks_local_loops_and_stoch_conn";
-  const Stag_shift_option kind = shiftKindOf(gauge_shift, sym_shift);
+  const Stag_shift_option kind = stagShiftKind(gauge_shift, sym_shift);
   const int pieces = checkRun(who, kind, t_length, Nsamp, CFGNO, volume_source, src_seperation, j_decay);
   Fenn::push(xml_out, "local_loops_s");
   writeHeader(xml_out, Mass, volume_source, Nsamp);

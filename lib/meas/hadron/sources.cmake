@@ -39,6 +39,12 @@ target_sources(tamriklib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/hadron_seqsource_aggregate_w.cpp
 )
 
+# Staggered correlators: the hypercube shifts and the correlator base.
+target_sources(tamriklib PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/stag_propShift_s.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/hadron_corr_s.cpp
+)
+
 # Stochastic staggered loops: estimators, connected correlators, drivers.
 target_sources(tamriklib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/scalar_loops_s.cpp

@@ -7,6 +7,7 @@
 #include "fenn/init.h"
 #include "fenn/layout.h"
 #include "fenn/random.h"
+#include "meas/hadron/stag_propShift_s.h"
 #include "meas/sources/source_fillers.h"
 
 namespace Tamrik {
@@ -163,14 +164,14 @@ LatticeBoolean onParity(int parity) {
   return m;
 }
 
-LatticeBoolean onCorner(const char* who, int corner) {
-  if (corner < 0 || corner > 15) {
-    Fenn::Fenn_error_exit("%s: corner %d is outside 0..15", who, corner);
-  }
-  LatticeBoolean m = ((Fenn::Layout::latticeCoordinate(0) - (corner & 1)) % 2) == 0;
+// The sites at offset delta (bit mu of the corner index) in every hypercube;
+// an index outside 0..15 is refused by the conversion.
+LatticeBoolean onCorner(int corner) {
+  Fenn::multi1d<int> delta(Fenn::Nd);
+  PropIndexTodelta(corner, delta);
+  LatticeBoolean m = ((Fenn::Layout::latticeCoordinate(0) - delta[0]) % 2) == 0;
   for (int mu = 1; mu < Fenn::Nd; ++mu) {
-    const int d = (corner >> mu) & 1;
-    LatticeBoolean b = ((Fenn::Layout::latticeCoordinate(mu) - d) % 2) == 0;
+    LatticeBoolean b = ((Fenn::Layout::latticeCoordinate(mu) - delta[mu]) % 2) == 0;
     m = m && b;
   }
   return m;
@@ -253,14 +254,14 @@ void gaussian_color_src_on_mod_slice(LatticeStaggeredFermion& q, int color, int 
 }
 
 void gaussian_on_corner(LatticeStaggeredFermion& q, int corner) {
-  const LatticeBoolean m = onCorner("gaussian_on_corner", corner);
+  const LatticeBoolean m = onCorner(corner);
   const LatticeStaggeredFermion n = noiseAll();
   keep(q, n, m);
 }
 
 void gaussian_corner_on_dbl_slice(LatticeStaggeredFermion& q, int corner, int slice, int j_decay) {
   checkDir("gaussian_corner_on_dbl_slice", j_decay);
-  LatticeBoolean m = onCorner("gaussian_corner_on_dbl_slice", corner);
+  LatticeBoolean m = onCorner(corner);
   const LatticeStaggeredFermion n = noiseAll();
   m = m && onPair(slice, j_decay);
   keep(q, n, m);
@@ -270,7 +271,7 @@ void gaussian_corner_on_mod_dbl_slice(LatticeStaggeredFermion& q, int corner, in
                                       int modulus) {
   checkDir("gaussian_corner_on_mod_dbl_slice", j_decay);
   checkModulus("gaussian_corner_on_mod_dbl_slice", modulus);
-  LatticeBoolean m = onCorner("gaussian_corner_on_mod_dbl_slice", corner);
+  LatticeBoolean m = onCorner(corner);
   const LatticeStaggeredFermion n = noiseAll();
   m = m && onModPair(slice, j_decay, modulus);
   keep(q, n, m);

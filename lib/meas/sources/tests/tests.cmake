@@ -35,8 +35,7 @@ foreach(entry
     "t_length|fill_volume_source: t_length = 8, but the lattice has 6 time slices along direction 3"
     "j_decay|fill_volume_source: j_decay = 4 is outside 0..3"
     "slice_counter|fill_volume_source: the time-slice counter is 3, outside 0..2"
-    "colour_counter|fill_volume_source: the colour counter is 3, outside 0..2"
-    "corner|gaussian_on_corner: corner 16 is outside 0..15")
+    "colour_counter|fill_volume_source: the colour counter is 3, outside 0..2")
   string(FIND "${entry}" "|" bar)
   string(SUBSTRING "${entry}" 0 ${bar} case)
   math(EXPR after "${bar} + 1")
@@ -44,3 +43,6 @@ foreach(entry
   tamrik_add_fatal_test(NAME dilute_gauss_src_fatal_${case} COMMAND dilute_gauss_src_fatal ${case}
     RANKS 2 STATUS 1 FIRST_LINE_REGEX "${_stag_src_prefix}${line}$" STREAM stderr)
 endforeach()
+# A corner outside the hypercube: refused by the corner conversion.
+tamrik_add_fatal_test(NAME dilute_gauss_src_fatal_corner COMMAND dilute_gauss_src_fatal corner
+  RANKS 2 STATUS 1 FIRST_LINE "src_index out of range 16" STREAM stderr)

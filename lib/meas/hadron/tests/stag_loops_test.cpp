@@ -428,6 +428,119 @@ TEST_F(StagLoops, SameConfigurationNumberSameNoiseAndTheJobGeneratorKept) {
   }
 }
 
+TEST_F(StagLoops, FuzzDriverSmearsOnlyTheFirstFourEstimators) {
+  Links u;
+  randomGauge(u, 81, 0.3);
+  const LoopRun plain = runLocal(u, 0.3, 2, 9, Tamrik::GAUSSIAN, false);
+  Tamrik::StagSolverHandle q = freeSolver(0.3, u);
+  LatticeStaggeredFermion eta, psi, psi_fuzz;
+  Fenn::XMLBufferWriter out;
+  Fenn::push(out, "out");
+  Tamrik::ks_fuzz_loops(q, eta, psi, psi_fuzz, u, u, out, true, true, true, L, Fenn::Real(0.3), 2,
+                        Fenn::Real(1e-12), 9, Tamrik::GAUSSIAN, 1, 2, 3);
+  Fenn::pop(out);
+  const std::string doc = textOf(out);
+  EXPECT_EQ(readDouble(doc, "/out/fuzz_loops_s/fuzz_width"), 1.0);
+  // The estimators of the unsmeared solution give the local driver's values.
+  for (const char* tag : {"loop_gamma5_cross_one_alt", "loop_gamma5_cross_gamma5"}) {
+    for (int t = 1; t <= L; ++t) {
+      for (const char* part : {"re", "im"}) {
+        const std::string e = std::string("/Mean/loop/elem[") + std::to_string(t) + "]/" + part;
+        EXPECT_EQ(readDouble(doc, "/out/fuzz_loops_s/" + std::string(tag) + "[3]" + e),
+                  readDouble(plain.doc, "/out/local_loops_s/" + std::string(tag) + e))
+            << tag;
+      }
+    }
+  }
+  // The local estimator of the last sample is <eta, psi_fuzz>.
+  std::vector<double> re(L, 0.0);
+  for (int i = 0; i < Fenn::Layout::sitesOnNode(); ++i)
+    for (int c = 0; c < 3; ++c)
+      re[coordOf(i)[3]] += (std::conj(getC(eta.elem(i), c)) * getC(psi_fuzz.elem(i), c)).real();
+  std::vector<C> want(L);
+  for (int t = 0; t < L; ++t)
+    want[t] = sumOverNodes(re[t]);
+  for (int t = 0; t < L; ++t) {
+    const std::string e = "/out/fuzz_loops_s/loop_one_cross_one[2]/Meas000001/loop/elem[" + std::to_string(t + 1) + "]";
+    EXPECT_NEAR(readDouble(doc, e + "/re"), want[t].real(), 1e-10 * std::abs(want[t]));
+  }
+}
+
+TEST_F(StagLoops, TwoSourceDriverDilutesBothSourcesAlike) {
+  Links u;
+  randomGauge(u, 91, 0.3);
+  Tamrik::StagSolverHandle q = freeSolver(0.3, u);
+  LatticeStaggeredFermion eta, psi;
+  Fenn::XMLBufferWriter out;
+  Fenn::push(out, "out");
+  const int N = 3;
+  Tamrik::ks_local_loops_and_stoch_conn(q, eta, psi, u, out, true, true, false, L, Fenn::Real(0.3), N,
+                                        Fenn::Real(1e-12), 13, Tamrik::T_DILUTE_GAUSS, 1, 3);
+  Fenn::pop(out);
+  const std::string doc = textOf(out);
+  for (int s = 0; s < N; ++s) {
+    const std::string qn = "/out/local_loops_s/Qprop_noise[" + std::to_string(s + 1) + "]";
+    EXPECT_GT(readDouble(doc, qn + "/n_count1"), 0.0);
+    EXPECT_GT(readDouble(doc, qn + "/n_count2"), 0.0);
+    char meas[16];
+    std::snprintf(meas, sizeof meas, "Meas%06d", s);
+    // Both sources of sample s live on slice s: so do both correlators.
+    for (int t = 0; t < L; ++t) {
+      for (const char* corr : {"stoch_conn_corr1", "stoch_conn_corr2"}) {
+        const double v = readDouble(doc, "/out/local_loops_s/stoch_conn_g5_cross_1[" + std::to_string(s + 1) + "]/" +
+                                             meas + "/" + corr + "/elem[" + std::to_string(t + 1) + "]/re");
+        if (t == s)
+          EXPECT_NE(v, 0.0);
+        else
+          EXPECT_EQ(v, 0.0);
+      }
+    }
+  }
+  // The last source returned is on slice N - 1 only.
+  bool ok = true;
+  for (int i = 0; i < Fenn::Layout::sitesOnNode(); ++i)
+    for (int c = 0; c < 3; ++c)
+      ok = ok && ((coordOf(i)[3] == N - 1) == (getC(eta.elem(i), c) != 0.0));
+  EXPECT_TRUE(allNodes(ok));
+  EXPECT_NE(doc.find("<Mean1>"), std::string::npos);
+  EXPECT_NE(doc.find("<MeanError2>"), std::string::npos);
+}
+
+TEST_F(StagLoops, ReaderFormTakesItsFlagsFromTheInput) {
+  const Links u = unitLinks();
+  Tamrik::StagSolverHandle q = freeSolver(0.3, u);
+  LatticeStaggeredFermion eta, psi;
+  Links uu = u;
+  const std::string name = "stag_loops_reader_" + std::to_string(Fenn::Layout::numNodes()) + ".xml";
+  {
+    std::istringstream is("<propagator><param><use_gauge_invar_oper>true</use_gauge_invar_oper>"
+                          "<use_sym_shift_oper>true</use_sym_shift_oper><loop_checkpoint>false</loop_checkpoint>"
+                          "</param></propagator>");
+    Fenn::XMLReader in(is);
+    Fenn::XMLFileWriter out(name);
+    Tamrik::ks_local_loops(q, eta, psi, uu, out, in, L, Fenn::Real(0.3), 2, Fenn::Real(1e-12), 3, Tamrik::GAUSSIAN, 1,
+                           3);
+  }
+  std::string doc;
+  if (Fenn::Layout::primaryNode()) {
+    std::ifstream f(name);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    doc = ss.str();
+  }
+  Fenn::Internal::broadcast_str(doc);
+  EXPECT_EQ(readDouble(doc, "/ks_local_loops/Number_of_samples"), 2.0);
+  EXPECT_EQ(doc.find("Meas000000"), std::string::npos);
+  EXPECT_NE(doc.find("<SHIFT>SYM_GAUGE_INVAR</SHIFT>"), std::string::npos);
+  // A missing flag is reported and thrown on.
+  std::istringstream bad("<propagator><param><use_gauge_invar_oper>true</use_gauge_invar_oper></param></propagator>");
+  Fenn::XMLReader in(bad);
+  Fenn::XMLFileWriter out(name);
+  EXPECT_THROW(Tamrik::ks_local_loops(q, eta, psi, uu, out, in, L, Fenn::Real(0.3), 2, Fenn::Real(1e-12), 3,
+                                      Tamrik::GAUSSIAN, 1, 3),
+               std::string);
+}
+
 // The loop values of a random field, for the comparison of rank counts: the
 // file named by STAG_LOOPS_FILE gets every number of the driver's output.
 TEST_F(StagLoops, RankFileOfTheLoops) {

@@ -303,17 +303,10 @@ void ks_local_loops_and_stoch_conn(StagSolverHandle& qprop, LatticeStaggeredFerm
       if (loop_checkpoint) {
         loops.dump(xml_out, s);
       }
-      char meas[32];
-      std::snprintf(meas, sizeof meas, "Meas%06d", s);
-      Fenn::multi1d<Fenn::Complex> row1(t_length), row2(t_length);
-      for (int t = 0; t < t_length; ++t) {
-        row1[t] = conn.corr_fn1(s, t);
-        row2[t] = conn.corr_fn2(s, t);
-      }
       Fenn::push(xml_out, conn.outer_tag);
-      Fenn::push(xml_out, meas);
-      Fenn::write(xml_out, conn.inner_tag1, row1);
-      Fenn::write(xml_out, conn.inner_tag2, row2);
+      Fenn::push(xml_out, stag_meas_tag(s));
+      Fenn::write(xml_out, conn.inner_tag1, stag_row(conn.corr_fn1, s));
+      Fenn::write(xml_out, conn.inner_tag2, stag_row(conn.corr_fn2, s));
       Fenn::pop(xml_out);
       Fenn::pop(xml_out);
       std::printf("OUTNOW!!!!\n");

@@ -13,28 +13,11 @@ using Fenn::LatticeComplex;
 using Fenn::LatticeStaggeredFermion;
 using Links = Fenn::multi1d<Fenn::LatticeColorMatrix>;
 
-namespace {
-
-void zeroTable(Fenn::multi2d<Complex>& table, Fenn::multi1d<Complex>& sum, int Nsamp, int t_length) {
-  table.resize(Nsamp, t_length);
-  for (int s = 0; s < Nsamp; ++s) {
-    for (int t = 0; t < t_length; ++t) {
-      table(s, t) = Fenn::zero;
-    }
-  }
-  sum.resize(t_length);
-  for (int t = 0; t < t_length; ++t) {
-    sum[t] = Fenn::zero;
-  }
-}
-
-} // namespace
-
 stoch_conn_corr::stoch_conn_corr(int t_length_, int Nsamp_, const Links& u_, Stag_shift_option shift_kind_)
     : t_length(t_length_), Nsamp(Nsamp_), shift_kind(shift_kind_) {
   stag_loop_check("stoch_conn_corr", t_length, Nsamp, u_);
-  zeroTable(corr_fn1, corr1, Nsamp, t_length);
-  zeroTable(corr_fn2, corr2, Nsamp, t_length);
+  stag_zero_rows(corr_fn1, corr1, Nsamp, t_length);
+  stag_zero_rows(corr_fn2, corr2, Nsamp, t_length);
   u.resize(Fenn::Nd);
   for (int mu = 0; mu < Fenn::Nd; ++mu) {
     u[mu] = u_[mu];
@@ -67,18 +50,17 @@ void stoch_conn_corr::dump(Fenn::XMLWriter& xml) {
   if (!shift.empty()) {
     Fenn::write(xml, "SHIFT", shift);
   }
-  Fenn::push(xml, "Mean1");
-  Fenn::write(xml, inner_tag1, corr1);
-  Fenn::pop(xml);
-  Fenn::push(xml, "MeanError1");
-  Fenn::write(xml, inner_tag1, e1_re);
-  Fenn::pop(xml);
-  Fenn::push(xml, "Mean2");
-  Fenn::write(xml, inner_tag2, corr2);
-  Fenn::pop(xml);
-  Fenn::push(xml, "MeanError2");
-  Fenn::write(xml, inner_tag2, e2_re);
-  Fenn::pop(xml);
+  auto one = [&xml](const std::string& n, const std::string& tag, const Fenn::multi1d<Complex>& mean,
+                    const Fenn::multi1d<Fenn::Real>& err) {
+    Fenn::push(xml, "Mean" + n);
+    Fenn::write(xml, tag, mean);
+    Fenn::pop(xml);
+    Fenn::push(xml, "MeanError" + n);
+    Fenn::write(xml, tag, err);
+    Fenn::pop(xml);
+  };
+  one("1", inner_tag1, corr1, e1_re);
+  one("2", inner_tag2, corr2, e2_re);
   Fenn::pop(xml);
 }
 

@@ -88,37 +88,40 @@ void checkSample(const char* who, int s, int Nsamp) {
   }
 }
 
-// "Meas" and s padded with '0' to six digits.
-std::string measTag(int s) {
+} // namespace
+
+std::string stag_meas_tag(int s) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "Meas%06d", s);
   return buf;
 }
 
-Fenn::multi1d<Complex> rowOf(const Fenn::multi2d<Complex>& table, int s) {
-  Fenn::multi1d<Complex> r(table.size1());
-  for (int t = 0; t < table.size1(); ++t) {
-    r[t] = table(s, t);
+Fenn::multi1d<Complex> stag_row(const Fenn::multi2d<Complex>& rows, int s) {
+  Fenn::multi1d<Complex> r(rows.size1());
+  for (int t = 0; t < rows.size1(); ++t) {
+    r[t] = rows(s, t);
   }
   return r;
 }
 
-} // namespace
+void stag_zero_rows(Fenn::multi2d<Complex>& rows, Fenn::multi1d<Complex>& sum, int Nsamp, int t_length) {
+  rows.resize(Nsamp, t_length);
+  for (int s = 0; s < Nsamp; ++s) {
+    for (int t = 0; t < t_length; ++t) {
+      rows(s, t) = Fenn::zero;
+    }
+  }
+  sum.resize(t_length);
+  for (int t = 0; t < t_length; ++t) {
+    sum[t] = Fenn::zero;
+  }
+}
 
 staggered_loops::staggered_loops(int t_length_, int Nsamp_, const Fenn::multi1d<Fenn::LatticeColorMatrix>& u_,
                                  Stag_shift_option shift_kind_)
     : t_length(t_length_), Nsamp(Nsamp_), shift_kind(shift_kind_) {
   stag_loop_check("staggered_loops", t_length, Nsamp, u_);
-  corr_fn.resize(Nsamp, t_length);
-  for (int s = 0; s < Nsamp; ++s) {
-    for (int t = 0; t < t_length; ++t) {
-      corr_fn(s, t) = Fenn::zero;
-    }
-  }
-  corr.resize(t_length);
-  for (int t = 0; t < t_length; ++t) {
-    corr[t] = Fenn::zero;
-  }
+  stag_zero_rows(corr_fn, corr, Nsamp, t_length);
   u.resize(Fenn::Nd);
   for (int mu = 0; mu < Fenn::Nd; ++mu) {
     u[mu] = u_[mu];
@@ -141,8 +144,8 @@ LatticeStaggeredFermion staggered_loops::shift_deltaProp(Fenn::multi1d<int>& del
 void staggered_loops::dump(Fenn::XMLWriter& xml, int& s) {
   checkSample("staggered_loops::dump", s, Nsamp);
   Fenn::push(xml, outer_tag);
-  Fenn::push(xml, measTag(s));
-  Fenn::write(xml, inner_tag, rowOf(corr_fn, s));
+  Fenn::push(xml, stag_meas_tag(s));
+  Fenn::write(xml, inner_tag, stag_row(corr_fn, s));
   Fenn::pop(xml);
   Fenn::pop(xml);
 }

@@ -46,6 +46,13 @@ Fenn::LatticeStaggeredFermion stag_loop_shift(const char* who, Stag_shift_option
 void stag_loop_check(const char* who, int t_length, int Nsamp,
                      const Fenn::multi1d<Fenn::LatticeColorMatrix>& u);
 
+// Nsamp rows of t_length zeros, and a zero sum of t_length.
+void stag_zero_rows(Fenn::multi2d<Fenn::Complex>& rows, Fenn::multi1d<Fenn::Complex>& sum, int Nsamp, int t_length);
+// Row s of a table of samples.
+Fenn::multi1d<Fenn::Complex> stag_row(const Fenn::multi2d<Fenn::Complex>& rows, int s);
+// The element name of sample s: "Meas" and s padded with '0' to six digits.
+std::string stag_meas_tag(int s);
+
 // The sums of F over the time slices along direction 3.
 Fenn::multi1d<Fenn::Complex> stag_slice_sums(const Fenn::LatticeComplex& F);
 

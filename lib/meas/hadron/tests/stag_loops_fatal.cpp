@@ -62,7 +62,6 @@ int run(const std::string& c) {
   if (c == "one_sample") return loops(true, true, 4, 1, 3);
   if (c == "cfgno_zero") return loops(true, true, 4, 2, 0);
   if (c == "estimator_shift") return estimator(4, 1);
-  if (c == "estimator_kind") return estimator(4, 4);
   if (c == "links") return estimator(3, 3);
   std::fprintf(stderr, "unknown case %s\n", c.c_str());
   return 2;

@@ -426,6 +426,12 @@ TEST_F(StagLoops, SameConfigurationNumberSameNoiseAndTheJobGeneratorKept) {
     for (int k = 0; k < 4; ++k)
       EXPECT_EQ(r->after.elem().elem().elem(k).elem(), job.elem().elem().elem(k).elem());
   }
+  // So a later draw is the one the job would have made without the loops.
+  Fenn::LatticeComplex later, direct;
+  Fenn::gaussian(later);
+  Fenn::RNG::setrn(job);
+  Fenn::gaussian(direct);
+  EXPECT_EQ(relDiff(later, direct), 0.0);
 }
 
 TEST_F(StagLoops, FuzzDriverSmearsOnlyTheFirstFourEstimators) {

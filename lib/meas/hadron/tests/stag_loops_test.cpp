@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iomanip>
@@ -529,7 +530,10 @@ TEST_F(StagLoops, ReaderFormTakesItsFlagsFromTheInput) {
   Tamrik::StagSolverHandle q = freeSolver(0.3, u);
   LatticeStaggeredFermion eta, psi;
   Links uu = u;
-  const std::string name = "stag_loops_reader_" + std::to_string(Fenn::Layout::numNodes()) + ".xml";
+  const std::string name =
+      (std::filesystem::temp_directory_path() /
+       ("stag_loops_reader_" + std::to_string(Fenn::Layout::numNodes()) + ".xml"))
+          .string();
   {
     std::istringstream is(
         "<propagator><param><use_gauge_invar_oper>true</use_gauge_invar_oper>"

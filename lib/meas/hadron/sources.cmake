@@ -44,3 +44,17 @@ target_sources(tamriklib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/group_baryon_operator_w.cpp
   ${CMAKE_CURRENT_LIST_DIR}/group_baryon_text_w.cpp
 )
+
+# Staggered correlators: the hypercube shifts and the correlator base.
+target_sources(tamriklib PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/stag_propShift_s.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/hadron_corr_s.cpp
+)
+
+# Stochastic staggered loops: estimators, connected correlators, drivers.
+target_sources(tamriklib PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/scalar_loops_s.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pseudoscalar_loops_s.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pseudoscalar_stoch_conn_s.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ks_local_loops.cpp
+)

@@ -91,6 +91,15 @@ tamrik_add_gtest(NAME hadron_seqsource
   LIBS tamrik_physics_fixture fenn_test_main
   RANKS 1 2 4 TIMEOUT 240)
 
+# Baryon sequential sources and the spin-matrix map against their defining
+# properties; the NUCLEON operator against explicit colour and spin sums.
+foreach(name baryon_seqsource baryon_operator)
+  tamrik_add_gtest(NAME hadron_${name}
+    SOURCES ${_hadron_tests}/${name}_test.cpp
+    LIBS tamrik_physics_fixture fenn_test_main
+    RANKS 1 2 4 TIMEOUT 300)
+endforeach()
+
 # Refused sequential-source inputs: status 1 and the reason, on two nodes.
 add_executable(seqsource_fatal_driver ${_hadron_tests}/seqsource_fatal_driver.cpp)
 target_link_libraries(seqsource_fatal_driver PRIVATE tamriklib fenn_test_fixtures)

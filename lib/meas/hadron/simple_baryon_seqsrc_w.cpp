@@ -148,7 +148,14 @@ Fenn::Complex SimpleBaryonSeqSource::twoPtSink(const Fenn::multi1d<Fenn::Lattice
   const LatticePropagator& q1 = forward_props[1];
   const Fenn::LatticeComplex corr = kind == Baryon::nucleon ? Baryon2PtContractions::sigma2pt(q0, q1, T, Cspin)
                                                             : Baryon2PtContractions::sigmast2pt(q0, q1, T, Cspin);
-  const SftMom ft(0, t_srce, sink_mom, false, j_decay);
+  // The source carries exp(+i p.(x - x0)); the tie-back of its solution
+  // conjugates it, so the matching correlator is summed with exp(-i p.(x -
+  // x0)): project at -p.
+  Fenn::multi1d<int> mom(sink_mom.size());
+  for (int k = 0; k < sink_mom.size(); ++k) {
+    mom[k] = -sink_mom[k];
+  }
+  const SftMom ft(0, t_srce, mom, false, j_decay);
   const Fenn::multi2d<Fenn::Complex> h = ft.sft(corr);
   const Fenn::Complex v = h[0][t_sink];
   return Fenn::Complex(double(factor) * v);

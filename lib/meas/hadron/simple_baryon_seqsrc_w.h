@@ -44,7 +44,9 @@ void check2Args(const char* name, const Fenn::multi1d<Fenn::LatticePropagator>& 
 
 // What the four classes share: parameters, matrices, source point and
 // boundary, and the two-point value at the sink, factor x (sigma2pt or
-// sigmast2pt of q0, q1) projected on the sink momentum and slice.
+// sigmast2pt of q0, q1) on the sink slice, summed with exp(-i p.(x - x0)):
+// the value the tie-back of the solved source gives (the source itself
+// carries exp(+i p.(x - x0))).
 class SimpleBaryonSeqSource : public BaryonSeqSourceBase {
 public:
   Fenn::Complex twoPtSink(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,

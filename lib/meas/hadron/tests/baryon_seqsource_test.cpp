@@ -3,8 +3,8 @@
 // sequential source is the derivative of its two-point function at the sink
 // with respect to the cut quark line. With src the source and
 //   L(w) = sum over the sink slice of tr[g5 src(y)^dag g5 w(y)]
-// (what a solved sequential propagator ties back to, at zero momentum and
-// a sink after the source), the two-point value C(q0, q1) obeys
+// (what a solved sequential propagator ties back to, for a sink after the
+// source), the two-point value C(q0, q1) obeys
 //   cut on D (source of u):       L(w) = C_D(w, u)               (linear in q0)
 //   cut on U (source of u, d):    L(w) = [C_U(d, u + w) - C_U(d, u - w)] / 4
 // (C_U = 2 x a form quadratic in q1), exactly. Also the sink slice, the
@@ -208,7 +208,7 @@ const Key keys[] = {
 TEST_F(SimpleBaryon, SourceIsTheDerivativeOfTheTwoPointValue) {
   for (const Key& k : keys) {
     SCOPED_TRACE(k.key);
-    Tamrik::Handle<Source> src = make(k.key, params(t_sink, "0 0 0", k.extra));
+    Tamrik::Handle<Source> src = make(k.key, params(t_sink, "1 0 -1", k.extra));
     if (k.u_cut) {
       const Fenn::LatticePropagator s = (*src)(u, headers, props(qu, qd));
       const C got = tieValue(s, w);

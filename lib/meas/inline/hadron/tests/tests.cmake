@@ -233,3 +233,9 @@ tamrik_add_gtest(NAME seqprop_loopback_test
   SOURCES ${_hadron_inline_tests}/seqprop_loopback_test.cpp
   LIBS tamrik_physics_fixture fenn_test_main
   RANKS 1 2 4 TIMEOUT 300)
+
+# The whole chain from a point source through both solves to SEQPROP_TEST.
+tamrik_add_gtest(NAME seqprop_chain_test
+  SOURCES ${_hadron_inline_tests}/seqprop_chain_test.cpp
+  LIBS tamrik_physics_fixture fenn_test_main
+  RANKS 1 2 4 TIMEOUT 300)

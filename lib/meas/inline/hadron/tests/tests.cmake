@@ -215,6 +215,10 @@ foreach(entry
     "no_props|SEQSOURCE: sanity error: "
     "missing_prop|SEQSOURCE: map call failed: NamedObjectMap::get : unknown id = nothere"
     "two_props|operator[(][)]: expect only 1 prop"
+    "baryon_unknown_key|Couldnt find key NUCL_X_UNPOL in the map: "
+    "baryon_t_sink_high|Sink time coordinate incorrect."
+    "baryon_one_prop|SEQSOURCE: Caught Exception in sink: BarNuclUTCg5: expecting 2 props, instead passed = 1"
+    "baryon_two_props|SEQSOURCE: Caught Exception in sink: BarDeltaDTsp: expecting 1 prop, instead passed = 2"
     "seqprop_no_sinks|SEQPROP_TEST: sanity error: "
     "seqprop_plain_forward|SEQPROP_TEST: error extracting forward props: .*"
     "seqprop_gamma|Params: Caught Exception reading XML: gamma_insertion = 16 is outside 0..15")

@@ -164,21 +164,47 @@ Fenn::Complex SimpleBaryonSeqSource::twoPtSink(const Fenn::multi1d<Fenn::Lattice
 // The operands of each contraction are formed once as fields (a, b), the
 // diquark and the source are the other two work fields; where two
 // contractions are added they are one expression.
+namespace {
+
+// Both U-cut sources: the diquark d = QC24(q0 C, C q1) closed with the
+// projector, T d + traceSpin(d) T ...
+LatticePropagator directTerms(const LatticePropagator& q0, const LatticePropagator& q1, const SpinMatrix& T,
+                              const SpinMatrix& C) {
+  const LatticePropagator a = q0 * C;
+  const LatticePropagator b = C * q1;
+  const LatticePropagator d = quarkContract24(a, b);
+  LatticePropagator s = T * d;
+  s += traceSpin(d) * T;
+  return s;
+}
+
+// ... and the exchange of the projected quark with the cut one.
+LatticePropagator exchangeTerms(const LatticePropagator& q0, const LatticePropagator& q1, const SpinMatrix& T,
+                                const SpinMatrix& C) {
+  const LatticePropagator a = C * q1 * C;
+  const LatticePropagator b = q0 * T;
+  return LatticePropagator(quarkContract13(a, b) + transposeSpin(quarkContract12(b, a)));
+}
+
+// Both D-cut sources: the two terms with the projector inside the diquark.
+LatticePropagator dCutTerms(const LatticePropagator& q0, const SpinMatrix& T, const SpinMatrix& C) {
+  LatticePropagator a = T * q0 * C;
+  LatticePropagator b = C * q0;
+  LatticePropagator s = quarkContract14(a, b);
+  a = q0 * T;
+  b = C * q0 * C;
+  s += transposeSpin(quarkContract12(a, b));
+  return s;
+}
+
+} // namespace
 
 LatticePropagator BarNuclUTCg5::operator()(const Fenn::multi1d<Fenn::LatticeColorMatrix>&,
                                            const Fenn::multi1d<ForwardProp_t>& forward_headers,
                                            const Fenn::multi1d<LatticePropagator>& forward_props) {
   check2Args(name, forward_props);
-  const LatticePropagator& q0 = forward_props[0];
-  const LatticePropagator& q1 = forward_props[1];
-  LatticePropagator a = q0 * Cspin;
-  LatticePropagator b = Cspin * q1;
-  const LatticePropagator d = quarkContract24(a, b);
-  LatticePropagator s = T * d;
-  s += traceSpin(d) * T;
-  a = Cspin * q1 * Cspin;
-  b = q0 * T;
-  s -= quarkContract13(a, b) + transposeSpin(quarkContract12(b, a));
+  LatticePropagator s = directTerms(forward_props[0], forward_props[1], T, Cspin);
+  s -= exchangeTerms(forward_props[0], forward_props[1], T, Cspin);
   return projectBaryon(s, forward_headers);
 }
 
@@ -186,13 +212,7 @@ LatticePropagator BarNuclDTCg5::operator()(const Fenn::multi1d<Fenn::LatticeColo
                                            const Fenn::multi1d<ForwardProp_t>& forward_headers,
                                            const Fenn::multi1d<LatticePropagator>& forward_props) {
   check1Args(name, forward_props);
-  const LatticePropagator& q0 = forward_props[0];
-  LatticePropagator a = T * q0 * Cspin;
-  LatticePropagator b = Cspin * q0;
-  LatticePropagator s = -quarkContract14(a, b);
-  a = q0 * T;
-  b = Cspin * q0 * Cspin;
-  s -= transposeSpin(quarkContract12(a, b));
+  const LatticePropagator s = -dCutTerms(forward_props[0], T, Cspin);
   return projectBaryon(s, forward_headers);
 }
 
@@ -202,19 +222,10 @@ LatticePropagator BarDeltaUTsp::operator()(const Fenn::multi1d<Fenn::LatticeColo
   check2Args(name, forward_props);
   const LatticePropagator& q0 = forward_props[0];
   const LatticePropagator& q1 = forward_props[1];
-  LatticePropagator a = q0 * Cspin;
-  LatticePropagator b = Cspin * q1;
-  LatticePropagator s;
-  {
-    const LatticePropagator d = quarkContract24(a, b);
-    s = T * d;
-    s += traceSpin(d) * T;
-  }
-  a = Cspin * q1 * Cspin;
-  b = q0 * T;
-  s += quarkContract13(a, b) + transposeSpin(quarkContract12(b, a));
-  a = T * q1;
-  b = Cspin * q0 * Cspin;
+  LatticePropagator s = directTerms(q0, q1, T, Cspin);
+  s += exchangeTerms(q0, q1, T, Cspin);
+  LatticePropagator a = T * q1;
+  LatticePropagator b = Cspin * q0 * Cspin;
   s += transposeSpin(quarkContract12(a, b)) + quarkContract24(a, b);
   a = T * q1 * Cspin;
   b = Cspin * q0;
@@ -231,14 +242,9 @@ LatticePropagator BarDeltaDTsp::operator()(const Fenn::multi1d<Fenn::LatticeColo
                                            const Fenn::multi1d<LatticePropagator>& forward_props) {
   check1Args(name, forward_props);
   const LatticePropagator& q0 = forward_props[0];
-  LatticePropagator a = T * q0 * Cspin;
-  LatticePropagator b = Cspin * q0;
-  LatticePropagator s = quarkContract14(a, b);
-  a = q0 * T;
-  b = Cspin * q0 * Cspin;
-  s += transposeSpin(quarkContract12(a, b));
-  a = q0 * Cspin;
-  b = Cspin * q0;
+  LatticePropagator s = dCutTerms(q0, T, Cspin);
+  const LatticePropagator a = q0 * Cspin;
+  const LatticePropagator b = Cspin * q0;
   s += T * quarkContract24(a, b);
   const LatticePropagator e = quarkContract13(a, b);
   s += e * T;

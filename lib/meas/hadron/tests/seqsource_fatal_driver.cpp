@@ -79,7 +79,7 @@ bool baryonCase(const std::string& c) {
   } else if (c == "nucleon_unknown_smearing") {
     makeNucleon(nucleonXML("<wvf_kind>NO_SUCH_SMEARING</wvf_kind>", none_l));
   } else if (c == "nucleon_unknown_link") {
-    makeNucleon(nucleonXML(none_q, "<LinkSmearingType>NO_SUCH_LINKS</LinkSmearingType>"));
+    makeNucleon(nucleonXML(none_q, "<LinkSmearingType>NO_SUCH_LINK</LinkSmearingType>"));
   } else if (c == "nucleon_isign" || c == "nucleon_component") {
     Tamrik::Handle<Tamrik::BaryonOperator<Fenn::LatticeFermion>> op(makeNucleon(nucleonXML(none_q, none_l)));
     Fenn::LatticeFermion q;

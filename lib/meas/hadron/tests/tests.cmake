@@ -116,17 +116,7 @@ foreach(entry
     "tieback_outside|tieBack: source coordinate 3 = 8 is outside the lattice (0..7)"
     "phase_j_decay|singlePhase: j_decay out of bounds"
     "phase_t_srce|singlePhase: t_srce not of size = 4"
-    "phase_mom|singlePhase: mom not of size = 3")
-  string(FIND "${entry}" "|" bar)
-  string(SUBSTRING "${entry}" 0 ${bar} case)
-  math(EXPR rest "${bar} + 1")
-  string(SUBSTRING "${entry}" ${rest} -1 line)
-  tamrik_add_fatal_test(NAME hadron_seqsource_fatal_${case} COMMAND seqsource_fatal_driver ${case}
-    RANKS 2 STATUS 1 FIRST_LINE "${line}" STREAM stderr)
-endforeach()
-
-# Refused baryon-source and NUCLEON inputs.
-foreach(entry
+    "phase_mom|singlePhase: mom not of size = 3"
     "baryon_t_sink_high|Params: t_sink = 8 is outside the lattice (0..7)"
     "baryon_t_sink_negative|Params: t_sink = -1 is outside the lattice (0..7)"
     "baryon_version|Params: parameter version 2 unsupported."
@@ -141,6 +131,7 @@ foreach(entry
   tamrik_add_fatal_test(NAME hadron_seqsource_fatal_${case} COMMAND seqsource_fatal_driver ${case}
     RANKS 2 STATUS 1 FIRST_LINE "${line}" STREAM stderr)
 endforeach()
+
 # A missing version, and smearing keys their factories do not hold: the
 # reason names the operator (after the factory's listing for the keys).
 tamrik_add_fatal_test(NAME hadron_seqsource_fatal_nucleon_no_version COMMAND seqsource_fatal_driver nucleon_no_version
@@ -148,9 +139,6 @@ tamrik_add_fatal_test(NAME hadron_seqsource_fatal_nucleon_no_version COMMAND seq
 foreach(what smearing link)
   string(TOUPPER "${what}" key)
   set(key "NO_SUCH_${key}")
-  if(what STREQUAL "link")
-    set(key "NO_SUCH_LINKS")
-  endif()
   tamrik_add_fatal_test(NAME hadron_seqsource_fatal_nucleon_unknown_${what}
     COMMAND seqsource_fatal_driver nucleon_unknown_${what}
     RANKS 2 STATUS 1 FIRST_LINE_REGEX "^Couldnt find key ${key} in the map: ?$" STREAM stderr

@@ -19,14 +19,6 @@ namespace {
 
 constexpr std::uint64_t gauge_seed = 7, transform_seed = 33;
 
-double readDouble(const std::string& out, const std::string& path) {
-  std::istringstream is(out);
-  Fenn::XMLReader xml(is);
-  double v = 0;
-  Fenn::read(xml, path, v);
-  return v;
-}
-
 void erase(const std::string& id) {
   auto& map = Tamrik::TheNamedObjectMap::Instance();
   if (map.contains(id)) map.erase(id);

@@ -52,14 +52,6 @@ std::vector<physics_test::Coord> allSites() {
   return r;
 }
 
-double readDouble(const std::string& out, const std::string& path) {
-  std::istringstream is(out);
-  Fenn::XMLReader xml(is);
-  double v = 0;
-  Fenn::read(xml, path, v);
-  return v;
-}
-
 class SeqPropLoopBack : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {

@@ -44,16 +44,6 @@ double maxAbs(const M4& m) {
   return d;
 }
 
-M4 get4(const Fenn::SpinMatrix& s) {
-  M4 m;
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j) {
-      const auto& z = s.elem().elem(i, j).elem();
-      m.e[i][j] = C(z.re, z.im);
-    }
-  return m;
-}
-
 std::string params(int t_sink, const std::string& mom, const std::string& extra = "", int version = 1) {
   return "<SeqSource><version>" + std::to_string(version) + "</version><j_decay>3</j_decay><t_sink>" +
          std::to_string(t_sink) + "</t_sink><sink_mom>" + mom + "</sink_mom>" + extra + "</SeqSource>";
@@ -116,7 +106,7 @@ TEST(BaryonSpinMatrixMap, EveryKeyIsItsMatrix) {
       {"<name>Tmixed</name>", nr + tpol},
       {"<name>TmixedNegPar</name>", nrNeg + (G(3) - G(11)) * (-0.5 * I)},
   };
-  for (const Case& c : cases) EXPECT_LT(maxAbs(get4(lookUp(c.xml)) - c.want), 1e-15) << c.xml;
+  for (const Case& c : cases) EXPECT_LT(maxAbs(spinOf(lookUp(c.xml)) - c.want), 1e-15) << c.xml;
 }
 
 TEST(BaryonSpinMatrixMap, UnknownNameAndMissingK) {
@@ -293,16 +283,16 @@ TEST_F(SimpleBaryon, GroupsAreReadAndWrittenBack) {
   Fenn::XMLReader r(is);
   Env::SpinMatTsp_t s;
   Env::read(r, "/SeqSource", s);
-  EXPECT_LT(maxAbs(get4(s.Cspin) - G(14)), 1e-15);
-  EXPECT_LT(maxAbs(get4(s.T) - nr), 1e-15);
+  EXPECT_LT(maxAbs(spinOf(s.Cspin) - G(14)), 1e-15);
+  EXPECT_LT(maxAbs(spinOf(s.T) - nr), 1e-15);
   Fenn::XMLBufferWriter out;
   Env::write(out, "SeqSource", s);
   std::istringstream back(out.str());
   Fenn::XMLReader rb(back);
   Env::SpinMatTsp_t t;
   Env::read(rb, "/SeqSource", t);
-  EXPECT_EQ(maxAbs(get4(t.Cspin) - get4(s.Cspin)), 0.0);
-  EXPECT_EQ(maxAbs(get4(t.T) - get4(s.T)), 0.0);
+  EXPECT_EQ(maxAbs(spinOf(t.Cspin) - spinOf(s.Cspin)), 0.0);
+  EXPECT_EQ(maxAbs(spinOf(t.T) - spinOf(s.T)), 0.0);
   EXPECT_EQ(t.diquark.id, "Cgk");
 }
 

@@ -58,3 +58,15 @@ target_sources(tamriklib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/pseudoscalar_stoch_conn_s.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ks_local_loops.cpp
 )
+
+# The baryon sequential sources and their spin-matrix map.
+target_sources(tamriklib PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/baryon_spinmat_funcmap_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/simple_baryon_seqsrc_w.cpp
+)
+
+# The baryon operators and their aggregate.
+target_sources(tamriklib PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/simple_baryon_operator_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/baryon_operator_aggregate_w.cpp
+)

@@ -308,7 +308,7 @@ QuarkSpec_t quarkTerm(int spin, int code, int length) {
 int reorder(const int (&order)[6][3], const char* bad_type, const char* who, int type, int a, int b, int c, int i) {
   const bool type_ok = type >= 0 && type < 6;
   if (!type_ok || i < 0 || i > 2) {
-    std::cerr << (type_ok ? std::string(who) + ": entry outside 0..2:" : std::string(bad_type)) << " " << type << " "
+    FennIO::cerr << (type_ok ? std::string(who) + ": entry outside 0..2:" : std::string(bad_type)) << " " << type << " "
               << a << " " << b << " " << c << " " << i << std::endl;
     Fenn::Fenn_abort(1);
   }

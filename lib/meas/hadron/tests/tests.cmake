@@ -221,6 +221,8 @@ foreach(entry
   string(SUBSTRING "${entry}" ${after} -1 line)
   tamrik_add_fatal_test(NAME stag_loops_fatal_${case} COMMAND stag_loops_fatal ${case}
     RANKS 2 STATUS 1 FIRST_LINE "${line}" STREAM stderr)
+endforeach()
+
 # A missing version, and smearing keys their factories do not hold: the
 # reason names the operator (after the factory's listing for the keys).
 tamrik_add_fatal_test(NAME hadron_seqsource_fatal_nucleon_no_version COMMAND seqsource_fatal_driver nucleon_no_version

@@ -144,24 +144,11 @@ void InlineNoisyBuildingBlocks::func(unsigned long update_no, Fenn::XMLWriter& x
   swatch.reset();
   swatch.start();
 
-  push(xml_out, "ExampleBuildingBlocks");
-  write(xml_out, "update_no", update_no);
+  LinkMeas::openBlock(xml_out, "ExampleBuildingBlocks", update_no, "ExampleBuildingBlocks");
   const Fenn::multi1d<int>& size = Fenn::Layout::lattSize();
-  FennIO::cout << " ExampleBuildingBlocks" << std::endl;
-  FennIO::cout << "     volume: " << size[0];
-  for (int mu = 1; mu < size.size(); ++mu) {
-    FennIO::cout << " x " << size[mu];
-  }
-  FennIO::cout << std::endl;
 
   Fenn::TextWriter txt(bb.OutFileName);
-  txt << "\n";
-  LinkMeas::reportLine(txt, "NX", size[0]);
-  LinkMeas::reportLine(txt, "NY", size[1]);
-  LinkMeas::reportLine(txt, "NZ", size[2]);
-  LinkMeas::reportLine(txt, "NT", size[3]);
-  LinkMeas::reportLine(txt, "Forward Propagator", bb.FrwdPropId);
-  txt << "\n";
+  LinkMeas::reportHead(txt, bb.FrwdPropId);
   LinkMeas::reportLine(txt, "Noisy Source", bb.NoisySrcId);
   LinkMeas::reportLine(txt, "Gamma Insertion", bb.GammaInsertion);
   LinkMeas::reportLine(txt, "Flavor", bb.Flavor);
@@ -172,15 +159,8 @@ void InlineNoisyBuildingBlocks::func(unsigned long update_no, Fenn::XMLWriter& x
   LinkMeas::reportLine(txt, "Time reverse building blocks", par.time_reverse);
   LinkMeas::reportLine(txt, "Text Output File Name", bb.OutFileName);
   txt << "\n";
-  txt.flush();
-  CVSBuildingBlocks(txt);
-  txt << "CVSBuildingBlocks_hh = " << LinkMeas::buildingBlocksId << "\n";
-  txt << "\n";
-
-  proginfo(xml_out);
-  push(xml_out, "Output_version");
-  write(xml_out, "out_version", 2);
-  pop(xml_out);
+  LinkMeas::reportIds(txt);
+  LinkMeas::writeProgramInfo(xml_out, 2);
 
   txt << "Attempt to initialize the gauge field" << "\n";
   txt.flush();
@@ -192,26 +172,8 @@ void InlineNoisyBuildingBlocks::func(unsigned long update_no, Fenn::XMLWriter& x
   LinkMeas::writeObservables(txt, xml_out, u);
 
   const SftMom check_phases(0, true, 3);
-
-  FennIO::cout << "Attempt to parse forward propagator" << std::endl;
-  txt << "parsing forward propagator " << bb.FrwdPropId << " ... " << "\n";
-  txt.flush();
   LinkMeas::Forward fwd;
-  LinkMeas::forwardProp(name, bb.FrwdPropId, fwd);
-  {
-    const Fenn::multi1d<Fenn::Real> check = Fenn::sumMulti(Fenn::localNorm2(fwd.F), check_phases.sliceSet());
-    txt << "forward propagator check = " << static_cast<double>(check[0].elem().elem().elem().elem()) << "\n";
-    txt.flush();
-    push(xml_out, "ForwardProp");
-    write(xml_out, "FrwdPropId", bb.FrwdPropId);
-    write(xml_out, "FrwdPropXML", fwd.file_xml);
-    write(xml_out, "FrwdPropRecordXML", fwd.record_xml);
-    write(xml_out, "FrwdPropCheck", check);
-    pop(xml_out);
-  }
-  FennIO::cout << "Forward propagator successfully parsed" << std::endl;
-  txt << "finished parsing forward propagator " << bb.FrwdPropId << "\n";
-  txt.flush();
+  LinkMeas::forwardBlock(name, txt, xml_out, bb.FrwdPropId, fwd);
 
   FennIO::cout << "Attempt to parse noisy source" << std::endl;
   txt << "parsing noisy source " << bb.NoisySrcId << " ... " << "\n";

@@ -26,14 +26,7 @@ bool registered = false;
 }
 
 bool registerAll() {
-  if (registered) {
-    return true;
-  }
-  bool success = CreateFermStateEnv::registerAll();
-  success = registerInlineMeasurement(registered, name,
-                                      createInlineMeasurement<InlineNprVertex, InlineNprVertexParams>) &&
-            success;
-  return success;
+  return LinkMeas::registerWithStates(registered, name, createInlineMeasurement<InlineNprVertex, InlineNprVertexParams>);
 }
 
 } // namespace InlineNprVertexEnv
@@ -104,21 +97,8 @@ void InlineNprVertex::func(unsigned long update_no, Fenn::XMLWriter& xml_out) {
   swatch.reset();
   swatch.start();
 
-  push(xml_out, "NprVertex");
-  write(xml_out, "update_no", update_no);
-
-  FennIO::cout << " ExampleNprVertex" << std::endl;
-  const Fenn::multi1d<int>& size = Fenn::Layout::lattSize();
-  FennIO::cout << "     volume: " << size[0];
-  for (int mu = 1; mu < size.size(); ++mu) {
-    FennIO::cout << " x " << size[mu];
-  }
-  FennIO::cout << std::endl;
-
-  proginfo(xml_out);
-  push(xml_out, "Output_version");
-  write(xml_out, "out_version", 2);
-  pop(xml_out);
+  LinkMeas::openBlock(xml_out, "NprVertex", update_no, "ExampleNprVertex");
+  LinkMeas::writeProgramInfo(xml_out, 2);
 
   FennIO::cout << "Attempt to initialize the gauge field" << std::endl << std::flush;
   Fenn::XMLBufferWriter gauge_xml;

@@ -203,3 +203,81 @@ void finishReport(Fenn::TextWriter& txt, const std::string& name, const std::str
 }
 
 } // namespace Tamrik::LinkMeas
+
+#include "fenn/layout.h"
+#include "fenn/reduce.h"
+#include "meas/hadron/BuildingBlocks_w.h"
+#include "meas/inline/inline_factory.h"
+#include "util/ft/sftmom.h"
+#include "util/info/proginfo.h"
+
+namespace Tamrik::LinkMeas {
+
+bool registerWithStates(bool& registered, const std::string& name,
+                        AbsInlineMeasurement* (*creator)(Fenn::XMLReader&, const std::string&)) {
+  if (registered) {
+    return true;
+  }
+  const bool states = CreateFermStateEnv::registerAll();
+  return registerInlineMeasurement(registered, name, creator) && states;
+}
+
+void openBlock(Fenn::XMLWriter& xml_out, const std::string& tag, unsigned long update_no, const std::string& title) {
+  push(xml_out, tag);
+  write(xml_out, "update_no", update_no);
+  const Fenn::multi1d<int>& size = Fenn::Layout::lattSize();
+  FennIO::cout << " " << title << std::endl;
+  FennIO::cout << "     volume: " << size[0];
+  for (int mu = 1; mu < size.size(); ++mu) {
+    FennIO::cout << " x " << size[mu];
+  }
+  FennIO::cout << std::endl;
+}
+
+void writeProgramInfo(Fenn::XMLWriter& xml_out, int out_version) {
+  proginfo(xml_out);
+  push(xml_out, "Output_version");
+  write(xml_out, "out_version", out_version);
+  pop(xml_out);
+}
+
+void reportHead(Fenn::TextWriter& txt, const std::string& forward_id) {
+  const Fenn::multi1d<int>& size = Fenn::Layout::lattSize();
+  txt << "\n";
+  reportLine(txt, "NX", size[0]);
+  reportLine(txt, "NY", size[1]);
+  reportLine(txt, "NZ", size[2]);
+  reportLine(txt, "NT", size[3]);
+  reportLine(txt, "Forward Propagator", forward_id);
+  txt << "\n";
+}
+
+void reportIds(Fenn::TextWriter& txt) {
+  txt.flush();
+  CVSBuildingBlocks(txt);
+  txt << "CVSBuildingBlocks_hh = " << buildingBlocksId << "\n";
+  txt << "\n";
+}
+
+void forwardBlock(const std::string& name, Fenn::TextWriter& txt, Fenn::XMLWriter& xml_out, const std::string& id,
+                  Forward& fwd) {
+  FennIO::cout << "Attempt to parse forward propagator" << std::endl;
+  txt << "parsing forward propagator " << id << " ... " << "\n";
+  txt.flush();
+  forwardProp(name, id, fwd);
+  const SftMom check_phases(0, true, 3);
+  const Fenn::multi1d<Fenn::Real> check = Fenn::sumMulti(Fenn::localNorm2(fwd.F), check_phases.sliceSet());
+  txt << "forward propagator check = " << static_cast<double>(check[0].elem().elem().elem().elem()) << "\n";
+  txt.flush();
+  push(xml_out, "ForwardProp");
+  write(xml_out, "FrwdPropId", id);
+  write(xml_out, "FrwdPropXML", fwd.file_xml);
+  write(xml_out, "FrwdPropRecordXML", fwd.record_xml);
+  write(xml_out, "FrwdPropCheck", check);
+  pop(xml_out);
+  FennIO::cout << "Forward propagator successfully parsed" << std::endl;
+  txt << "finished parsing forward propagator " << id << "\n";
+  txt.flush();
+}
+
+} // namespace Tamrik::LinkMeas

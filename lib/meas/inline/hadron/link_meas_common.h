@@ -93,3 +93,33 @@ namespace Tamrik::LinkMeas {
 // The identification of the building-blocks interface in the reports.
 inline const char* const buildingBlocksId = "BuildingBlocks_w.h: building blocks of three-point functions";
 } // namespace Tamrik::LinkMeas
+
+#include "meas/inline/abs_inline_measurement.h"
+
+namespace Tamrik::LinkMeas {
+
+// The fermion states first, then name with creator; the AND of both.
+bool registerWithStates(bool& registered, const std::string& name,
+                        AbsInlineMeasurement* (*creator)(Fenn::XMLReader&, const std::string&));
+
+// Opens tag with update_no and prints title and the lattice volume.
+void openBlock(Fenn::XMLWriter& xml_out, const std::string& tag, unsigned long update_no, const std::string& title);
+
+// The program information and Output_version with out_version.
+void writeProgramInfo(Fenn::XMLWriter& xml_out, int out_version);
+
+// The report's opening lines: an empty line, the extents, the forward
+// propagator id and an empty line.
+void reportHead(Fenn::TextWriter& txt, const std::string& forward_id);
+
+// After a flush, the kernel's identification lines and that of its
+// interface, then an empty line.
+void reportIds(Fenn::TextWriter& txt);
+
+// The forward-propagator step of the building-block measurements: the
+// propagator with its headers, its slice norms (direction 3) in the
+// report and in the group ForwardProp.
+void forwardBlock(const std::string& name, Fenn::TextWriter& txt, Fenn::XMLWriter& xml_out, const std::string& id,
+                  Forward& fwd);
+
+} // namespace Tamrik::LinkMeas

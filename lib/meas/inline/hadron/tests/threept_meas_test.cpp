@@ -207,6 +207,14 @@ void makeDir(const std::string& dir) {
   Sorv_sum_double_array(&one, 1);
 }
 
+bool readB(const std::string& out, const std::string& path) {
+  std::istringstream is(out);
+  Fenn::XMLReader xml(is);
+  bool v = true;
+  Fenn::read(xml, path, v);
+  return v;
+}
+
 class ThreePt : public ::testing::Test {
 protected:
   void nprNoLinks();
@@ -312,6 +320,7 @@ TEST_F(ThreePt, Bar3ptfnMatchesBuildingBlockDiagnostic) {
   run(bar3ptfn("<version>6</version><mom2_max>0</mom2_max>", "f0", {{"s5", 7}}, file));
   const Bar3ptFile f = parseBar3pt(file);
   ASSERT_TRUE(f.complete);
+  EXPECT_EQ(f.j_decay, 3);
   ASSERT_EQ(f.entries.size(), 1u);
   const std::string out = run(buildingBlocks(
       "<version>5</version><use_sink_offset>false</use_sink_offset><canonical>false</canonical><time_reverse>false</"
@@ -364,6 +373,27 @@ TEST_F(ThreePt, BuildingBlocksOneFilePerCanonicalMomentum) {
   EXPECT_EQ(readD(out, "/out/ExampleBuildingBlocks/Input/Param/links_max"), 1);
 }
 
+// Version 1 reads links_max and mom2_max only: the other keys keep their
+// defaults, so every momentum gets its own file.
+TEST_F(ThreePt, BuildingBlocksVersionOneIgnoresLaterKeys) {
+  const std::string dir = myDir() + "/bb1";
+  makeDir(dir);
+  const std::string out = run(buildingBlocks(
+      "<version>1</version><use_sink_offset>true</use_sink_offset><canonical>true</canonical><links_max>0</"
+      "links_max><mom2_max>1</mom2_max>",
+      dir + "/report.txt", "f1", bbEntry("s6", "G5_B", 3, "T", dir + "/v1_%c%d%c%d%c%d")));
+  std::set<std::string> got;
+  for (const auto& entry : fs::directory_iterator(dir)) got.insert(entry.path().filename().string());
+  const std::set<std::string> want = {"v1_+0+0+0", "v1_+0+0+1", "v1_+0+0-1", "v1_+0+1+0", "v1_+0-1+0",
+                                      "v1_+1+0+0", "v1_-1+0+0", "report.txt"};
+  EXPECT_EQ(got, want);
+  EXPECT_FALSE(readB(out, "/out/ExampleBuildingBlocks/Input/Param/canonical"));
+  EXPECT_FALSE(readB(out, "/out/ExampleBuildingBlocks/Input/Param/use_sink_offset"));
+  const std::vector<unsigned char> b = bytesOf(dir + "/v1_+0+0+0");
+  ASSERT_GE(b.size(), 104u);
+  EXPECT_EQ((b[b.size() - 104] << 8) | b[b.size() - 103], 5) << "flavor code of T";
+}
+
 TEST_F(ThreePt, NoisyBuildingBlocksOneRun) {
   const std::string dir = myDir() + "/noisy";
   makeDir(dir);
@@ -389,6 +419,14 @@ TEST_F(ThreePt, NprVertexNoLinks) {
 void ThreePt::nprNoLinks() {
   const std::string file = myDir() + "/npr.lime";
   const std::string out = run(nprVertex("<version>1</version><links_max>0</links_max>", "f1", file));
+  {
+    // Without a FermState group the default state is used and echoed.
+    std::istringstream is(out);
+    Fenn::XMLReader xml(is);
+    std::string state;
+    Fenn::read(xml, "/out/NprVertex/Input/Param/FermState/Name", state);
+    EXPECT_EQ(state, "PERIODIC_FERM_STATE");
+  }
   double corr_sum = 0;
   {
     std::istringstream is(out);
@@ -455,7 +493,7 @@ void ThreePt::nprNoLinks() {
 TEST_F(ThreePt, ZzSameFilesAsOneRank) {
   if (Fenn::Layout::numNodes() == 1) GTEST_SKIP() << "the one-rank run writes the reference files";
   for (const char* name : {"bar3pt.dat", "bar3pt_diag.dat", "bb/bb_q+0+0+0.dat", "bb/bb_q+0+0+1.dat",
-                           "bb/bb_q+0+1+1.dat", "noisy/nb+0+0+0", "diag_q+0+0+0.dat"}) {
+                           "bb/bb_q+0+1+1.dat", "noisy/nb+0+0+0", "diag_q+0+0+0.dat", "bb1/v1_+0+0+1", "bb1/v1_-1+0+0"}) {
     SCOPED_TRACE(name);
     const std::vector<unsigned char> ref = bytesOf(dirFor(1) + "/" + name);
     ASSERT_FALSE(ref.empty());

@@ -5,6 +5,13 @@
 
 #include "actions/ferm/fermstates/fermstates_w.h"
 #include "fenn/init.h"
+#include "fenn/layout.h"
+#include "fenn/reduce.h"
+#include "meas/glue/mesplq.h"
+#include "meas/hadron/BuildingBlocks_w.h"
+#include "meas/inline/inline_factory.h"
+#include "util/ft/sftmom.h"
+#include "util/info/proginfo.h"
 #include "fenn/xml_scalars.h"
 #include "init/handle.h"
 
@@ -111,11 +118,6 @@ int flavorCode(const std::string& tag) {
   return -1;
 }
 
-} // namespace Tamrik::LinkMeas
-
-#include "meas/glue/mesplq.h"
-
-namespace Tamrik::LinkMeas {
 
 namespace {
 
@@ -202,16 +204,6 @@ void finishReport(Fenn::TextWriter& txt, const std::string& name, const std::str
   }
 }
 
-} // namespace Tamrik::LinkMeas
-
-#include "fenn/layout.h"
-#include "fenn/reduce.h"
-#include "meas/hadron/BuildingBlocks_w.h"
-#include "meas/inline/inline_factory.h"
-#include "util/ft/sftmom.h"
-#include "util/info/proginfo.h"
-
-namespace Tamrik::LinkMeas {
 
 bool registerWithStates(bool& registered, const std::string& name,
                         AbsInlineMeasurement* (*creator)(Fenn::XMLReader&, const std::string&)) {

@@ -1,17 +1,21 @@
 #pragma once
-// What BUILDING_BLOCKS, NOISY_BUILDING_BLOCKS and NPR_VERTEX share: the
-// fermion-state group and the link count read from their parameters, the
-// gauge field passed through that state, and the forward propagator taken
-// from the named-object map with its headers. Look-ups and the state are
-// collective; every failure prints the measurement's name and its reason
-// on the error stream and ends the job with status 1 on every node.
+// What BUILDING_BLOCKS, NOISY_BUILDING_BLOCKS and NPR_VERTEX share: their
+// registration after the fermion states, the fermion-state group and the
+// counts read from their parameters, the gauge field passed through that
+// state, the forward propagator taken from the named-object map with its
+// headers, the flavor codes, the file-name pattern of the building-block
+// files, and the lines of the text report. Look-ups, sums and the state
+// are collective; every failure prints the measurement's name and its
+// reason on the error stream and ends the job with status 1 on every node.
 
 #include "io/prop_solve_io.h"
 #include "io/source_header_io.h"
 #include "io/xml_group_reader.h"
+#include "meas/inline/abs_inline_measurement.h"
 
 #include "fenn/lattice.h"
 #include "fenn/multi.h"
+#include "fenn/textio.h"
 #include "fenn/xml.h"
 
 #include <string>
@@ -54,11 +58,6 @@ void forwardProp(const std::string& name, const std::string& id, Forward& out);
 // The flavor code of U, D, S, C, B, T (0..5), or -1.
 int flavorCode(const std::string& tag);
 
-} // namespace Tamrik::LinkMeas
-
-#include "fenn/textio.h"
-
-namespace Tamrik::LinkMeas {
 
 // A building-block file-name pattern: the placeholders %c %d %c %d %c %d,
 // in this order, stand for the sign and magnitude of the momentum
@@ -87,16 +86,8 @@ void writeObservables(Fenn::TextWriter& txt, Fenn::XMLWriter& xml_out, const Gau
 // file is closed, and a failed write or close ends the job.
 void finishReport(Fenn::TextWriter& txt, const std::string& name, const std::string& path);
 
-} // namespace Tamrik::LinkMeas
-
-namespace Tamrik::LinkMeas {
 // The identification of the building-blocks interface in the reports.
 inline const char* const buildingBlocksId = "BuildingBlocks_w.h: building blocks of three-point functions";
-} // namespace Tamrik::LinkMeas
-
-#include "meas/inline/abs_inline_measurement.h"
-
-namespace Tamrik::LinkMeas {
 
 // The fermion states first, then name with creator; the AND of both.
 bool registerWithStates(bool& registered, const std::string& name,

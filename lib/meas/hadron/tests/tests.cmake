@@ -115,3 +115,10 @@ foreach(entry
   tamrik_add_fatal_test(NAME hadron_seqsource_fatal_${case} COMMAND seqsource_fatal_driver ${case}
     RANKS 2 STATUS 1 FIRST_LINE "${line}" STREAM stderr)
 endforeach()
+
+# Staggered shifts, meson and baryon correlators against the tests' own
+# paths, spin-taste coefficients and epsilons; gauge invariance.
+tamrik_add_gtest(NAME hadron_stag_corr
+  SOURCES ${_hadron_tests}/stag_corr_test.cpp
+  LIBS tamrik_physics_fixture fenn_test_main
+  RANKS 1 2 4 TIMEOUT 300)

@@ -10,4 +10,6 @@ target_sources(tamriklib PRIVATE
 # The staggered spectrum: corner propagators, meson and baryon channels.
 target_sources(tamriklib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/util_compute_quark_prop_s.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/util_compute_meson_s.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/util_baryon_s.cpp
 )

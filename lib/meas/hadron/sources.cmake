@@ -46,3 +46,11 @@ target_sources(tamriklib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/pions_s.cpp
   ${CMAKE_CURRENT_LIST_DIR}/baryon_s.cpp
 )
+
+# Stochastic staggered loops: estimators, connected correlators, drivers.
+target_sources(tamriklib PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/scalar_loops_s.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pseudoscalar_loops_s.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pseudoscalar_stoch_conn_s.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ks_local_loops.cpp
+)

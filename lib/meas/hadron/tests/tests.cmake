@@ -122,3 +122,42 @@ tamrik_add_gtest(NAME hadron_stag_corr
   SOURCES ${_hadron_tests}/stag_corr_test.cpp
   LIBS tamrik_physics_fixture fenn_test_main
   RANKS 1 2 4 TIMEOUT 300)
+
+# The staggered loop estimators, connected correlators and loop drivers.
+tamrik_add_gtest(NAME stag_loops_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/stag_loops_test.cpp
+  LIBS staggered_test_oracle fenn_test_main
+  RANKS 1 2 4 8 TIMEOUT 300)
+# The loops of a random field written on 1 and on 4 ranks agree to 1e-10.
+foreach(n 1 4)
+  tamrik_mpiexec_command(_launch ${n})
+  add_test(NAME stag_loops_file.np${n}
+    COMMAND ${_launch} $<TARGET_FILE:stag_loops_test> --gtest_filter=*RankFileOfTheLoops* --expect-ranks=${n})
+  set_tests_properties(stag_loops_file.np${n} PROPERTIES FIXTURES_SETUP stag_loops_files TIMEOUT 120
+    PROCESSORS ${n}
+    ENVIRONMENT "${TAMRIK_TEST_ENV};STAG_LOOPS_FILE=${CMAKE_CURRENT_BINARY_DIR}/stag_loops_np${n}.xml")
+endforeach()
+add_test(NAME stag_loops_same_on_ranks
+  COMMAND $<TARGET_FILE:stag_loops_test> --gtest_filter=*CompareRankFiles* --expect-ranks=1)
+set_tests_properties(stag_loops_same_on_ranks PROPERTIES FIXTURES_REQUIRED stag_loops_files TIMEOUT 60
+  ENVIRONMENT "${TAMRIK_TEST_ENV};STAG_LOOPS_FILES=${CMAKE_CURRENT_BINARY_DIR}/stag_loops_np1.xml:${CMAKE_CURRENT_BINARY_DIR}/stag_loops_np4.xml")
+
+add_executable(stag_loops_fatal ${CMAKE_CURRENT_LIST_DIR}/stag_loops_fatal.cpp)
+target_link_libraries(stag_loops_fatal PRIVATE tamriklib)
+foreach(entry
+    "gauge_only|ks_local_loops: shift GAUGE_INVAR is not gauge invariant and symmetric; the shifted loops need gauge_invar_oper and sym_shift_oper both true"
+    "no_shift_flags|ks_local_loops: shift NON_GAUGE_INVAR is not gauge invariant and symmetric; the shifted loops need gauge_invar_oper and sym_shift_oper both true"
+    "sym_only|ks_local_loops: shift SYM_NON_GAUGE_INVAR is not gauge invariant and symmetric; the shifted loops need gauge_invar_oper and sym_shift_oper both true"
+    "t_length|ks_local_loops: t_length = 8, but the lattice has 4 time slices"
+    "one_sample|ks_local_loops: Number_of_samples = 1; at least 2 are needed for an error estimate"
+    "cfgno_zero|ks_local_loops: CFGNO = 0 gives a zero generator seed"
+    "estimator_shift|loop_gamma3_cross_one: shift GAUGE_INVAR is not gauge invariant and symmetric; the shifted loops need SYM_GAUGE_INVAR (gauge_invar_oper and sym_shift_oper both true)"
+    "estimator_kind|Shift type 4 unsupported."
+    "links|staggered_hadron_corr: input guage config has wrong number of dimensions 3")
+  string(FIND "${entry}" "|" bar)
+  string(SUBSTRING "${entry}" 0 ${bar} case)
+  math(EXPR after "${bar} + 1")
+  string(SUBSTRING "${entry}" ${after} -1 line)
+  tamrik_add_fatal_test(NAME stag_loops_fatal_${case} COMMAND stag_loops_fatal ${case}
+    RANKS 2 STATUS 1 FIRST_LINE "${line}" STREAM stderr)
+endforeach()

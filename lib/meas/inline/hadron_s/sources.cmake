@@ -12,4 +12,5 @@ target_sources(tamriklib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/util_compute_quark_prop_s.cpp
   ${CMAKE_CURRENT_LIST_DIR}/util_compute_meson_s.cpp
   ${CMAKE_CURRENT_LIST_DIR}/util_baryon_s.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/inline_spectrum_s.cpp
 )

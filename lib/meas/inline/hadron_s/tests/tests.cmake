@@ -34,3 +34,10 @@ tamrik_add_fatal_test(NAME propagator_stag_fatal_boundary_three COMMAND propagat
 tamrik_add_fatal_test(NAME propagator_stag_fatal_no_convergence COMMAND propagator_stag_fatal no_convergence
   RANKS 2 STATUS 1
   FIRST_LINE_REGEX "^(Nonconvergence Warning|Fenn .* fatal error:  no convergence in the inverter)$" STREAM stderr)
+
+# SPECTRUM_S through the factory: free-field channels against dense inverses
+# and PROPAGATOR_STAG, gauge invariance of every channel.
+tamrik_add_gtest(NAME spectrum_s_test
+  SOURCES ${_hadron_s_tests}/spectrum_s_test.cpp
+  LIBS staggered_test_oracle fenn_test_main
+  RANKS 1 2 4 TIMEOUT 600)

@@ -1,14 +1,14 @@
 // The SPECTRUM_S input of the tests: every switch off unless named.
 #pragma once
 
-#include <initializer_list>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace spectrum_test {
 
 struct Input {
-  std::initializer_list<const char*> on;
+  std::vector<std::string> on;
   std::string gauge_id = "g";
   bool gauge_invar = true;
   bool sym = false;
@@ -29,7 +29,7 @@ inline std::string spectrum(const Input& in) {
   s << "<elem><Name>SPECTRUM_S</Name><Param><version>1</version>";
   for (const char* key : switches) {
     bool set = false;
-    for (const char* o : in.on) set = set || std::string(o) == key;
+    for (const std::string& o : in.on) set = set || o == key;
     s << "<" << key << ">" << (set ? "true" : "false") << "</" << key << ">";
   }
   s << "<gauge_invar_oper>" << (in.gauge_invar ? "true" : "false") << "</gauge_invar_oper>"

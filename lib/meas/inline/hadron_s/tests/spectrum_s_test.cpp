@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -218,6 +219,40 @@ std::vector<double> channels(const std::string& out, bool fuzzed) {
   return all;
 }
 
+// The one-rank run leaves its channels in a file; runs on more ranks (which
+// ctest starts after it) must give the same numbers: 1e-12 of the largest
+// for the unfuzzed channels, 1e-10 for those of the projected fuzzed links.
+void agreeWithOneRank(const std::vector<double>& plain, const std::vector<double>& fuzzed) {
+  const char* file = SPECTRUM_S_CHANNELS_FILE;
+  if (Fenn::Layout::numNodes() == 1) {
+    std::ofstream f(file);
+    f.precision(17);
+    f << plain.size() << " " << fuzzed.size() << "\n";
+    for (double v : plain) f << v << "\n";
+    for (double v : fuzzed) f << v << "\n";
+    ASSERT_TRUE(f.good()) << file;
+    return;
+  }
+  std::ifstream f(file);
+  size_t np = 0, nf = 0;
+  f >> np >> nf;
+  ASSERT_TRUE(f.good()) << "no one-rank channels in " << file;
+  ASSERT_EQ(np, plain.size());
+  ASSERT_EQ(nf, fuzzed.size());
+  for (int part = 0; part < 2; ++part) {
+    const std::vector<double>& mine = part == 0 ? plain : fuzzed;
+    double scale = 0, worst = 0;
+    for (double v : mine) {
+      double w = 0;
+      f >> w;
+      scale = std::max(scale, std::fabs(w));
+      worst = std::max(worst, std::fabs(w - v));
+    }
+    ASSERT_TRUE(f.good());
+    EXPECT_LE(worst, (part == 0 ? 1e-12 : 1e-10) * scale) << (part == 0 ? "unfuzzed" : "fuzzed");
+  }
+}
+
 TEST_F(SpectrumS, GaugeInvariantWithBothShiftFlags) {
   Input in{.on = {"eight_pions", "eight_scalars", "eight_rhos", "singletPs_Conn_local",
                   "Baryon_local", "Baryon_vary", "LocalPion_vary"},
@@ -229,6 +264,7 @@ TEST_F(SpectrumS, GaugeInvariantWithBothShiftFlags) {
   const std::string one = run(spectrum(in));
   in.gauge_id = "grg";
   const std::string other = run(spectrum(in));
+  agreeWithOneRank(channels(one, false), channels(one, true));
   for (bool fuzzed : {false, true}) {
     const std::vector<double> a = channels(one, fuzzed), b = channels(other, fuzzed);
     ASSERT_EQ(a.size(), b.size());

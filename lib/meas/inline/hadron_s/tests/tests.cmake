@@ -73,3 +73,9 @@ tamrik_add_fatal_test(NAME spectrum_s_fatal_not_gauge_invariant
 tamrik_add_fatal_test(NAME spectrum_s_fatal_fuzz_width_missing
   COMMAND spectrum_s_fatal fuzz_width_missing RANKS 2 STATUS 1 STREAM stderr
   FIRST_LINE_REGEX "^Caught Exception reading XML: .*fuzz_width.*$")
+# The runs on more ranks compare their channels with the one-rank run's.
+target_compile_definitions(spectrum_s_test PRIVATE
+  SPECTRUM_S_CHANNELS_FILE="${CMAKE_CURRENT_BINARY_DIR}/spectrum_s_channels.txt")
+set_tests_properties(spectrum_s_test.np1 PROPERTIES FIXTURES_SETUP spectrum_s_one_rank)
+set_tests_properties(spectrum_s_test.np2 spectrum_s_test.np4 PROPERTIES
+  FIXTURES_REQUIRED spectrum_s_one_rank)

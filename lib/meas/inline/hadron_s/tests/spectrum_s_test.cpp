@@ -276,6 +276,30 @@ TEST_F(SpectrumS, GaugeInvariantWithBothShiftFlags) {
   }
 }
 
+// The text of the first element `tag`.
+std::string block(const std::string& out, const std::string& tag) {
+  const size_t a = out.find("<" + tag + ">");
+  const size_t b = out.find("</" + tag + ">", a == std::string::npos ? 0 : a);
+  return a == std::string::npos || b == std::string::npos ? std::string() : out.substr(a, b - a);
+}
+
+// The loops through the measurement: the same CFGNO twice gives the same
+// samples, seeds and estimates; the fuzzed loops run with the fuzzing.
+TEST_F(SpectrumS, LoopsRepeatForTheSameConfigurationNumber) {
+  Input in{.on = {"disconnected_local", "disconnected_fuzz", "LocalPion_vary"},
+           .sym = true,
+           .mass = 0.5,
+           .rsd = 1e-12,
+           .extra = "<Number_sample>2</Number_sample><CFGNO>7</CFGNO>"
+                    "<volume_src>GAUSSIAN</volume_src><fuzz_width>1</fuzz_width>"};
+  const std::string one = run(spectrum(in)), two = run(spectrum(in));
+  for (const char* tag : {"local_loops_s", "fuzz_loops_s"}) {
+    const std::string loops = block(one, tag);
+    EXPECT_NE(loops.find("Qprop_noise"), std::string::npos) << tag;
+    EXPECT_EQ(loops, block(two, tag)) << tag;
+  }
+}
+
 // All switches off: the frame only, and the echo.
 TEST_F(SpectrumS, SwitchesOffWriteTheFrameOnly) {
   const std::string out = run(spectrum({.on = {}}));

@@ -31,20 +31,22 @@ namespace {
 
 // What every node holds alike, refused before anything is solved. Returns
 // the number of dilution pieces of one cycle of the source kind.
-int checkRun(const char* who, Stag_shift_option kind, int t_length, int Nsamp, int CFGNO, VolSrc volume_source,
-             int src_seperation, int j_decay) {
+int checkRun(const char* who, Stag_shift_option kind, int t_length, int Nsamp, int CFGNO,
+             VolSrc volume_source, int src_seperation, int j_decay) {
   if (kind != SYM_GAUGE_INVAR) {
-    refuse(who, "shift " + stag_shift_name(kind) +
-                    " is not gauge invariant and symmetric; the shifted loops need gauge_invar_oper and "
-                    "sym_shift_oper both true");
+    refuse(who,
+           "shift " + stag_shift_name(kind) +
+               " is not gauge invariant and symmetric; the shifted loops need gauge_invar_oper and "
+               "sym_shift_oper both true");
   }
   const int L = Fenn::Layout::lattSize()[3];
   if (t_length != L) {
-    refuse(who, "t_length = " + std::to_string(t_length) + ", but the lattice has " + std::to_string(L) +
-                    " time slices");
+    refuse(who, "t_length = " + std::to_string(t_length) + ", but the lattice has " +
+                    std::to_string(L) + " time slices");
   }
   if (Nsamp < 2) {
-    refuse(who, "Number_of_samples = " + std::to_string(Nsamp) + "; at least 2 are needed for an error estimate");
+    refuse(who, "Number_of_samples = " + std::to_string(Nsamp) +
+                    "; at least 2 are needed for an error estimate");
   }
   if (CFGNO == 0) {
     refuse(who, "CFGNO = 0 gives a zero generator seed");
@@ -70,8 +72,9 @@ struct Source {
 // Fills the sources of sample s, in order, from the current generator state
 // (copied into seed first). A set in which any source is zero everywhere is
 // not a sample: it is drawn again from the next piece, at most once per piece.
-void drawSources(const char* who, const std::vector<Source>& sources, VolSrc volume_source, int t_length,
-                 int src_seperation, int j_decay, int pieces, int s, Fenn::Seed& seed) {
+void drawSources(const char* who, const std::vector<Source>& sources, VolSrc volume_source,
+                 int t_length, int src_seperation, int j_decay, int pieces, int s,
+                 Fenn::Seed& seed) {
   for (int tries = 0;; ++tries) {
     Fenn::RNG::savern(seed);
     FennIO::cout << "SEED = " << seed << "\n";
@@ -90,7 +93,8 @@ void drawSources(const char* who, const std::vector<Source>& sources, VolSrc vol
       refuse(who, "every dilution piece gave a zero noise source");
     }
     FennIO::cout << who << ": the noise source of sample " << s
-                 << " is zero; it is not counted and the next piece is drawn" << "\n";
+                 << " is zero; it is not counted and the next piece is drawn"
+                 << "\n";
   }
 }
 
@@ -109,8 +113,8 @@ struct LoopSet {
 
   // chi feeds the first four (the solution, or its smeared form), psi the
   // last two.
-  void feed(LatticeStaggeredFermion& eta, LatticeStaggeredFermion& chi, LatticeStaggeredFermion& psi,
-            const Fenn::Real& mass, int s) {
+  void feed(LatticeStaggeredFermion& eta, LatticeStaggeredFermion& chi,
+            LatticeStaggeredFermion& psi, const Fenn::Real& mass, int s) {
     local.compute(eta, chi, s);
     non_local.compute(eta, chi, s);
     threelink.compute(eta, chi, s);
@@ -154,8 +158,8 @@ private:
   Fenn::Seed saved_;
 };
 
-void writeNoise(Fenn::XMLWriter& xml, int s, const Fenn::Real& RsdCG, const std::vector<int>& counts,
-                const Fenn::Seed& seed) {
+void writeNoise(Fenn::XMLWriter& xml, int s, const Fenn::Real& RsdCG,
+                const std::vector<int>& counts, const Fenn::Seed& seed) {
   Fenn::push(xml, "Qprop_noise");
   Fenn::write(xml, "Noise_number", s);
   Fenn::write(xml, "RsdCG", RsdCG);
@@ -184,10 +188,12 @@ struct Fuzzing {
 
 // The body of the one-source drivers; fuzz may be null.
 void runLoops(const char* who, StagSolverHandle& qprop, LatticeStaggeredFermion& q_source,
-              LatticeStaggeredFermion& psi, const Links& u, Fenn::XMLWriter& xml_out, Stag_shift_option kind,
-              bool loop_checkpoint, int t_length, const Fenn::Real& Mass, int Nsamp, const Fenn::Real& RsdCG,
-              int CFGNO, VolSrc volume_source, int src_seperation, int j_decay, const Fuzzing* fuzz) {
-  const int pieces = checkRun(who, kind, t_length, Nsamp, CFGNO, volume_source, src_seperation, j_decay);
+              LatticeStaggeredFermion& psi, const Links& u, Fenn::XMLWriter& xml_out,
+              Stag_shift_option kind, bool loop_checkpoint, int t_length, const Fenn::Real& Mass,
+              int Nsamp, const Fenn::Real& RsdCG, int CFGNO, VolSrc volume_source,
+              int src_seperation, int j_decay, const Fuzzing* fuzz) {
+  const int pieces =
+      checkRun(who, kind, t_length, Nsamp, CFGNO, volume_source, src_seperation, j_decay);
   LoopSet loops(t_length, Nsamp, u, kind);
   {
     GeneratorScope generator(CFGNO);
@@ -195,7 +201,8 @@ void runLoops(const char* who, StagSolverHandle& qprop, LatticeStaggeredFermion&
     Fenn::Seed seed;
     for (int s = 0; s < Nsamp; ++s) {
       psi = Fenn::zero;
-      drawSources(who, {{&q_source, &counters}}, volume_source, t_length, src_seperation, j_decay, pieces, s, seed);
+      drawSources(who, {{&q_source, &counters}}, volume_source, t_length, src_seperation, j_decay,
+                  pieces, s, seed);
       const SystemSolverResults_t res = (*qprop)(psi, q_source);
       writeNoise(xml_out, s, RsdCG, {res.n_count}, seed);
       if (fuzz != nullptr) {
@@ -225,60 +232,67 @@ bool readFlag(Fenn::XMLReader& xml_in, const std::string& path) {
 
 } // namespace
 
-void ks_local_loops(StagSolverHandle& qprop, LatticeStaggeredFermion& q_source, LatticeStaggeredFermion& psi,
-                    const Links& u, Fenn::XMLWriter& xml_out, bool gauge_shift, bool sym_shift, bool loop_checkpoint,
-                    int t_length, Fenn::Real Mass, int Nsamp, Fenn::Real RsdCG, int CFGNO, VolSrc volume_source,
+void ks_local_loops(StagSolverHandle& qprop, LatticeStaggeredFermion& q_source,
+                    LatticeStaggeredFermion& psi, const Links& u, Fenn::XMLWriter& xml_out,
+                    bool gauge_shift, bool sym_shift, bool loop_checkpoint, int t_length,
+                    Fenn::Real Mass, int Nsamp, Fenn::Real RsdCG, int CFGNO, VolSrc volume_source,
                     int src_seperation, int j_decay) {
   const Stag_shift_option kind = stagShiftKind(gauge_shift, sym_shift);
   checkRun("ks_local_loops", kind, t_length, Nsamp, CFGNO, volume_source, src_seperation, j_decay);
   Fenn::push(xml_out, "local_loops_s");
   writeHeader(xml_out, Mass, volume_source, Nsamp);
-  runLoops("ks_local_loops", qprop, q_source, psi, u, xml_out, kind, loop_checkpoint, t_length, Mass, Nsamp, RsdCG,
-           CFGNO, volume_source, src_seperation, j_decay, nullptr);
+  runLoops("ks_local_loops", qprop, q_source, psi, u, xml_out, kind, loop_checkpoint, t_length,
+           Mass, Nsamp, RsdCG, CFGNO, volume_source, src_seperation, j_decay, nullptr);
   Fenn::pop(xml_out);
 }
 
-void ks_local_loops(StagSolverHandle& qprop, LatticeStaggeredFermion& q_source, LatticeStaggeredFermion& psi,
-                    Links& u, Fenn::XMLFileWriter& xml_out, Fenn::XMLReader& xml_in, int t_length, Fenn::Real Mass,
-                    int Nsamp, Fenn::Real RsdCG, int CFGNO, VolSrc volume_source, int src_seperation,
+void ks_local_loops(StagSolverHandle& qprop, LatticeStaggeredFermion& q_source,
+                    LatticeStaggeredFermion& psi, Links& u, Fenn::XMLFileWriter& xml_out,
+                    Fenn::XMLReader& xml_in, int t_length, Fenn::Real Mass, int Nsamp,
+                    Fenn::Real RsdCG, int CFGNO, VolSrc volume_source, int src_seperation,
                     int j_decay) {
   Fenn::push(xml_out, "ks_local_loops");
   writeHeader(xml_out, Mass, volume_source, Nsamp);
   const bool gauge_shift = readFlag(xml_in, "/propagator/param/use_gauge_invar_oper");
   const bool sym_shift = readFlag(xml_in, "/propagator/param/use_sym_shift_oper");
   const bool loop_checkpoint = readFlag(xml_in, "/propagator/param/loop_checkpoint");
-  runLoops("ks_local_loops", qprop, q_source, psi, u, xml_out, stagShiftKind(gauge_shift, sym_shift), loop_checkpoint,
-           t_length, Mass, Nsamp, RsdCG, CFGNO, volume_source, src_seperation, j_decay, nullptr);
+  runLoops("ks_local_loops", qprop, q_source, psi, u, xml_out,
+           stagShiftKind(gauge_shift, sym_shift), loop_checkpoint, t_length, Mass, Nsamp, RsdCG,
+           CFGNO, volume_source, src_seperation, j_decay, nullptr);
   Fenn::pop(xml_out);
 }
 
-void ks_fuzz_loops(StagSolverHandle& qprop, LatticeStaggeredFermion& q_source, LatticeStaggeredFermion& psi,
-                   LatticeStaggeredFermion& psi_fuzz, const Links& u, const Links& u_smr, Fenn::XMLWriter& xml_out,
-                   bool gauge_shift, bool sym_shift, bool loop_checkpoint, int t_length, Fenn::Real Mass, int Nsamp,
-                   Fenn::Real RsdCG, int CFGNO, VolSrc volume_source, int fuzz_width, int src_seperation,
+void ks_fuzz_loops(StagSolverHandle& qprop, LatticeStaggeredFermion& q_source,
+                   LatticeStaggeredFermion& psi, LatticeStaggeredFermion& psi_fuzz, const Links& u,
+                   const Links& u_smr, Fenn::XMLWriter& xml_out, bool gauge_shift, bool sym_shift,
+                   bool loop_checkpoint, int t_length, Fenn::Real Mass, int Nsamp, Fenn::Real RsdCG,
+                   int CFGNO, VolSrc volume_source, int fuzz_width, int src_seperation,
                    int j_decay) {
   const Stag_shift_option kind = stagShiftKind(gauge_shift, sym_shift);
   checkRun("ks_fuzz_loops", kind, t_length, Nsamp, CFGNO, volume_source, src_seperation, j_decay);
   if (u_smr.size() != Fenn::Nd) {
-    refuse("ks_fuzz_loops", "the fuzzed links have " + std::to_string(u_smr.size()) + " directions, 4 are needed");
+    refuse("ks_fuzz_loops",
+           "the fuzzed links have " + std::to_string(u_smr.size()) + " directions, 4 are needed");
   }
   Fenn::push(xml_out, "fuzz_loops_s");
   writeHeader(xml_out, Mass, volume_source, Nsamp);
   Fenn::write(xml_out, "fuzz_width", fuzz_width);
   const Fuzzing fuzz{&psi_fuzz, &u_smr, fuzz_width};
-  runLoops("ks_fuzz_loops", qprop, q_source, psi, u, xml_out, kind, loop_checkpoint, t_length, Mass, Nsamp, RsdCG,
-           CFGNO, volume_source, src_seperation, j_decay, &fuzz);
+  runLoops("ks_fuzz_loops", qprop, q_source, psi, u, xml_out, kind, loop_checkpoint, t_length, Mass,
+           Nsamp, RsdCG, CFGNO, volume_source, src_seperation, j_decay, &fuzz);
   Fenn::pop(xml_out);
 }
 
 void ks_local_loops_and_stoch_conn(StagSolverHandle& qprop, LatticeStaggeredFermion& q_source,
-                                   LatticeStaggeredFermion& psi, const Links& u, Fenn::XMLWriter& xml_out,
-                                   bool gauge_shift, bool sym_shift, bool loop_checkpoint, int t_length,
-                                   Fenn::Real Mass, int Nsamp, Fenn::Real RsdCG, int CFGNO, VolSrc volume_source,
+                                   LatticeStaggeredFermion& psi, const Links& u,
+                                   Fenn::XMLWriter& xml_out, bool gauge_shift, bool sym_shift,
+                                   bool loop_checkpoint, int t_length, Fenn::Real Mass, int Nsamp,
+                                   Fenn::Real RsdCG, int CFGNO, VolSrc volume_source,
                                    int src_seperation, int j_decay) {
   const char* who = "ks_local_loops_and_stoch_conn";
   const Stag_shift_option kind = stagShiftKind(gauge_shift, sym_shift);
-  const int pieces = checkRun(who, kind, t_length, Nsamp, CFGNO, volume_source, src_seperation, j_decay);
+  const int pieces =
+      checkRun(who, kind, t_length, Nsamp, CFGNO, volume_source, src_seperation, j_decay);
   Fenn::push(xml_out, "local_loops_s");
   writeHeader(xml_out, Mass, volume_source, Nsamp);
   LoopSet loops(t_length, Nsamp, u, kind);
@@ -293,8 +307,8 @@ void ks_local_loops_and_stoch_conn(StagSolverHandle& qprop, LatticeStaggeredFerm
     for (int s = 0; s < Nsamp; ++s) {
       psi = Fenn::zero;
       psi2 = Fenn::zero;
-      drawSources(who, {{&q_source, &counters1}, {&q_source2, &counters2}}, volume_source, t_length, src_seperation,
-                  j_decay, pieces, s, seed);
+      drawSources(who, {{&q_source, &counters1}, {&q_source2, &counters2}}, volume_source, t_length,
+                  src_seperation, j_decay, pieces, s, seed);
       const SystemSolverResults_t res1 = (*qprop)(psi, q_source);
       const SystemSolverResults_t res2 = (*qprop)(psi2, q_source2);
       writeNoise(xml_out, s, RsdCG, {res1.n_count, res2.n_count}, seed);

@@ -39,8 +39,9 @@ namespace Tamrik {
 using StagSolverHandle = Handle<SystemSolver<Fenn::LatticeStaggeredFermion>>;
 
 void ks_local_loops(StagSolverHandle& qprop, Fenn::LatticeStaggeredFermion& q_source,
-                    Fenn::LatticeStaggeredFermion& psi, const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
-                    Fenn::XMLWriter& xml_out, bool gauge_shift, bool sym_shift, bool loop_checkpoint, int t_length,
+                    Fenn::LatticeStaggeredFermion& psi,
+                    const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, Fenn::XMLWriter& xml_out,
+                    bool gauge_shift, bool sym_shift, bool loop_checkpoint, int t_length,
                     Fenn::Real Mass, int Nsamp, Fenn::Real RsdCG, int CFGNO, VolSrc volume_source,
                     int src_seperation, int j_decay);
 
@@ -48,21 +49,24 @@ void ks_local_loops(StagSolverHandle& qprop, Fenn::LatticeStaggeredFermion& q_so
 // the message on to the caller.
 void ks_local_loops(StagSolverHandle& qprop, Fenn::LatticeStaggeredFermion& q_source,
                     Fenn::LatticeStaggeredFermion& psi, Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
-                    Fenn::XMLFileWriter& xml_out, Fenn::XMLReader& xml_in, int t_length, Fenn::Real Mass, int Nsamp,
-                    Fenn::Real RsdCG, int CFGNO, VolSrc volume_source, int src_seperation, int j_decay);
+                    Fenn::XMLFileWriter& xml_out, Fenn::XMLReader& xml_in, int t_length,
+                    Fenn::Real Mass, int Nsamp, Fenn::Real RsdCG, int CFGNO, VolSrc volume_source,
+                    int src_seperation, int j_decay);
 
 void ks_fuzz_loops(StagSolverHandle& qprop, Fenn::LatticeStaggeredFermion& q_source,
                    Fenn::LatticeStaggeredFermion& psi, Fenn::LatticeStaggeredFermion& psi_fuzz,
                    const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
-                   const Fenn::multi1d<Fenn::LatticeColorMatrix>& u_smr, Fenn::XMLWriter& xml_out, bool gauge_shift,
-                   bool sym_shift, bool loop_checkpoint, int t_length, Fenn::Real Mass, int Nsamp, Fenn::Real RsdCG,
-                   int CFGNO, VolSrc volume_source, int fuzz_width, int src_seperation, int j_decay);
+                   const Fenn::multi1d<Fenn::LatticeColorMatrix>& u_smr, Fenn::XMLWriter& xml_out,
+                   bool gauge_shift, bool sym_shift, bool loop_checkpoint, int t_length,
+                   Fenn::Real Mass, int Nsamp, Fenn::Real RsdCG, int CFGNO, VolSrc volume_source,
+                   int fuzz_width, int src_seperation, int j_decay);
 
 void ks_local_loops_and_stoch_conn(StagSolverHandle& qprop, Fenn::LatticeStaggeredFermion& q_source,
                                    Fenn::LatticeStaggeredFermion& psi,
-                                   const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, Fenn::XMLWriter& xml_out,
-                                   bool gauge_shift, bool sym_shift, bool loop_checkpoint, int t_length,
-                                   Fenn::Real Mass, int Nsamp, Fenn::Real RsdCG, int CFGNO, VolSrc volume_source,
+                                   const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
+                                   Fenn::XMLWriter& xml_out, bool gauge_shift, bool sym_shift,
+                                   bool loop_checkpoint, int t_length, Fenn::Real Mass, int Nsamp,
+                                   Fenn::Real RsdCG, int CFGNO, VolSrc volume_source,
                                    int src_seperation, int j_decay);
 
 } // namespace Tamrik

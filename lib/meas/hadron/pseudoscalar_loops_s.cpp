@@ -22,7 +22,8 @@ threelink_pseudoscalar_loop::threelink_pseudoscalar_loop(int t_length_, int Nsam
   inner_tag = "loop";
 }
 
-void threelink_pseudoscalar_loop::compute(LatticeStaggeredFermion& q_source, LatticeStaggeredFermion& psi, int s) {
+void threelink_pseudoscalar_loop::compute(LatticeStaggeredFermion& q_source,
+                                          LatticeStaggeredFermion& psi, int s) {
   Fenn::multi1d<int> delta(Fenn::Nd);
   delta = 1;
   delta[3] = 0;
@@ -38,7 +39,8 @@ fourlink_pseudoscalar_loop::fourlink_pseudoscalar_loop(int t_length_, int Nsamp_
   inner_tag = "loop";
 }
 
-void fourlink_pseudoscalar_loop::compute(LatticeStaggeredFermion& q_source, LatticeStaggeredFermion& psi, int s) {
+void fourlink_pseudoscalar_loop::compute(LatticeStaggeredFermion& q_source,
+                                         LatticeStaggeredFermion& psi, int s) {
   Fenn::multi1d<int> delta = stag_fourlink_delta();
   const LatticeStaggeredFermion chi = shift_deltaProp(delta, psi);
   LatticeComplex ip = Fenn::localInnerProduct(q_source, chi);
@@ -47,14 +49,16 @@ void fourlink_pseudoscalar_loop::compute(LatticeStaggeredFermion& q_source, Latt
   store(F, s);
 }
 
-fourlink_pseudoscalar_alt_loop::fourlink_pseudoscalar_alt_loop(int t_length_, int Nsamp_, const Links& u_,
+fourlink_pseudoscalar_alt_loop::fourlink_pseudoscalar_alt_loop(int t_length_, int Nsamp_,
+                                                               const Links& u_,
                                                                Stag_shift_option shift_kind_)
     : staggered_loops(t_length_, Nsamp_, u_, shift_kind_) {
   outer_tag = "loop_gamma5_cross_one_alt";
   inner_tag = "loop";
 }
 
-void fourlink_pseudoscalar_alt_loop::compute(LatticeStaggeredFermion&, LatticeStaggeredFermion&, int) {}
+void fourlink_pseudoscalar_alt_loop::compute(LatticeStaggeredFermion&, LatticeStaggeredFermion&,
+                                             int) {}
 
 void fourlink_pseudoscalar_alt_loop::compute(LatticeStaggeredFermion& psi, int s, Fenn::Real mass) {
   Fenn::multi1d<int> delta = stag_fourlink_delta();
@@ -73,7 +77,8 @@ zerolink_pseudoscalar_loop::zerolink_pseudoscalar_loop(int t_length_, int Nsamp_
   inner_tag = "loop";
 }
 
-void zerolink_pseudoscalar_loop::compute(LatticeStaggeredFermion& q_source, LatticeStaggeredFermion& psi, int s) {
+void zerolink_pseudoscalar_loop::compute(LatticeStaggeredFermion& q_source,
+                                         LatticeStaggeredFermion& psi, int s) {
   LatticeComplex ip = Fenn::localInnerProduct(q_source, psi);
   LatticeComplex F = Fenn::where(StagPhases::alpha(0) == 1, ip, -ip);
   F = Fenn::where(StagPhases::beta(1) == 1, F, -F);

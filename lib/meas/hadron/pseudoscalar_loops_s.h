@@ -20,31 +20,39 @@ namespace Tamrik {
 
 class threelink_pseudoscalar_loop : public staggered_loops {
 public:
-  threelink_pseudoscalar_loop(int t_length, int Nsamp, const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
+  threelink_pseudoscalar_loop(int t_length, int Nsamp,
+                              const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
                               Stag_shift_option shift_kind);
-  void compute(Fenn::LatticeStaggeredFermion& q_source, Fenn::LatticeStaggeredFermion& psi, int s) override;
+  void compute(Fenn::LatticeStaggeredFermion& q_source, Fenn::LatticeStaggeredFermion& psi,
+               int s) override;
 };
 
 class fourlink_pseudoscalar_loop : public staggered_loops {
 public:
-  fourlink_pseudoscalar_loop(int t_length, int Nsamp, const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
+  fourlink_pseudoscalar_loop(int t_length, int Nsamp,
+                             const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
                              Stag_shift_option shift_kind);
-  void compute(Fenn::LatticeStaggeredFermion& q_source, Fenn::LatticeStaggeredFermion& psi, int s) override;
+  void compute(Fenn::LatticeStaggeredFermion& q_source, Fenn::LatticeStaggeredFermion& psi,
+               int s) override;
 };
 
 class fourlink_pseudoscalar_alt_loop : public staggered_loops {
 public:
-  fourlink_pseudoscalar_alt_loop(int t_length, int Nsamp, const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
+  fourlink_pseudoscalar_alt_loop(int t_length, int Nsamp,
+                                 const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
                                  Stag_shift_option shift_kind);
-  void compute(Fenn::LatticeStaggeredFermion& q_source, Fenn::LatticeStaggeredFermion& psi, int s) override;
+  void compute(Fenn::LatticeStaggeredFermion& q_source, Fenn::LatticeStaggeredFermion& psi,
+               int s) override;
   void compute(Fenn::LatticeStaggeredFermion& psi, int s, Fenn::Real mass);
 };
 
 class zerolink_pseudoscalar_loop : public staggered_loops {
 public:
-  zerolink_pseudoscalar_loop(int t_length, int Nsamp, const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
+  zerolink_pseudoscalar_loop(int t_length, int Nsamp,
+                             const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
                              Stag_shift_option shift_kind);
-  void compute(Fenn::LatticeStaggeredFermion& q_source, Fenn::LatticeStaggeredFermion& psi, int s) override;
+  void compute(Fenn::LatticeStaggeredFermion& q_source, Fenn::LatticeStaggeredFermion& psi,
+               int s) override;
 };
 
 // The displacement (1,1,1,1) of the four-link estimators.

@@ -13,7 +13,8 @@ using Fenn::LatticeComplex;
 using Fenn::LatticeStaggeredFermion;
 using Links = Fenn::multi1d<Fenn::LatticeColorMatrix>;
 
-stoch_conn_corr::stoch_conn_corr(int t_length_, int Nsamp_, const Links& u_, Stag_shift_option shift_kind_)
+stoch_conn_corr::stoch_conn_corr(int t_length_, int Nsamp_, const Links& u_,
+                                 Stag_shift_option shift_kind_)
     : t_length(t_length_), Nsamp(Nsamp_), shift_kind(shift_kind_) {
   stag_loop_check("stoch_conn_corr", t_length, Nsamp, u_);
   stag_zero_rows(corr_fn1, corr1, Nsamp, t_length);
@@ -24,8 +25,8 @@ stoch_conn_corr::stoch_conn_corr(int t_length_, int Nsamp_, const Links& u_, Sta
   }
 }
 
-void stoch_conn_corr::store(Fenn::multi2d<Complex>& table, Fenn::multi1d<Complex>& sum, const LatticeComplex& F,
-                            int s) {
+void stoch_conn_corr::store(Fenn::multi2d<Complex>& table, Fenn::multi1d<Complex>& sum,
+                            const LatticeComplex& F, int s) {
   if (s < 0 || s >= Nsamp) {
     FennIO::cerr << "stoch_conn_corr: sample " << s << " is outside 0.." << Nsamp - 1 << "\n";
     Fenn::Fenn_abort(1);
@@ -37,7 +38,8 @@ void stoch_conn_corr::store(Fenn::multi2d<Complex>& table, Fenn::multi1d<Complex
   }
 }
 
-LatticeStaggeredFermion stoch_conn_corr::shift_deltaProp(Fenn::multi1d<int>& delta, const LatticeStaggeredFermion& src) {
+LatticeStaggeredFermion stoch_conn_corr::shift_deltaProp(Fenn::multi1d<int>& delta,
+                                                         const LatticeStaggeredFermion& src) {
   return stag_loop_shift(outer_tag.c_str(), shift_kind, delta, src, u);
 }
 
@@ -50,8 +52,8 @@ void stoch_conn_corr::dump(Fenn::XMLWriter& xml) {
   if (!shift.empty()) {
     Fenn::write(xml, "SHIFT", shift);
   }
-  auto one = [&xml](const std::string& n, const std::string& tag, const Fenn::multi1d<Complex>& mean,
-                    const Fenn::multi1d<Fenn::Real>& err) {
+  auto one = [&xml](const std::string& n, const std::string& tag,
+                    const Fenn::multi1d<Complex>& mean, const Fenn::multi1d<Fenn::Real>& err) {
     Fenn::push(xml, "Mean" + n);
     Fenn::write(xml, tag, mean);
     Fenn::pop(xml);
@@ -64,7 +66,8 @@ void stoch_conn_corr::dump(Fenn::XMLWriter& xml) {
   Fenn::pop(xml);
 }
 
-fourlink_pseudoscalar_stoch_conn::fourlink_pseudoscalar_stoch_conn(int t_length_, int Nsamp_, const Links& u_,
+fourlink_pseudoscalar_stoch_conn::fourlink_pseudoscalar_stoch_conn(int t_length_, int Nsamp_,
+                                                                   const Links& u_,
                                                                    Stag_shift_option shift_kind_)
     : stoch_conn_corr(t_length_, Nsamp_, u_, shift_kind_) {
   outer_tag = "stoch_conn_g5_cross_1";
@@ -72,8 +75,10 @@ fourlink_pseudoscalar_stoch_conn::fourlink_pseudoscalar_stoch_conn(int t_length_
   inner_tag2 = "stoch_conn_corr2";
 }
 
-void fourlink_pseudoscalar_stoch_conn::compute(LatticeStaggeredFermion& q_source1, LatticeStaggeredFermion& q_source2,
-                                               LatticeStaggeredFermion& psi1, LatticeStaggeredFermion& psi2, int s) {
+void fourlink_pseudoscalar_stoch_conn::compute(LatticeStaggeredFermion& q_source1,
+                                               LatticeStaggeredFermion& q_source2,
+                                               LatticeStaggeredFermion& psi1,
+                                               LatticeStaggeredFermion& psi2, int s) {
   Fenn::multi1d<int> delta = stag_fourlink_delta();
   const LatticeStaggeredFermion chi1 = shift_deltaProp(delta, psi1);
   const LatticeStaggeredFermion chi2 = shift_deltaProp(delta, psi2);

@@ -23,12 +23,15 @@ class stoch_conn_corr {
 public:
   stoch_conn_corr(int t_length, int Nsamp, const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
                   Stag_shift_option shift_kind);
-  virtual void compute(Fenn::LatticeStaggeredFermion& q_source1, Fenn::LatticeStaggeredFermion& q_source2,
-                       Fenn::LatticeStaggeredFermion& psi1, Fenn::LatticeStaggeredFermion& psi2, int s) = 0;
+  virtual void compute(Fenn::LatticeStaggeredFermion& q_source1,
+                       Fenn::LatticeStaggeredFermion& q_source2,
+                       Fenn::LatticeStaggeredFermion& psi1, Fenn::LatticeStaggeredFermion& psi2,
+                       int s) = 0;
   virtual ~stoch_conn_corr() = default;
 
   void dump(Fenn::XMLWriter& xml);
-  Fenn::LatticeStaggeredFermion shift_deltaProp(Fenn::multi1d<int>& delta, const Fenn::LatticeStaggeredFermion& src);
+  Fenn::LatticeStaggeredFermion shift_deltaProp(Fenn::multi1d<int>& delta,
+                                                const Fenn::LatticeStaggeredFermion& src);
 
   Fenn::multi2d<Fenn::Complex> corr_fn1;
   Fenn::multi2d<Fenn::Complex> corr_fn2;
@@ -50,10 +53,12 @@ protected:
 
 class fourlink_pseudoscalar_stoch_conn : public stoch_conn_corr {
 public:
-  fourlink_pseudoscalar_stoch_conn(int t_length, int Nsamp, const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
+  fourlink_pseudoscalar_stoch_conn(int t_length, int Nsamp,
+                                   const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
                                    Stag_shift_option shift_kind);
   void compute(Fenn::LatticeStaggeredFermion& q_source1, Fenn::LatticeStaggeredFermion& q_source2,
-               Fenn::LatticeStaggeredFermion& psi1, Fenn::LatticeStaggeredFermion& psi2, int s) override;
+               Fenn::LatticeStaggeredFermion& psi1, Fenn::LatticeStaggeredFermion& psi2,
+               int s) override;
 };
 
 } // namespace Tamrik

@@ -31,7 +31,8 @@ std::string stag_shift_name(Stag_shift_option shift_kind) {
   return "";
 }
 
-LatticeStaggeredFermion stag_loop_shift(const char* who, Stag_shift_option shift_kind, Fenn::multi1d<int>& delta,
+LatticeStaggeredFermion stag_loop_shift(const char* who, Stag_shift_option shift_kind,
+                                        Fenn::multi1d<int>& delta,
                                         const LatticeStaggeredFermion& src,
                                         const Fenn::multi1d<Fenn::LatticeColorMatrix>& u) {
   if (shift_kind == SYM_GAUGE_INVAR) {
@@ -39,28 +40,35 @@ LatticeStaggeredFermion stag_loop_shift(const char* who, Stag_shift_option shift
   }
   const std::string name = stag_shift_name(shift_kind);
   if (name.empty()) {
-    FennIO::cerr << "Shift type " << static_cast<int>(shift_kind) << " unsupported." << "\n";
+    FennIO::cerr << "Shift type " << static_cast<int>(shift_kind) << " unsupported."
+                 << "\n";
   } else {
     FennIO::cerr << who << ": shift " << name
                  << " is not gauge invariant and symmetric; the shifted loops need SYM_GAUGE_INVAR"
-                 << " (gauge_invar_oper and sym_shift_oper both true)" << "\n";
+                 << " (gauge_invar_oper and sym_shift_oper both true)"
+                 << "\n";
   }
   Fenn::Fenn_abort(1);
 }
 
-void stag_loop_check(const char* who, int t_length, int Nsamp, const Fenn::multi1d<Fenn::LatticeColorMatrix>& u) {
+void stag_loop_check(const char* who, int t_length, int Nsamp,
+                     const Fenn::multi1d<Fenn::LatticeColorMatrix>& u) {
   if (u.size() != Fenn::Nd) {
-    FennIO::cerr << "staggered_hadron_corr: input guage config has wrong number of dimensions " << u.size() << "\n";
+    FennIO::cerr << "staggered_hadron_corr: input guage config has wrong number of dimensions "
+                 << u.size() << "\n";
     Fenn::Fenn_abort(1);
   }
   const int L = Fenn::Layout::lattSize()[3];
   if (t_length != L) {
     FennIO::cerr << who << ": t_length = " << t_length << ", but the lattice has " << L
-                 << " time slices along direction 3" << "\n";
+                 << " time slices along direction 3"
+                 << "\n";
     Fenn::Fenn_abort(1);
   }
   if (Nsamp < 2) {
-    FennIO::cerr << who << ": " << Nsamp << " noise samples give no error estimate; at least 2 are needed" << "\n";
+    FennIO::cerr << who << ": " << Nsamp
+                 << " noise samples give no error estimate; at least 2 are needed"
+                 << "\n";
     Fenn::Fenn_abort(1);
   }
 }
@@ -104,7 +112,8 @@ Fenn::multi1d<Complex> stag_row(const Fenn::multi2d<Complex>& rows, int s) {
   return r;
 }
 
-void stag_zero_rows(Fenn::multi2d<Complex>& rows, Fenn::multi1d<Complex>& sum, int Nsamp, int t_length) {
+void stag_zero_rows(Fenn::multi2d<Complex>& rows, Fenn::multi1d<Complex>& sum, int Nsamp,
+                    int t_length) {
   rows.resize(Nsamp, t_length);
   for (int s = 0; s < Nsamp; ++s) {
     for (int t = 0; t < t_length; ++t) {
@@ -117,7 +126,8 @@ void stag_zero_rows(Fenn::multi2d<Complex>& rows, Fenn::multi1d<Complex>& sum, i
   }
 }
 
-staggered_loops::staggered_loops(int t_length_, int Nsamp_, const Fenn::multi1d<Fenn::LatticeColorMatrix>& u_,
+staggered_loops::staggered_loops(int t_length_, int Nsamp_,
+                                 const Fenn::multi1d<Fenn::LatticeColorMatrix>& u_,
                                  Stag_shift_option shift_kind_)
     : t_length(t_length_), Nsamp(Nsamp_), shift_kind(shift_kind_) {
   stag_loop_check("staggered_loops", t_length, Nsamp, u_);
@@ -137,7 +147,8 @@ void staggered_loops::store(const LatticeComplex& F, int s) {
   }
 }
 
-LatticeStaggeredFermion staggered_loops::shift_deltaProp(Fenn::multi1d<int>& delta, const LatticeStaggeredFermion& src) {
+LatticeStaggeredFermion staggered_loops::shift_deltaProp(Fenn::multi1d<int>& delta,
+                                                         const LatticeStaggeredFermion& src) {
   return stag_loop_shift(outer_tag.c_str(), shift_kind, delta, src, u);
 }
 
@@ -168,14 +179,16 @@ void staggered_loops::dump(Fenn::XMLWriter& xml) {
   Fenn::pop(xml);
 }
 
-local_scalar_loop::local_scalar_loop(int t_length_, int Nsamp_, const Fenn::multi1d<Fenn::LatticeColorMatrix>& u_,
+local_scalar_loop::local_scalar_loop(int t_length_, int Nsamp_,
+                                     const Fenn::multi1d<Fenn::LatticeColorMatrix>& u_,
                                      Stag_shift_option shift_kind_)
     : staggered_loops(t_length_, Nsamp_, u_, shift_kind_) {
   outer_tag = "loop_one_cross_one";
   inner_tag = "loop";
 }
 
-void local_scalar_loop::compute(LatticeStaggeredFermion& q_source, LatticeStaggeredFermion& psi, int s) {
+void local_scalar_loop::compute(LatticeStaggeredFermion& q_source, LatticeStaggeredFermion& psi,
+                                int s) {
   LatticeComplex F = Fenn::localInnerProduct(q_source, psi);
   store(F, s);
 }
@@ -188,7 +201,8 @@ non_local_scalar_loop::non_local_scalar_loop(int t_length_, int Nsamp_,
   inner_tag = "loop";
 }
 
-void non_local_scalar_loop::compute(LatticeStaggeredFermion& q_source, LatticeStaggeredFermion& psi, int s) {
+void non_local_scalar_loop::compute(LatticeStaggeredFermion& q_source, LatticeStaggeredFermion& psi,
+                                    int s) {
   Fenn::multi1d<int> delta(Fenn::Nd);
   delta = 0;
   delta[3] = 1;

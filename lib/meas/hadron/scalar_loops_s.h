@@ -47,7 +47,8 @@ void stag_loop_check(const char* who, int t_length, int Nsamp,
                      const Fenn::multi1d<Fenn::LatticeColorMatrix>& u);
 
 // Nsamp rows of t_length zeros, and a zero sum of t_length.
-void stag_zero_rows(Fenn::multi2d<Fenn::Complex>& rows, Fenn::multi1d<Fenn::Complex>& sum, int Nsamp, int t_length);
+void stag_zero_rows(Fenn::multi2d<Fenn::Complex>& rows, Fenn::multi1d<Fenn::Complex>& sum,
+                    int Nsamp, int t_length);
 // Row s of a table of samples.
 Fenn::multi1d<Fenn::Complex> stag_row(const Fenn::multi2d<Fenn::Complex>& rows, int s);
 // The element name of sample s: "Meas" and s padded with '0' to six digits.
@@ -60,14 +61,16 @@ class staggered_loops {
 public:
   staggered_loops(int t_length, int Nsamp, const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
                   Stag_shift_option shift_kind);
-  virtual void compute(Fenn::LatticeStaggeredFermion& q_source, Fenn::LatticeStaggeredFermion& psi, int s) = 0;
+  virtual void compute(Fenn::LatticeStaggeredFermion& q_source, Fenn::LatticeStaggeredFermion& psi,
+                       int s) = 0;
   virtual ~staggered_loops() = default;
 
   void dump(Fenn::XMLWriter& xml, int& s);
   // Once, after the last sample: the running sum becomes the mean.
   void dump(Fenn::XMLWriter& xml);
 
-  Fenn::LatticeStaggeredFermion shift_deltaProp(Fenn::multi1d<int>& delta, const Fenn::LatticeStaggeredFermion& src);
+  Fenn::LatticeStaggeredFermion shift_deltaProp(Fenn::multi1d<int>& delta,
+                                                const Fenn::LatticeStaggeredFermion& src);
 
   const Fenn::multi2d<Fenn::Complex>& samples() const { return corr_fn; }
   const Fenn::multi1d<Fenn::Complex>& sum() const { return corr; }
@@ -91,17 +94,20 @@ class local_scalar_loop : public staggered_loops {
 public:
   local_scalar_loop(int t_length, int Nsamp, const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
                     Stag_shift_option shift_kind);
-  void compute(Fenn::LatticeStaggeredFermion& q_source, Fenn::LatticeStaggeredFermion& psi, int s) override;
+  void compute(Fenn::LatticeStaggeredFermion& q_source, Fenn::LatticeStaggeredFermion& psi,
+               int s) override;
 };
 
 class non_local_scalar_loop : public staggered_loops {
 public:
   non_local_scalar_loop(int t_length, int Nsamp, const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
                         Stag_shift_option shift_kind);
-  void compute(Fenn::LatticeStaggeredFermion& q_source, Fenn::LatticeStaggeredFermion& psi, int s) override;
+  void compute(Fenn::LatticeStaggeredFermion& q_source, Fenn::LatticeStaggeredFermion& psi,
+               int s) override;
 };
 
 // F with the sign prod over the listed directions of alpha_mu(x).
-Fenn::LatticeComplex stag_alpha_signed(const Fenn::LatticeComplex& F, std::initializer_list<int> dirs);
+Fenn::LatticeComplex stag_alpha_signed(const Fenn::LatticeComplex& F,
+                                       std::initializer_list<int> dirs);
 
 } // namespace Tamrik

@@ -52,12 +52,14 @@ void checkKind(VolSrc k, int t_length, int modulus, int j_decay) {
     }
     const int L = Fenn::Layout::lattSize()[j_decay];
     if (t_length != L) {
-      Fenn::Fenn_error_exit("fill_volume_source: t_length = %d, but the lattice has %d time slices along direction %d",
+      Fenn::Fenn_error_exit("fill_volume_source: t_length = %d, but the lattice has %d time slices "
+                            "along direction %d",
                             t_length, L, j_decay);
     }
   }
   if (usesModulus(k) && modulus < 1) {
-    Fenn::Fenn_error_exit("fill_volume_source: src_seperation = %d; the mod kinds need at least 1", modulus);
+    Fenn::Fenn_error_exit("fill_volume_source: src_seperation = %d; the mod kinds need at least 1",
+                          modulus);
   }
 }
 
@@ -79,7 +81,8 @@ int sliceCount(VolSrc k, int t_length, int modulus) {
 
 void checkCounter(const char* what, int value, int count) {
   if (value < 0 || value >= count) {
-    Fenn::Fenn_error_exit("fill_volume_source: the %s counter is %d, outside 0..%d", what, value, count - 1);
+    Fenn::Fenn_error_exit("fill_volume_source: the %s counter is %d, outside 0..%d", what, value,
+                          count - 1);
   }
 }
 
@@ -135,7 +138,8 @@ LatticeStaggeredFermion noiseColor(int color) {
   return n;
 }
 
-void keep(LatticeStaggeredFermion& q, const LatticeStaggeredFermion& noise, const LatticeBoolean& mask) {
+void keep(LatticeStaggeredFermion& q, const LatticeStaggeredFermion& noise,
+          const LatticeBoolean& mask) {
   LatticeStaggeredFermion nothing = Fenn::zero;
   q = Fenn::where(mask, noise, nothing);
 }
@@ -267,8 +271,8 @@ void gaussian_corner_on_dbl_slice(LatticeStaggeredFermion& q, int corner, int sl
   keep(q, n, m);
 }
 
-void gaussian_corner_on_mod_dbl_slice(LatticeStaggeredFermion& q, int corner, int slice, int j_decay,
-                                      int modulus) {
+void gaussian_corner_on_mod_dbl_slice(LatticeStaggeredFermion& q, int corner, int slice,
+                                      int j_decay, int modulus) {
   checkDir("gaussian_corner_on_mod_dbl_slice", j_decay);
   checkModulus("gaussian_corner_on_mod_dbl_slice", modulus);
   LatticeBoolean m = onCorner(corner);
@@ -302,10 +306,12 @@ int dilution_pieces(VolSrc k, int t_length, int modulus, int j_decay) {
   }
 }
 
-void fill_volume_source(LatticeStaggeredFermion& q_source, VolSrc volume_source, int t_length, int* t_counter,
-                        int* c_counter, int* p_counter, int* corner_counter, int src_seperation, int j_decay) {
+void fill_volume_source(LatticeStaggeredFermion& q_source, VolSrc volume_source, int t_length,
+                        int* t_counter, int* c_counter, int* p_counter, int* corner_counter,
+                        int src_seperation, int j_decay) {
   checkKind(volume_source, t_length, src_seperation, j_decay);
-  const int slices = usesSlices(volume_source) ? sliceCount(volume_source, t_length, src_seperation) : 0;
+  const int slices =
+      usesSlices(volume_source) ? sliceCount(volume_source, t_length, src_seperation) : 0;
   const int m = src_seperation;
   switch (volume_source) {
   case Z2NOISE:

@@ -49,17 +49,21 @@ int dilution_pieces(VolSrc volume_source, int t_length, int src_seperation, int 
 // kept in every 2^4 hypercube), modulus >= 1: every modulus-th slice (pair)
 // from slice, by the truncating remainder.
 void gaussian_color_src(Fenn::LatticeStaggeredFermion& q, int color);
-void gaussian_color_src_on_slice(Fenn::LatticeStaggeredFermion& q, int color, int slice, int j_decay);
+void gaussian_color_src_on_slice(Fenn::LatticeStaggeredFermion& q, int color, int slice,
+                                 int j_decay);
 void gaussian_on_timeslice(Fenn::LatticeStaggeredFermion& q, int slice, int j_decay);
 void gaussian_on_parity(Fenn::LatticeStaggeredFermion& q, int parity);
 void gaussian_color_src_on_parity(Fenn::LatticeStaggeredFermion& q, int color, int parity);
-void gaussian_parity_src_on_slice(Fenn::LatticeStaggeredFermion& q, int parity, int slice, int j_decay);
-void gaussian_on_mod_timeslice(Fenn::LatticeStaggeredFermion& q, int slice, int j_decay, int modulus);
-void gaussian_color_src_on_mod_slice(Fenn::LatticeStaggeredFermion& q, int color, int slice, int j_decay,
-                                     int modulus);
+void gaussian_parity_src_on_slice(Fenn::LatticeStaggeredFermion& q, int parity, int slice,
+                                  int j_decay);
+void gaussian_on_mod_timeslice(Fenn::LatticeStaggeredFermion& q, int slice, int j_decay,
+                               int modulus);
+void gaussian_color_src_on_mod_slice(Fenn::LatticeStaggeredFermion& q, int color, int slice,
+                                     int j_decay, int modulus);
 void gaussian_on_corner(Fenn::LatticeStaggeredFermion& q, int corner);
-void gaussian_corner_on_dbl_slice(Fenn::LatticeStaggeredFermion& q, int corner, int slice, int j_decay);
-void gaussian_corner_on_mod_dbl_slice(Fenn::LatticeStaggeredFermion& q, int corner, int slice, int j_decay,
-                                      int modulus);
+void gaussian_corner_on_dbl_slice(Fenn::LatticeStaggeredFermion& q, int corner, int slice,
+                                  int j_decay);
+void gaussian_corner_on_mod_dbl_slice(Fenn::LatticeStaggeredFermion& q, int corner, int slice,
+                                      int j_decay, int modulus);
 
 } // namespace Tamrik

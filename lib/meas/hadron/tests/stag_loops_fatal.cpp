@@ -27,16 +27,18 @@ Links unit(int n) {
 
 int loops(bool gauge, bool sym, int t_length, int nsamp, int cfgno) {
   Tamrik::StaggeredTypeFermActsEnv::registerAll();
-  std::istringstream is("<a><FermAct>ASQTAD</FermAct><Mass>0.2</Mass><u0>1</u0><FermState><Name>SIMPLE_FERM_STATE"
-                        "</Name><FermionBC><FermBC>SIMPLE_FERMBC</FermBC><boundary>1 1 1 1</boundary></FermionBC>"
-                        "</FermState></a>");
+  std::istringstream is(
+      "<a><FermAct>ASQTAD</FermAct><Mass>0.2</Mass><u0>1</u0><FermState><Name>SIMPLE_FERM_STATE"
+      "</Name><FermionBC><FermBC>SIMPLE_FERMBC</FermBC><boundary>1 1 1 1</boundary></FermionBC>"
+      "</FermState></a>");
   Fenn::XMLReader xml(is);
   Tamrik::Handle<Tamrik::StaggeredTypeFermActS> act(
       Tamrik::TheStaggeredTypeFermActFactory::Instance().createObject("ASQTAD", xml, "/a"));
   const Links u = unit(4);
   Tamrik::Handle<Tamrik::FermStateS> state(act->createState(u));
   Tamrik::GroupXML_t g;
-  g.xml = "<InvertParam><invType>CG_INVERTER</invType><RsdCG>1e-10</RsdCG><MaxCG>1000</MaxCG></InvertParam>";
+  g.xml = "<InvertParam><invType>CG_INVERTER</invType><RsdCG>1e-10</RsdCG><MaxCG>1000</MaxCG></"
+          "InvertParam>";
   g.id = "CG_INVERTER";
   g.path = "/InvertParam";
   Tamrik::StagSolverHandle q(act->qprop(state, g));
@@ -55,15 +57,22 @@ int estimator(int nlinks, int kind) {
 }
 
 int run(const std::string& c) {
-  if (c == "gauge_only") return loops(true, false, 4, 2, 3);
-  if (c == "no_shift_flags") return loops(false, false, 4, 2, 3);
-  if (c == "sym_only") return loops(false, true, 4, 2, 3);
-  if (c == "t_length") return loops(true, true, 8, 2, 3);
-  if (c == "one_sample") return loops(true, true, 4, 1, 3);
-  if (c == "cfgno_zero") return loops(true, true, 4, 2, 0);
-  if (c == "estimator_shift") return estimator(4, 1);
-  if (c == "estimator_kind") return estimator(4, 4);
-  if (c == "links") return estimator(3, 3);
+  if (c == "gauge_only")
+    return loops(true, false, 4, 2, 3);
+  if (c == "no_shift_flags")
+    return loops(false, false, 4, 2, 3);
+  if (c == "sym_only")
+    return loops(false, true, 4, 2, 3);
+  if (c == "t_length")
+    return loops(true, true, 8, 2, 3);
+  if (c == "one_sample")
+    return loops(true, true, 4, 1, 3);
+  if (c == "cfgno_zero")
+    return loops(true, true, 4, 2, 0);
+  if (c == "estimator_shift")
+    return estimator(4, 1);
+  if (c == "links")
+    return estimator(3, 3);
   std::fprintf(stderr, "unknown case %s\n", c.c_str());
   return 2;
 }

@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iomanip>
@@ -156,27 +157,28 @@ TEST_F(StagLoops, EstimatorsEqualTheirSiteFormulaOnUnitLinks) {
   alt.compute(eta, psi, 0); // the source form computes nothing
   zero.compute(eta, psi, 1);
 
-  EXPECT_LT(rowDiff(local, 1, sliceSums([&](const Coord& x) { return inner(etaAt(x), psiAt(x)); })), 1e-13);
+  EXPECT_LT(rowDiff(local, 1, sliceSums([&](const Coord& x) { return inner(etaAt(x), psiAt(x)); })),
+            1e-13);
   EXPECT_LT(rowDiff(nonlocal, 1, sliceSums([&](const Coord& x) {
-              return sign(x, {3}) * inner(etaAt(x), shiftAt(x, d3));
-            })),
+                      return sign(x, {3}) * inner(etaAt(x), shiftAt(x, d3));
+                    })),
             1e-13);
   EXPECT_LT(rowDiff(three, 1, sliceSums([&](const Coord& x) {
-              return sign(x, {0, 1, 2}) * inner(etaAt(x), shiftAt(x, d012));
-            })),
+                      return sign(x, {0, 1, 2}) * inner(etaAt(x), shiftAt(x, d012));
+                    })),
             1e-13);
   EXPECT_LT(rowDiff(four, 1, sliceSums([&](const Coord& x) {
-              return -sign(x, {0, 1, 2, 3}) * inner(etaAt(x), shiftAt(x, d4));
-            })),
+                      return -sign(x, {0, 1, 2, 3}) * inner(etaAt(x), shiftAt(x, d4));
+                    })),
             1e-13);
   EXPECT_LT(rowDiff(alt, 1, sliceSums([&](const Coord& x) {
-              return -2 * m * sign(x, {0, 1, 2, 3}) * inner(shiftAt(x, d4), psiAt(x));
-            })),
+                      return -2 * m * sign(x, {0, 1, 2, 3}) * inner(shiftAt(x, d4), psiAt(x));
+                    })),
             1e-13);
   EXPECT_LT(rowDiff(zero, 1, sliceSums([&](const Coord& x) {
-              // alpha_0 beta_1 = (-1)^(x_2 + x_3)
-              return double(alphaAt(x, 0) * betaAt(x, 1)) * inner(etaAt(x), psiAt(x));
-            })),
+                      // alpha_0 beta_1 = (-1)^(x_2 + x_3)
+                      return double(alphaAt(x, 0) * betaAt(x, 1)) * inner(etaAt(x), psiAt(x));
+                    })),
             1e-13);
   // Row 0 of the alternative estimator stays zero, and the running sums
   // hold the one computed row.
@@ -188,7 +190,8 @@ TEST_F(StagLoops, EstimatorsEqualTheirSiteFormulaOnUnitLinks) {
 
 // Sums of every estimator and of the connected correlator for (eta, psi, U).
 std::vector<std::vector<C>> allSums(LatticeStaggeredFermion& e1, LatticeStaggeredFermion& p1,
-                                    LatticeStaggeredFermion& e2, LatticeStaggeredFermion& p2, const Links& u) {
+                                    LatticeStaggeredFermion& e2, LatticeStaggeredFermion& p2,
+                                    const Links& u) {
   Tamrik::local_scalar_loop a(L, 2, u, SYM_GAUGE_INVAR);
   Tamrik::non_local_scalar_loop b(L, 2, u, SYM_GAUGE_INVAR);
   Tamrik::threelink_pseudoscalar_loop c(L, 2, u, SYM_GAUGE_INVAR);
@@ -212,7 +215,8 @@ std::vector<std::vector<C>> allSums(LatticeStaggeredFermion& e1, LatticeStaggere
     }
     out.push_back(r);
   };
-  for (const Tamrik::staggered_loops* x : std::initializer_list<const Tamrik::staggered_loops*>{&a, &b, &c, &d, &e, &f})
+  for (const Tamrik::staggered_loops* x :
+       std::initializer_list<const Tamrik::staggered_loops*>{&a, &b, &c, &d, &e, &f})
     row(x->samples());
   row(g.corr_fn1);
   row(g.corr_fn2);
@@ -322,11 +326,13 @@ TEST_F(StagLoops, StatisticsOfFixedSamples) {
   const std::vector<double> err = readList(doc, "/out/loop_one_cross_one[2]/MeanError/loop");
   ASSERT_EQ(int(err.size()), L);
   for (int t = 0; t < L; ++t) {
-    const std::string e = "/out/loop_one_cross_one[2]/Mean/loop/elem[" + std::to_string(t + 1) + "]";
+    const std::string e =
+        "/out/loop_one_cross_one[2]/Mean/loop/elem[" + std::to_string(t + 1) + "]";
     EXPECT_NEAR(readDouble(doc, e + "/re"), mre * n[t].real(), 1e-12 * n[t].real());
     EXPECT_NEAR(readDouble(doc, e + "/im"), mim * n[t].real(), 1e-12 * n[t].real());
     EXPECT_NEAR(err[t], sdRe * n[t].real(), 1e-12 * n[t].real());
-    const std::string r = "/out/loop_one_cross_one[1]/Meas000003/loop/elem[" + std::to_string(t + 1) + "]";
+    const std::string r =
+        "/out/loop_one_cross_one[1]/Meas000003/loop/elem[" + std::to_string(t + 1) + "]";
     EXPECT_NEAR(readDouble(doc, r + "/re"), a[3].real() * n[t].real(), 1e-12 * n[t].real());
   }
   EXPECT_NE(doc.find("<SHIFT>NON_GAUGE_INVAR</SHIFT>"), std::string::npos);
@@ -335,15 +341,18 @@ TEST_F(StagLoops, StatisticsOfFixedSamples) {
 Tamrik::StagSolverHandle freeSolver(double m, const Links& u) {
   std::ostringstream s;
   s << "<FermionAction><FermAct>ASQTAD</FermAct><Mass>" << m
-    << "</Mass><u0>1</u0><FermState><Name>SIMPLE_FERM_STATE</Name><FermionBC><FermBC>SIMPLE_FERMBC</FermBC>"
+    << "</Mass><u0>1</u0><FermState><Name>SIMPLE_FERM_STATE</"
+       "Name><FermionBC><FermBC>SIMPLE_FERMBC</FermBC>"
        "<boundary>1 1 1 1</boundary></FermionBC></FermState></FermionAction>";
   std::istringstream is(s.str());
   Fenn::XMLReader xml(is);
   Tamrik::Handle<Tamrik::StaggeredTypeFermActS> act(
-      Tamrik::TheStaggeredTypeFermActFactory::Instance().createObject("ASQTAD", xml, "/FermionAction"));
+      Tamrik::TheStaggeredTypeFermActFactory::Instance().createObject("ASQTAD", xml,
+                                                                      "/FermionAction"));
   Tamrik::Handle<Tamrik::FermStateS> state(act->createState(u));
   Tamrik::GroupXML_t g;
-  g.xml = "<InvertParam><invType>CG_INVERTER</invType><RsdCG>1e-12</RsdCG><MaxCG>3000</MaxCG></InvertParam>";
+  g.xml = "<InvertParam><invType>CG_INVERTER</invType><RsdCG>1e-12</RsdCG><MaxCG>3000</MaxCG></"
+          "InvertParam>";
   g.id = "CG_INVERTER";
   g.path = "/InvertParam";
   return Tamrik::StagSolverHandle(act->qprop(state, g));
@@ -354,13 +363,14 @@ struct LoopRun {
   Fenn::Seed after; // the generator state after the driver
 };
 
-LoopRun runLocal(const Links& u, double m, int nsamp, int cfgno, Tamrik::VolSrc kind, bool checkpoint) {
+LoopRun runLocal(const Links& u, double m, int nsamp, int cfgno, Tamrik::VolSrc kind,
+                 bool checkpoint) {
   Tamrik::StagSolverHandle q = freeSolver(m, u);
   LatticeStaggeredFermion eta, psi;
   Fenn::XMLBufferWriter out;
   Fenn::push(out, "out");
-  Tamrik::ks_local_loops(q, eta, psi, u, out, true, true, checkpoint, L, Fenn::Real(m), nsamp, Fenn::Real(1e-12),
-                         cfgno, kind, 2, 3);
+  Tamrik::ks_local_loops(q, eta, psi, u, out, true, true, checkpoint, L, Fenn::Real(m), nsamp,
+                         Fenn::Real(1e-12), cfgno, kind, 2, 3);
   Fenn::pop(out);
   LoopRun r;
   r.doc = textOf(out);
@@ -392,8 +402,8 @@ TEST_F(StagLoops, WardIdentityOfTheFreeField) {
     std::snprintf(meas, sizeof meas, "Meas%06d", s);
     double total = 0;
     for (int t = 0; t < L; ++t)
-      total += readDouble(r.doc, "/out/local_loops_s/loop_one_cross_one[" + std::to_string(s + 1) + "]/" + meas +
-                                     "/loop/elem[" + std::to_string(t + 1) + "]/re");
+      total += readDouble(r.doc, "/out/local_loops_s/loop_one_cross_one[" + std::to_string(s + 1) +
+                                     "]/" + meas + "/loop/elem[" + std::to_string(t + 1) + "]/re");
     est[s] = total / (2.0 * volume() * 2 * m);
     mean += est[s] / N;
   }
@@ -404,7 +414,8 @@ TEST_F(StagLoops, WardIdentityOfTheFreeField) {
   // The test has power: the error is a few percent of the value.
   EXPECT_GT(err, 0.0);
   EXPECT_LT(err, 0.05 * pion) << err;
-  EXPECT_LT(std::fabs(mean - pion), 3 * err) << "mean " << mean << " pion " << pion << " err " << err;
+  EXPECT_LT(std::fabs(mean - pion), 3 * err)
+      << "mean " << mean << " pion " << pion << " err " << err;
 }
 
 TEST_F(StagLoops, SameConfigurationNumberSameNoiseAndTheJobGeneratorKept) {
@@ -426,6 +437,12 @@ TEST_F(StagLoops, SameConfigurationNumberSameNoiseAndTheJobGeneratorKept) {
     for (int k = 0; k < 4; ++k)
       EXPECT_EQ(r->after.elem().elem().elem(k).elem(), job.elem().elem().elem(k).elem());
   }
+  // So a later draw is the one the job would have made without the loops.
+  Fenn::LatticeComplex later, direct;
+  Fenn::gaussian(later);
+  Fenn::RNG::setrn(job);
+  Fenn::gaussian(direct);
+  EXPECT_EQ(relDiff(later, direct), 0.0);
 }
 
 TEST_F(StagLoops, FuzzDriverSmearsOnlyTheFirstFourEstimators) {
@@ -461,7 +478,8 @@ TEST_F(StagLoops, FuzzDriverSmearsOnlyTheFirstFourEstimators) {
   for (int t = 0; t < L; ++t)
     want[t] = sumOverNodes(re[t]);
   for (int t = 0; t < L; ++t) {
-    const std::string e = "/out/fuzz_loops_s/loop_one_cross_one[2]/Meas000001/loop/elem[" + std::to_string(t + 1) + "]";
+    const std::string e = "/out/fuzz_loops_s/loop_one_cross_one[2]/Meas000001/loop/elem[" +
+                          std::to_string(t + 1) + "]";
     EXPECT_NEAR(readDouble(doc, e + "/re"), want[t].real(), 1e-10 * std::abs(want[t]));
   }
 }
@@ -474,8 +492,8 @@ TEST_F(StagLoops, TwoSourceDriverDilutesBothSourcesAlike) {
   Fenn::XMLBufferWriter out;
   Fenn::push(out, "out");
   const int N = 3;
-  Tamrik::ks_local_loops_and_stoch_conn(q, eta, psi, u, out, true, true, false, L, Fenn::Real(0.3), N,
-                                        Fenn::Real(1e-12), 13, Tamrik::T_DILUTE_GAUSS, 1, 3);
+  Tamrik::ks_local_loops_and_stoch_conn(q, eta, psi, u, out, true, true, false, L, Fenn::Real(0.3),
+                                        N, Fenn::Real(1e-12), 13, Tamrik::T_DILUTE_GAUSS, 1, 3);
   Fenn::pop(out);
   const std::string doc = textOf(out);
   for (int s = 0; s < N; ++s) {
@@ -487,8 +505,9 @@ TEST_F(StagLoops, TwoSourceDriverDilutesBothSourcesAlike) {
     // Both sources of sample s live on slice s: so do both correlators.
     for (int t = 0; t < L; ++t) {
       for (const char* corr : {"stoch_conn_corr1", "stoch_conn_corr2"}) {
-        const double v = readDouble(doc, "/out/local_loops_s/stoch_conn_g5_cross_1[" + std::to_string(s + 1) + "]/" +
-                                             meas + "/" + corr + "/elem[" + std::to_string(t + 1) + "]/re");
+        const double v = readDouble(doc, "/out/local_loops_s/stoch_conn_g5_cross_1[" +
+                                             std::to_string(s + 1) + "]/" + meas + "/" + corr +
+                                             "/elem[" + std::to_string(t + 1) + "]/re");
         if (t == s)
           EXPECT_NE(v, 0.0);
         else
@@ -511,15 +530,19 @@ TEST_F(StagLoops, ReaderFormTakesItsFlagsFromTheInput) {
   Tamrik::StagSolverHandle q = freeSolver(0.3, u);
   LatticeStaggeredFermion eta, psi;
   Links uu = u;
-  const std::string name = "stag_loops_reader_" + std::to_string(Fenn::Layout::numNodes()) + ".xml";
+  const std::string name =
+      (std::filesystem::temp_directory_path() /
+       ("stag_loops_reader_" + std::to_string(Fenn::Layout::numNodes()) + ".xml"))
+          .string();
   {
-    std::istringstream is("<propagator><param><use_gauge_invar_oper>true</use_gauge_invar_oper>"
-                          "<use_sym_shift_oper>true</use_sym_shift_oper><loop_checkpoint>false</loop_checkpoint>"
-                          "</param></propagator>");
+    std::istringstream is(
+        "<propagator><param><use_gauge_invar_oper>true</use_gauge_invar_oper>"
+        "<use_sym_shift_oper>true</use_sym_shift_oper><loop_checkpoint>false</loop_checkpoint>"
+        "</param></propagator>");
     Fenn::XMLReader in(is);
     Fenn::XMLFileWriter out(name);
-    Tamrik::ks_local_loops(q, eta, psi, uu, out, in, L, Fenn::Real(0.3), 2, Fenn::Real(1e-12), 3, Tamrik::GAUSSIAN, 1,
-                           3);
+    Tamrik::ks_local_loops(q, eta, psi, uu, out, in, L, Fenn::Real(0.3), 2, Fenn::Real(1e-12), 3,
+                           Tamrik::GAUSSIAN, 1, 3);
   }
   std::string doc;
   if (Fenn::Layout::primaryNode()) {
@@ -533,11 +556,12 @@ TEST_F(StagLoops, ReaderFormTakesItsFlagsFromTheInput) {
   EXPECT_EQ(doc.find("Meas000000"), std::string::npos);
   EXPECT_NE(doc.find("<SHIFT>SYM_GAUGE_INVAR</SHIFT>"), std::string::npos);
   // A missing flag is reported and thrown on.
-  std::istringstream bad("<propagator><param><use_gauge_invar_oper>true</use_gauge_invar_oper></param></propagator>");
+  std::istringstream bad(
+      "<propagator><param><use_gauge_invar_oper>true</use_gauge_invar_oper></param></propagator>");
   Fenn::XMLReader in(bad);
   Fenn::XMLFileWriter out(name);
-  EXPECT_THROW(Tamrik::ks_local_loops(q, eta, psi, uu, out, in, L, Fenn::Real(0.3), 2, Fenn::Real(1e-12), 3,
-                                      Tamrik::GAUSSIAN, 1, 3),
+  EXPECT_THROW(Tamrik::ks_local_loops(q, eta, psi, uu, out, in, L, Fenn::Real(0.3), 2,
+                                      Fenn::Real(1e-12), 3, Tamrik::GAUSSIAN, 1, 3),
                std::string);
 }
 

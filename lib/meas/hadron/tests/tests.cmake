@@ -152,7 +152,6 @@ foreach(entry
     "one_sample|ks_local_loops: Number_of_samples = 1; at least 2 are needed for an error estimate"
     "cfgno_zero|ks_local_loops: CFGNO = 0 gives a zero generator seed"
     "estimator_shift|loop_gamma3_cross_one: shift GAUGE_INVAR is not gauge invariant and symmetric; the shifted loops need SYM_GAUGE_INVAR (gauge_invar_oper and sym_shift_oper both true)"
-    "estimator_kind|Shift type 4 unsupported."
     "links|staggered_hadron_corr: input guage config has wrong number of dimensions 3")
   string(FIND "${entry}" "|" bar)
   string(SUBSTRING "${entry}" 0 ${bar} case)

@@ -22,12 +22,18 @@ int fill(VolSrc kind, int t_length, int slice, int colour, int modulus, int j_de
 }
 
 int run(const std::string& c) {
-  if (c == "kind") return fill(static_cast<VolSrc>(13), 6, 0, 0, 1, 3);
-  if (c == "modulus") return fill(Tamrik::MOD_T_DILUTE_GAUSS, 6, 0, 0, 0, 3);
-  if (c == "t_length") return fill(Tamrik::T_DILUTE_GAUSS, 8, 0, 0, 1, 3);
-  if (c == "j_decay") return fill(Tamrik::CT_DILUTE_GAUSS, 6, 0, 0, 1, 4);
-  if (c == "slice_counter") return fill(Tamrik::COR_DBL_T_DILUTE_GAUSS, 6, 3, 0, 1, 3);
-  if (c == "colour_counter") return fill(Tamrik::C_DILUTE_GAUSS, 6, 0, 3, 1, 3);
+  if (c == "kind")
+    return fill(static_cast<VolSrc>(13), 6, 0, 0, 1, 3);
+  if (c == "modulus")
+    return fill(Tamrik::MOD_T_DILUTE_GAUSS, 6, 0, 0, 0, 3);
+  if (c == "t_length")
+    return fill(Tamrik::T_DILUTE_GAUSS, 8, 0, 0, 1, 3);
+  if (c == "j_decay")
+    return fill(Tamrik::CT_DILUTE_GAUSS, 6, 0, 0, 1, 4);
+  if (c == "slice_counter")
+    return fill(Tamrik::COR_DBL_T_DILUTE_GAUSS, 6, 3, 0, 1, 3);
+  if (c == "colour_counter")
+    return fill(Tamrik::C_DILUTE_GAUSS, 6, 0, 3, 1, 3);
   if (c == "corner") {
     Fenn::LatticeStaggeredFermion q;
     Tamrik::gaussian_on_corner(q, 16);

@@ -72,21 +72,27 @@ std::vector<Kind> kinds() {
       {Tamrik::Z2NOISE, 1, false, [](int, const Coord&, int) { return true; }},
       {Tamrik::T_DILUTE_GAUSS, T, false, [](int k, const Coord& x, int) { return x[3] == k; }},
       {Tamrik::C_DILUTE_GAUSS, 3, true, [](int k, const Coord&, int c) { return c == k; }},
-      {Tamrik::P_DILUTE_GAUSS, 2, false, [](int k, const Coord& x, int) { return parityOf(x) == k; }},
+      {Tamrik::P_DILUTE_GAUSS, 2, false,
+       [](int k, const Coord& x, int) { return parityOf(x) == k; }},
       // slice fastest, colour when the slice wraps
       {Tamrik::CT_DILUTE_GAUSS, 3 * T, true,
        [](int k, const Coord& x, int c) { return x[3] == k % T && c == k / T; }},
-      {Tamrik::CP_DILUTE_GAUSS, 6, true, [](int k, const Coord& x, int c) { return parityOf(x) == k % 2 && c == k / 2; }},
+      {Tamrik::CP_DILUTE_GAUSS, 6, true,
+       [](int k, const Coord& x, int c) { return parityOf(x) == k % 2 && c == k / 2; }},
       {Tamrik::PT_DILUTE_GAUSS, 2 * T, false,
        [](int k, const Coord& x, int) { return parityOf(x) == k % 2 && x[3] == k / 2; }},
       // the residues of the modulus: slices s, s + M, ...
-      {Tamrik::MOD_T_DILUTE_GAUSS, M, false, [](int k, const Coord& x, int) { return x[3] % M == k; }},
-      {Tamrik::CORNER_DILUTE_GAUSS, 16, false, [](int k, const Coord& x, int) { return cornerOf(x) == k; }},
+      {Tamrik::MOD_T_DILUTE_GAUSS, M, false,
+       [](int k, const Coord& x, int) { return x[3] % M == k; }},
+      {Tamrik::CORNER_DILUTE_GAUSS, 16, false,
+       [](int k, const Coord& x, int) { return cornerOf(x) == k; }},
       // corner fastest, then the pair of slices
       {Tamrik::COR_DBL_T_DILUTE_GAUSS, 16 * pairs, false,
        [](int k, const Coord& x, int) { return cornerOf(x) == k % 16 && x[3] / 2 == k / 16; }},
       {Tamrik::COR_MOD_DBL_T_DILUTE_GAUSS, 16 * M, false,
-       [](int k, const Coord& x, int) { return cornerOf(x) == k % 16 && (x[3] / 2) % M == k / 16; }},
+       [](int k, const Coord& x, int) {
+         return cornerOf(x) == k % 16 && (x[3] / 2) % M == k / 16;
+       }},
       {Tamrik::C_MOD_T_DILUTE_GAUSS, 3 * M, true,
        [](int k, const Coord& x, int c) { return x[3] % M == k % M && c == k / M; }},
   };
@@ -102,7 +108,8 @@ TEST_F(DiluteGauss, EveryCycleCoversEachSiteAndColourOnce) {
     for (int k = 0; k < kind.pieces; ++k) {
       seedWith(1000 + k);
       LatticeStaggeredFermion q;
-      Tamrik::fill_volume_source(q, kind.kind, T, &counters[0], &counters[1], &counters[2], &counters[3], M, 3);
+      Tamrik::fill_volume_source(q, kind.kind, T, &counters[0], &counters[1], &counters[2],
+                                 &counters[3], M, 3);
       // The same generator state undiluted: the values the piece must keep.
       seedWith(1000 + k);
       LatticeStaggeredFermion all;
@@ -154,9 +161,9 @@ TEST_F(DiluteGauss, KindsLeaveTheCountersTheyDoNotUse) {
     int changed[4]; // after one call from (1, 1, 1, 1)
   };
   const Case cases[] = {
-      {Tamrik::GAUSSIAN, {1, 1, 1, 1}},        {Tamrik::Z2NOISE, {1, 1, 1, 1}},
-      {Tamrik::T_DILUTE_GAUSS, {2, 1, 1, 1}},  {Tamrik::C_DILUTE_GAUSS, {1, 2, 1, 1}},
-      {Tamrik::P_DILUTE_GAUSS, {1, 1, 0, 1}},  {Tamrik::CP_DILUTE_GAUSS, {1, 2, 0, 1}},
+      {Tamrik::GAUSSIAN, {1, 1, 1, 1}},           {Tamrik::Z2NOISE, {1, 1, 1, 1}},
+      {Tamrik::T_DILUTE_GAUSS, {2, 1, 1, 1}},     {Tamrik::C_DILUTE_GAUSS, {1, 2, 1, 1}},
+      {Tamrik::P_DILUTE_GAUSS, {1, 1, 0, 1}},     {Tamrik::CP_DILUTE_GAUSS, {1, 2, 0, 1}},
       {Tamrik::MOD_T_DILUTE_GAUSS, {0, 1, 1, 1}}, {Tamrik::CORNER_DILUTE_GAUSS, {1, 1, 1, 2}},
   };
   for (const Case& c : cases) {
@@ -202,7 +209,8 @@ TEST_F(DiluteGauss, SourceKindIsWrittenByName) {
   Fenn::pop(w);
   if (Fenn::Layout::primaryNode()) {
     const std::string s = w.str();
-    EXPECT_NE(s.find("<Random_volume_source>COR_MOD_DBL_T_DILUTE_GAUSS</Random_volume_source>"), std::string::npos);
+    EXPECT_NE(s.find("<Random_volume_source>COR_MOD_DBL_T_DILUTE_GAUSS</Random_volume_source>"),
+              std::string::npos);
     // The value outside the kinds writes nothing.
     EXPECT_EQ(s.find("<Random_volume_source>"), s.rfind("<Random_volume_source>"));
   }

@@ -158,7 +158,8 @@ void baryon_s(Fenn::LatticeStaggeredPropagator& q1, Fenn::LatticeStaggeredPropag
   std::cout << "Number of Wick contractions " << count << std::endl;
   place(evenSpatial(R, j_decay), barprop, t_source[j_decay], j_decay, boundary);
   watch.stop();
-  FennIO::cout << "Baryon_s took " << watch.getTimeInSeconds() << " secs" << "\n";
+  FennIO::cout << "Baryon_s took " << watch.getTimeInSeconds() << " secs"
+               << "\n";
 }
 
 void baryon_s(Fenn::LatticeStaggeredPropagator& q, Fenn::multi1d<Fenn::Complex>& barprop,

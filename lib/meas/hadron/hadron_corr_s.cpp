@@ -60,8 +60,9 @@ void staggered_hadron_corr::storeSliceSums(int c, const Fenn::LatticeComplex& va
   }
 }
 
-void staggered_hadron_corr::cornerChannel(int c, int corner, const Fenn::LatticeReal& phase,
-                                          const Fenn::multi1d<Fenn::LatticeStaggeredPropagator>& q) {
+void staggered_hadron_corr::cornerChannel(
+    int c, int corner, const Fenn::LatticeReal& phase,
+    const Fenn::multi1d<Fenn::LatticeStaggeredPropagator>& q) {
   Fenn::LatticeComplex value;
   if (corner == 0) {
     value = phase * Fenn::trace(Fenn::adj(q[0]) * q[0]);
@@ -77,8 +78,8 @@ void staggered_hadron_corr::cornerChannel(int c, int corner, const Fenn::Lattice
 Fenn::multi2d<Fenn::Real> rotatedRealParts(const Fenn::multi2d<Fenn::Complex>& values, int rows,
                                            int time_extent, int t_source) {
   if (t_source < 0 || t_source >= time_extent) {
-    FennIO::cerr << "staggered_hadron_corr: source time slice " << t_source
-                 << " is outside 0.." << time_extent - 1 << "\n";
+    FennIO::cerr << "staggered_hadron_corr: source time slice " << t_source << " is outside 0.."
+                 << time_extent - 1 << "\n";
     Fenn::Fenn_abort(1);
   }
   if (values.size2() < rows || values.size1() != time_extent) {

@@ -95,7 +95,8 @@ Fenn::LatticeReal phaseField(const Channel& ch) {
 void checkInputs(const char* who, const Fenn::multi1d<Fenn::LatticeStaggeredPropagator>* props,
                  int j_decay) {
   if (props != nullptr && props->size() != 8) {
-    FennIO::cerr << who << ": input quark props has the wrong number of elements. It should be 8 but is "
+    FennIO::cerr << who
+                 << ": input quark props has the wrong number of elements. It should be 8 but is "
                  << props->size() << "\n";
     Fenn::Fenn_abort(1);
   }
@@ -180,8 +181,7 @@ void vector_meson::compute(Fenn::multi1d<Fenn::LatticeStaggeredPropagator>& quar
   }
 }
 
-staggered_local_pion::staggered_local_pion(int t,
-                                           const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
+staggered_local_pion::staggered_local_pion(int t, const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
                                            Stag_shift_option kind)
     : staggered_hadron_corr(t, 1, u, kind) {
   group_tag = "Pseudoscalar";

@@ -30,24 +30,21 @@ class staggered_pions : public staggered_hadron_corr {
 public:
   staggered_pions(int time_extent, const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
                   Stag_shift_option shift_kind);
-  void compute(Fenn::multi1d<Fenn::LatticeStaggeredPropagator>& quark_props,
-               int j_decay) override;
+  void compute(Fenn::multi1d<Fenn::LatticeStaggeredPropagator>& quark_props, int j_decay) override;
 };
 
 class staggered_scalars : public staggered_hadron_corr {
 public:
   staggered_scalars(int time_extent, const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
                     Stag_shift_option shift_kind);
-  void compute(Fenn::multi1d<Fenn::LatticeStaggeredPropagator>& quark_props,
-               int j_decay) override;
+  void compute(Fenn::multi1d<Fenn::LatticeStaggeredPropagator>& quark_props, int j_decay) override;
 };
 
 class vector_meson : public staggered_hadron_corr {
 public:
   vector_meson(int time_extent, const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
                Stag_shift_option shift_kind);
-  void compute(Fenn::multi1d<Fenn::LatticeStaggeredPropagator>& quark_props,
-               int j_decay) override;
+  void compute(Fenn::multi1d<Fenn::LatticeStaggeredPropagator>& quark_props, int j_decay) override;
 };
 
 class staggered_local_pion : public staggered_hadron_corr {
@@ -55,8 +52,7 @@ public:
   staggered_local_pion(int time_extent, const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
                        Stag_shift_option shift_kind);
   // Not a corner-propagator correlator: ends the job.
-  void compute(Fenn::multi1d<Fenn::LatticeStaggeredPropagator>& quark_props,
-               int j_decay) override;
+  void compute(Fenn::multi1d<Fenn::LatticeStaggeredPropagator>& quark_props, int j_decay) override;
   void compute(Fenn::LatticeStaggeredPropagator& q1, Fenn::LatticeStaggeredPropagator& q2,
                int j_decay);
 };
@@ -65,8 +61,7 @@ class staggered_pion_singlet : public staggered_hadron_corr {
 public:
   staggered_pion_singlet(int time_extent, const Fenn::multi1d<Fenn::LatticeColorMatrix>& u);
   // Not a corner-propagator correlator: does nothing.
-  void compute(Fenn::multi1d<Fenn::LatticeStaggeredPropagator>& quark_props,
-               int j_decay) override;
+  void compute(Fenn::multi1d<Fenn::LatticeStaggeredPropagator>& quark_props, int j_decay) override;
   void compute(Fenn::LatticeStaggeredPropagator qa, Fenn::LatticeStaggeredPropagator qb,
                int j_decay);
 };

@@ -30,7 +30,8 @@ Mat3 getS(const Fenn::StaggeredPropagatorSite& s) {
   const double* w = reinterpret_cast<const double*>(&s);
   Mat3 m;
   for (int r = 0; r < 3; ++r)
-    for (int c = 0; c < 3; ++c) m.e[r][c] = C(w[2 * (3 * r + c)], w[2 * (3 * r + c) + 1]);
+    for (int c = 0; c < 3; ++c)
+      m.e[r][c] = C(w[2 * (3 * r + c)], w[2 * (3 * r + c) + 1]);
   return m;
 }
 // The value randomField(prop, seed) gives the site at x.
@@ -42,19 +43,22 @@ Mat3 propAt(std::uint64_t seed, const Coord& x) {
 Mat3 add(const Mat3& a, const Mat3& b, double f = 1.0) {
   Mat3 r;
   for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) r.e[i][j] = a.e[i][j] + f * b.e[i][j];
+    for (int j = 0; j < 3; ++j)
+      r.e[i][j] = a.e[i][j] + f * b.e[i][j];
   return r;
 }
 Mat3 scale(const Mat3& a, double f) {
   Mat3 r;
   for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) r.e[i][j] = f * a.e[i][j];
+    for (int j = 0; j < 3; ++j)
+      r.e[i][j] = f * a.e[i][j];
   return r;
 }
 C trAdjMul(const Mat3& a, const Mat3& b) {
   C s = 0;
   for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) s += std::conj(a.e[i][j]) * b.e[i][j];
+    for (int j = 0; j < 3; ++j)
+      s += std::conj(a.e[i][j]) * b.e[i][j];
   return s;
 }
 
@@ -63,15 +67,19 @@ C trAdjMul(const Mat3& a, const Mat3& b) {
 // with the value from x - d (times U_d(x - d)^dag).
 Mat3 stepped(const std::vector<int>& order, int l, const Coord& x, bool cov, bool sym,
              std::uint64_t src_seed) {
-  if (l == 0) return propAt(src_seed, x);
+  if (l == 0)
+    return propAt(src_seed, x);
   const int d = order[l - 1];
   const Coord xf = step(x, d, +1);
   Mat3 f = stepped(order, l - 1, xf, cov, sym, src_seed);
-  if (cov) f = linkAt(link_seed, x, d) * f;
-  if (!sym) return f;
+  if (cov)
+    f = linkAt(link_seed, x, d) * f;
+  if (!sym)
+    return f;
   const Coord xb = step(x, d, -1);
   Mat3 b = stepped(order, l - 1, xb, cov, sym, src_seed);
-  if (cov) b = linkAt(link_seed, xb, d).dag() * b;
+  if (cov)
+    b = linkAt(link_seed, xb, d).dag() * b;
   return scale(add(f, b), 0.5);
 }
 
@@ -80,10 +88,12 @@ Mat3 stepped(const std::vector<int>& order, int l, const Coord& x, bool cov, boo
 Mat3 shiftedAt(int kind, int delta, const Coord& x, std::uint64_t src_seed) {
   std::vector<int> dirs;
   for (int mu = 0; mu < 4; ++mu)
-    if (delta >> mu & 1) dirs.push_back(mu);
+    if (delta >> mu & 1)
+      dirs.push_back(mu);
   const bool cov = kind == Tamrik::GAUGE_INVAR || kind == Tamrik::SYM_GAUGE_INVAR;
   const bool sym = kind == Tamrik::SYM_NON_GAUGE_INVAR || kind == Tamrik::SYM_GAUGE_INVAR;
-  if (!cov) return stepped(dirs, static_cast<int>(dirs.size()), x, false, sym, src_seed);
+  if (!cov)
+    return stepped(dirs, static_cast<int>(dirs.size()), x, false, sym, src_seed);
   Mat3 sum;
   int n = 0;
   do {
@@ -101,7 +111,8 @@ Fenn::multi1d<Fenn::LatticeColorMatrix> links() {
 
 Fenn::multi1d<int> deltaOf(int bits) {
   Fenn::multi1d<int> d(4);
-  for (int mu = 0; mu < 4; ++mu) d[mu] = bits >> mu & 1;
+  for (int mu = 0; mu < 4; ++mu)
+    d[mu] = bits >> mu & 1;
   return d;
 }
 
@@ -112,7 +123,8 @@ TEST(StaggeredShifts, CornerIndices) {
     EXPECT_EQ(Tamrik::deltaToPropIndex(d), k);
     Fenn::multi1d<int> back(4);
     Tamrik::PropIndexTodelta(k, back);
-    for (int mu = 0; mu < 4; ++mu) EXPECT_EQ(back[mu], d[mu]);
+    for (int mu = 0; mu < 4; ++mu)
+      EXPECT_EQ(back[mu], d[mu]);
   }
 }
 
@@ -130,7 +142,8 @@ TEST(StaggeredShifts, EveryKindFollowsItsPaths) {
         const Mat3 want = shiftedAt(kind, delta, coordOf(i), 311);
         const Mat3 have = getS(got.elem(i));
         for (int r = 0; r < 3; ++r)
-          for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(have.e[r][c] - want.e[r][c]));
+          for (int c = 0; c < 3; ++c)
+            worst = std::max(worst, std::abs(have.e[r][c] - want.e[r][c]));
       }
       EXPECT_LT(physics_test::maxOverNodes(worst), 1e-13) << "kind " << kind << " delta " << delta;
     }
@@ -158,7 +171,8 @@ TEST(StaggeredShifts, FermionShiftIsThePropagatorColumn) {
     for (int i = 0; i < Fenn::Layout::sitesOnNode(); ++i) {
       const Mat3 m = getS(whole.elem(i));
       const double* w = reinterpret_cast<const double*>(&got.elem(i));
-      for (int r = 0; r < 3; ++r) worst = std::max(worst, std::abs(C(w[2 * r], w[2 * r + 1]) - m.e[r][c]));
+      for (int r = 0; r < 3; ++r)
+        worst = std::max(worst, std::abs(C(w[2 * r], w[2 * r + 1]) - m.e[r][c]));
     }
     EXPECT_LT(physics_test::maxOverNodes(worst), 1e-13);
   }
@@ -171,9 +185,9 @@ struct SpinTaste {
 };
 constexpr int g5 = 15, g35 = 7; // gamma5; gamma_t gamma5 up to a sign (bits x, y, z)
 // The pion tags: gamma5 x T or gamma_t gamma5 x T, T read off each tag.
-const SpinTaste pion_st[16] = {
-    {g5, 15}, {g5, 14}, {g5, 13}, {g5, 11}, {g35, 7}, {g5, 12}, {g5, 10}, {g5, 9},
-    {g35, 6}, {g35, 5}, {g35, 3}, {g5, 8}, {g35, 4}, {g35, 2}, {g35, 1}, {g35, 0}};
+const SpinTaste pion_st[16] = {{g5, 15}, {g5, 14}, {g5, 13}, {g5, 11}, {g35, 7}, {g5, 12},
+                               {g5, 10}, {g5, 9},  {g35, 6}, {g35, 5}, {g35, 3}, {g5, 8},
+                               {g35, 4}, {g35, 2}, {g35, 1}, {g35, 0}};
 // The scalars: spin 1 or gamma_t with the displacement of each row.
 const int scalar_delta[16] = {0, 1, 2, 4, 0, 3, 5, 6, 1, 2, 4, 7, 3, 5, 6, 7};
 const int scalar_spin[16] = {0, 0, 0, 0, 8, 0, 0, 0, 8, 8, 8, 0, 8, 8, 8, 8};
@@ -209,10 +223,12 @@ std::vector<C> channelOracle(const SpinTaste& st, int kind, const std::uint64_t*
 
 // |code - r oracle| / |oracle| for the unit-modulus r of the largest slice:
 // the channel is that spin-taste up to its sign convention.
-double agreeUpToPhase(const Tamrik::staggered_hadron_corr& corr, int c, const std::vector<C>& want) {
+double agreeUpToPhase(const Tamrik::staggered_hadron_corr& corr, int c,
+                      const std::vector<C>& want) {
   int big = 0;
   for (int t = 1; t < 8; ++t)
-    if (std::abs(want[t]) > std::abs(want[big])) big = t;
+    if (std::abs(want[t]) > std::abs(want[big]))
+      big = t;
   const C r = value(corr.values()[c][big]) / want[big];
   double d = std::abs(std::abs(r) - 1.0), n = 0;
   for (int t = 0; t < 8; ++t) {
@@ -271,7 +287,9 @@ TEST(StaggeredMesons, PionTagsAndGoldstone) {
   EXPECT_EQ(pions.channelTags()[0], "gamma5_CROSS_gamma5");
   EXPECT_EQ(pions.channelTags()[15], "gamma3_gamma5_CROSS_one");
   std::vector<double> want(8, 0.0);
-  for (int i = 0; i < Fenn::Layout::sitesOnNode(); ++i) want[coordOf(i)[3]] += trAdjMul(propAt(p.seeds[0], coordOf(i)), propAt(p.seeds[0], coordOf(i))).real();
+  for (int i = 0; i < Fenn::Layout::sitesOnNode(); ++i)
+    want[coordOf(i)[3]] +=
+        trAdjMul(propAt(p.seeds[0], coordOf(i)), propAt(p.seeds[0], coordOf(i))).real();
   for (int t = 0; t < 8; ++t) {
     const double w = physics_test::sumOverNodes(want[t]);
     EXPECT_NEAR(value(pions.values()[0][t]).real(), w, 1e-12 * w);
@@ -288,7 +306,8 @@ TEST(StaggeredMesons, GaugeInvariant) {
   physics_test::transformLinks(ug, u, gauge_seed);
   Corners p;
   Fenn::multi1d<SP> qg(8);
-  for (int k = 0; k < 8; ++k) physics_test::transformColour(qg[k], p.q[k], gauge_seed);
+  for (int k = 0; k < 8; ++k)
+    physics_test::transformColour(qg[k], p.q[k], gauge_seed);
   auto same = [](const Tamrik::staggered_hadron_corr& a, const Tamrik::staggered_hadron_corr& b) {
     double d = 0, n = 0;
     for (int c = 0; c < a.channelCount(); ++c)
@@ -326,7 +345,8 @@ TEST(StaggeredMesons, SingletIsItsSpinTaste) {
   s.compute(p.q[0], p.q[7], 3);
   // gamma5 x 1 with the (1,1,1,1) displacement of q_0 against q_7.
   std::uint64_t seeds[16];
-  for (int k = 0; k < 16; ++k) seeds[k] = p.seeds[7];
+  for (int k = 0; k < 16; ++k)
+    seeds[k] = p.seeds[7];
   seeds[0] = p.seeds[0];
   EXPECT_LT(agreeUpToPhase(s, 0, channelOracle({g5, 0}, Tamrik::SYM_GAUGE_INVAR, seeds)), 1e-12);
 }
@@ -342,18 +362,22 @@ TEST(StaggeredMesons, RotatedTable) {
   const auto r = Tamrik::rotatedRealParts(v, 2, 8, 5);
   const int order[8] = {5, 6, 7, 0, 1, 2, 3, 4};
   for (int c = 0; c < 2; ++c)
-    for (int j = 0; j < 8; ++j) EXPECT_EQ(r[c][j].elem().elem().elem().elem(), 10 * c + order[j]);
+    for (int j = 0; j < 8; ++j)
+      EXPECT_EQ(r[c][j].elem().elem().elem().elem(), 10 * c + order[j]);
 }
 
 C det(const Mat3& m) {
   C s = 0;
   for (int a = 0; a < 3; ++a)
     for (int b = 0; b < 3; ++b)
-      for (int c = 0; c < 3; ++c) s += double(eps(a, b, c)) * m.e[a][0] * m.e[b][1] * m.e[c][2];
+      for (int c = 0; c < 3; ++c)
+        s += double(eps(a, b, c)) * m.e[a][0] * m.e[b][1] * m.e[c][2];
   return s;
 }
 
-bool evenSpatial(const Coord& x) { return x[0] % 2 == 0 && x[1] % 2 == 0 && x[2] % 2 == 0; }
+bool evenSpatial(const Coord& x) {
+  return x[0] % 2 == 0 && x[1] % 2 == 0 && x[2] % 2 == 0;
+}
 
 // Slice sums of f over the sites that `keep`, placed from t0 with the sign
 // of a wrapped slice for a negative boundary.
@@ -361,7 +385,8 @@ std::vector<C> placed(const std::function<C(const Coord&)>& f, bool mask, int t0
   std::vector<C> h(8);
   for (int i = 0; i < Fenn::Layout::sitesOnNode(); ++i) {
     const Coord x = coordOf(i);
-    if (!mask || evenSpatial(x)) h[x[3]] += f(x);
+    if (!mask || evenSpatial(x))
+      h[x[3]] += f(x);
   }
   std::vector<C> out(8);
   for (int t = 0; t < 8; ++t) {
@@ -393,14 +418,16 @@ TEST(StaggeredBaryons, DeterminantsAndEpsilons) {
       src = 0;
       src[3] = t0;
       Tamrik::baryon_s(q1, b, src, 3, bc);
-      EXPECT_LT(diff(b, placed([](const Coord& x) { return det(propAt(501, x)); }, false, t0, bc)), 1e-12);
+      EXPECT_LT(diff(b, placed([](const Coord& x) { return det(propAt(501, x)); }, false, t0, bc)),
+                1e-12);
       Tamrik::baryon_local_s(q1, b, src, 3, bc);
       const auto local = placed([](const Coord& x) { return det(propAt(501, x)); }, true, t0, bc);
       EXPECT_LT(diff(b, local), 1e-12);
       // Three equal propagators: 36 times the local one.
       Tamrik::baryon_s(q1, q1, q1, b, src, 3, bc);
       std::vector<C> l36(local);
-      for (auto& z : l36) z *= 36.0;
+      for (auto& z : l36)
+        z *= 36.0;
       EXPECT_LT(diff(b, l36), 1e-12);
       // Three different ones: 6 eps eps Q1 Q2 Q3 over the even sites.
       Tamrik::baryon_s(q1, q2, q3, b, src, 3, bc);
@@ -414,7 +441,8 @@ TEST(StaggeredBaryons, DeterminantsAndEpsilons) {
                   for (int ap = 0; ap < 3; ++ap)
                     for (int bp = 0; bp < 3; ++bp)
                       for (int cp = 0; cp < 3; ++cp)
-                        s += double(eps(a, bb, c) * eps(ap, bp, cp)) * a1.e[a][ap] * a2.e[bb][bp] * a3.e[c][cp];
+                        s += double(eps(a, bb, c) * eps(ap, bp, cp)) * a1.e[a][ap] * a2.e[bb][bp] *
+                             a3.e[c][cp];
             return 6.0 * s;
           },
           true, t0, bc);

@@ -86,7 +86,8 @@ void readParam(Fenn::XMLReader& xml, const std::string& path,
     Fenn::read(top, "GFMax", p.GFMax);
   }
   for (const char* key : {"GFAccu", "OrPara", "GFMax"}) {
-    if (given(key)) unused.push_back(key);
+    if (given(key))
+      unused.push_back(key);
   }
   if (loops(p)) {
     Fenn::read(top, "Number_sample", p.Number_sample);
@@ -94,7 +95,8 @@ void readParam(Fenn::XMLReader& xml, const std::string& path,
     Tamrik::read(top, "volume_src", p.volume_src);
   } else {
     for (const char* key : {"Number_sample", "CFGNO", "volume_src"}) {
-      if (given(key)) unused.push_back(key);
+      if (given(key))
+        unused.push_back(key);
     }
   }
   if (fuzzing(p)) {
@@ -102,7 +104,8 @@ void readParam(Fenn::XMLReader& xml, const std::string& path,
   } else if (given("fuzz_width")) {
     unused.push_back("fuzz_width");
   }
-  if (p.Meson_local) unused.push_back("Meson_local (it selects no channel)");
+  if (p.Meson_local)
+    unused.push_back("Meson_local (it selects no channel)");
   if (p.disconnected_fuzz && !fuzzing(p)) {
     unused.push_back("disconnected_fuzz (the fuzzed loops need Baryon_vary or LocalPion_vary)");
   }
@@ -149,8 +152,8 @@ void checkRun(const InlineStaggeredSpectrumParams& params) {
   if (makesPropagators(p)) {
     // The sources are gauge-invariant local sources: the check reports and
     // ends the job for shifts that are not gauge covariant.
-    check_qprop_source_compatability(GAUGE_INVAR_LOCAL_SOURCE, p.gauge_invar_oper,
-                                     p.sym_shift_oper, QPROP_NON_FUZZED_VERSION);
+    check_qprop_source_compatability(GAUGE_INVAR_LOCAL_SOURCE, p.gauge_invar_oper, p.sym_shift_oper,
+                                     QPROP_NON_FUZZED_VERSION);
   }
 }
 
@@ -227,8 +230,10 @@ void InlineStaggeredSpectrum::func(unsigned long update_no, Fenn::XMLWriter& xml
   const Fenn::Real RsdCG = params.quark_prop.cg_params.RsdCG;
   const Fenn::Real Mass = params.quark_prop.Mass;
 
-  FennIO::cout << name << ": Spectroscopy for Staggered-like fermions" << "\n";
-  FennIO::cout << "Gauge group: SU(" << Fenn::Nc << ")" << "\n";
+  FennIO::cout << name << ": Spectroscopy for Staggered-like fermions"
+               << "\n";
+  FennIO::cout << "Gauge group: SU(" << Fenn::Nc << ")"
+               << "\n";
   push(xml_out, "spectrum_s");
   write(xml_out, "update_no", update_no);
   FennIO::cout << "Volume: " << p.nrow[0];
@@ -277,8 +282,8 @@ void InlineStaggeredSpectrum::func(unsigned long update_no, Fenn::XMLWriter& xml
   if (p.disconnected_local) {
     push(xml_out, "disconnected_loops");
     ks_local_loops(qprop, q_source, psi, u, xml_out, gauge_shift, sym_shift, p.loop_checkpoint,
-                   t_length, Mass, p.Number_sample, RsdCG, p.CFGNO, p.volume_src,
-                   p.src_seperation, j_decay);
+                   t_length, Mass, p.Number_sample, RsdCG, p.CFGNO, p.volume_src, p.src_seperation,
+                   j_decay);
     pop(xml_out);
   }
 
@@ -287,8 +292,7 @@ void InlineStaggeredSpectrum::func(unsigned long update_no, Fenn::XMLWriter& xml
     build_basic_8_props(quark_props, GAUGE_INVAR_LOCAL_SOURCE, gauge_shift, sym_shift, u, qprop,
                         xml_out, RsdCG, Mass, j_decay);
     if (p.eight_pions) {
-      compute_8_pions(quark_props, u, gauge_shift, sym_shift, xml_out, j_decay, t_length,
-                      t_source);
+      compute_8_pions(quark_props, u, gauge_shift, sym_shift, xml_out, j_decay, t_length, t_source);
     }
     if (p.eight_scalars) {
       compute_8_scalars(quark_props, u, gauge_shift, sym_shift, xml_out, j_decay, t_length,
@@ -359,8 +363,10 @@ void InlineStaggeredSpectrum::func(unsigned long update_no, Fenn::XMLWriter& xml
 
   pop(xml_out);
   snoop.stop();
-  FennIO::cout << name << ": total time = " << snoop.getTimeInSeconds() << " secs" << "\n";
-  FennIO::cout << name << ": ran successfully" << "\n";
+  FennIO::cout << name << ": total time = " << snoop.getTimeInSeconds() << " secs"
+               << "\n";
+  FennIO::cout << name << ": ran successfully"
+               << "\n";
 }
 
 namespace InlineStaggeredSpectrumEnv {

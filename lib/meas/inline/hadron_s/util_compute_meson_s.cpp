@@ -35,8 +35,8 @@ void compute_8_pions(Fenn::multi1d<Fenn::LatticeStaggeredPropagator>& quark_prop
                      const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, bool gauge_shift,
                      bool sym_shift, Fenn::XMLWriter& xml_out, int j_decay, int t_length,
                      int t_source) {
-  computeCorners<staggered_pions>("Pseudoscalars", "Computed 8 basic pseudoscalars", quark_props,
-                                  u, gauge_shift, sym_shift, xml_out, j_decay, t_length, t_source);
+  computeCorners<staggered_pions>("Pseudoscalars", "Computed 8 basic pseudoscalars", quark_props, u,
+                                  gauge_shift, sym_shift, xml_out, j_decay, t_length, t_source);
 }
 
 void compute_8_scalars(Fenn::multi1d<Fenn::LatticeStaggeredPropagator>& quark_props,
@@ -79,12 +79,13 @@ void compute_vary_ps(Fenn::LatticeStaggeredPropagator& prop_Lsink_Lsrc,
     pop(xml_out);
   }
   pop(xml_out);
-  FennIO::cout << "Computed variational fuzzed mesons" << "\n";
+  FennIO::cout << "Computed variational fuzzed mesons"
+               << "\n";
 }
 
 int compute_singlet_ps(Fenn::LatticeStaggeredFermion& psi,
-                       Fenn::LatticeStaggeredPropagator quark_propagator,
-                       stag_src_enum type_of_src, bool gauge_shift, bool sym_shift,
+                       Fenn::LatticeStaggeredPropagator quark_propagator, stag_src_enum type_of_src,
+                       bool gauge_shift, bool sym_shift,
                        const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, StagSolver& qprop,
                        Fenn::XMLWriter& xml_out, Fenn::Real RsdCG, Fenn::Real Mass, int j_decay,
                        int t_source, int t_length) {

@@ -45,8 +45,8 @@ void compute_vary_ps(Fenn::LatticeStaggeredPropagator& prop_Lsink_Lsrc,
                      int t_source);
 
 int compute_singlet_ps(Fenn::LatticeStaggeredFermion& psi,
-                       Fenn::LatticeStaggeredPropagator quark_propagator,
-                       stag_src_enum type_of_src, bool gauge_shift, bool sym_shift,
+                       Fenn::LatticeStaggeredPropagator quark_propagator, stag_src_enum type_of_src,
+                       bool gauge_shift, bool sym_shift,
                        const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, StagSolver& qprop,
                        Fenn::XMLWriter& xml_out, Fenn::Real RsdCG, Fenn::Real Mass, int j_decay,
                        int t_source, int t_length);

@@ -81,8 +81,8 @@ const char* stagSourceName(stag_src_enum type_of_src) {
   return "";
 }
 
-bool check_qprop_source_compatability(stag_src_enum type_of_src, bool gauge_shift,
-                                      bool sym_shift, func_flag caller) {
+bool check_qprop_source_compatability(stag_src_enum type_of_src, bool gauge_shift, bool sym_shift,
+                                      func_flag caller) {
   const char* routine = routineName(caller);
   const std::string source = stagSourceName(type_of_src);
   if (source.empty()) {
@@ -153,8 +153,8 @@ int compute_quark_propagator_s(Fenn::LatticeStaggeredFermion& psi, stag_src_enum
                                const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, StagSolver& qprop,
                                Fenn::XMLWriter& xml_out, Fenn::Real RsdCG, Fenn::Real Mass,
                                int j_decay, int src_ind, int color_source) {
-  return computeOne(psi, type_of_src, gauge_shift, sym_shift, 0, u, nullptr, qprop, xml_out,
-                    RsdCG, Mass, j_decay, src_ind, color_source);
+  return computeOne(psi, type_of_src, gauge_shift, sym_shift, 0, u, nullptr, qprop, xml_out, RsdCG,
+                    Mass, j_decay, src_ind, color_source);
 }
 
 int compute_quark_propagator_s(Fenn::LatticeStaggeredFermion& psi, stag_src_enum type_of_src,
@@ -163,20 +163,21 @@ int compute_quark_propagator_s(Fenn::LatticeStaggeredFermion& psi, stag_src_enum
                                Fenn::multi1d<Fenn::LatticeColorMatrix>& u_smr, StagSolver& qprop,
                                Fenn::XMLWriter& xml_out, Fenn::Real RsdCG, Fenn::Real Mass,
                                int j_decay, int src_ind, int color_source) {
-  return computeOne(psi, type_of_src, gauge_shift, sym_shift, fuzz_width, u, &u_smr, qprop,
-                    xml_out, RsdCG, Mass, j_decay, src_ind, color_source);
+  return computeOne(psi, type_of_src, gauge_shift, sym_shift, fuzz_width, u, &u_smr, qprop, xml_out,
+                    RsdCG, Mass, j_decay, src_ind, color_source);
 }
 
 int MakeCornerProp(Fenn::LatticeStaggeredFermion& psi, bool gauge_shift, bool sym_shift,
                    const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, StagSolver& qprop,
                    Fenn::XMLWriter& xml_out, Fenn::Real RsdCG, Fenn::Real Mass, int j_decay,
                    Fenn::LatticeStaggeredPropagator& quark_propagator, stag_src_enum type_of_src) {
-  FennIO::cout << "LOCAL INVERSIONS" << "\n";
+  FennIO::cout << "LOCAL INVERSIONS"
+               << "\n";
   int total = 0;
   for (int c = 0; c < 3; ++c) {
     psi = Fenn::zero;
-    total += compute_quark_propagator_s(psi, type_of_src, gauge_shift, sym_shift, u, qprop,
-                                        xml_out, RsdCG, Mass, j_decay, 0, c);
+    total += compute_quark_propagator_s(psi, type_of_src, gauge_shift, sym_shift, u, qprop, xml_out,
+                                        RsdCG, Mass, j_decay, 0, c);
     FermToProp(psi, quark_propagator, c);
   }
   return total;
@@ -191,13 +192,14 @@ int MakeFuzzedCornerProp(Fenn::LatticeStaggeredFermion& psi, int fuzz_width, boo
                          Fenn::LatticeStaggeredPropagator& prop_Fsink_Lsrc,
                          Fenn::LatticeStaggeredPropagator& prop_Lsink_Fsrc,
                          Fenn::LatticeStaggeredPropagator& prop_Fsink_Fsrc) {
-  FennIO::cout << "LOCAL INVERSIONS" << "\n";
+  FennIO::cout << "LOCAL INVERSIONS"
+               << "\n";
   int total = 0;
   for (int c = 0; c < 3; ++c) {
     psi = Fenn::zero;
     total += compute_quark_propagator_s(psi, GAUGE_INVAR_LOCAL_SOURCE, gauge_shift, sym_shift,
-                                        fuzz_width, u, u_smr, qprop, xml_out, RsdCG, Mass,
-                                        j_decay, 0, c);
+                                        fuzz_width, u, u_smr, qprop, xml_out, RsdCG, Mass, j_decay,
+                                        0, c);
     FermToProp(psi, prop_Lsink_Lsrc, c);
     if (do_fuzz) {
       fuzz_smear(u_smr, psi, psi_fuzz, fuzz_width, j_decay);
@@ -211,7 +213,8 @@ int MakeFuzzedCornerProp(Fenn::LatticeStaggeredFermion& psi, int fuzz_width, boo
   // point source smeared covariantly with u_smr is itself gauge covariant.
   check_qprop_source_compatability(GAUGE_INVAR_LOCAL_SOURCE, gauge_shift, sym_shift,
                                    QPROP_FUZZED_VERSION);
-  FennIO::cout << "FUZZED SOURCE INVERSIONS" << "\n";
+  FennIO::cout << "FUZZED SOURCE INVERSIONS"
+               << "\n";
   for (int c = 0; c < 3; ++c) {
     FennIO::cout << "Inversion for Color =  " << c << "\n";
     Fenn::LatticeStaggeredFermion point = Fenn::zero;
@@ -229,8 +232,8 @@ int MakeFuzzedCornerProp(Fenn::LatticeStaggeredFermion& psi, int fuzz_width, boo
 
 namespace {
 
-int build8(Fenn::multi1d<Fenn::LatticeStaggeredPropagator>& quark_props,
-           stag_src_enum type_of_src, bool gauge_shift, bool sym_shift, int fuzz_width,
+int build8(Fenn::multi1d<Fenn::LatticeStaggeredPropagator>& quark_props, stag_src_enum type_of_src,
+           bool gauge_shift, bool sym_shift, int fuzz_width,
            const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
            const Fenn::multi1d<Fenn::LatticeColorMatrix>* u_smr, StagSolver& qprop,
            Fenn::XMLWriter& xml_out, Fenn::Real RsdCG, Fenn::Real Mass, int j_decay) {
@@ -265,8 +268,8 @@ int build_basic_8_props(Fenn::multi1d<Fenn::LatticeStaggeredPropagator>& quark_p
 }
 
 int build_basic_8_props(Fenn::multi1d<Fenn::LatticeStaggeredPropagator>& quark_props,
-                        stag_src_enum type_of_src, bool gauge_shift, bool sym_shift,
-                        int fuzz_width, const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
+                        stag_src_enum type_of_src, bool gauge_shift, bool sym_shift, int fuzz_width,
+                        const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
                         Fenn::multi1d<Fenn::LatticeColorMatrix>& u_smr, StagSolver& qprop,
                         Fenn::XMLWriter& xml_out, Fenn::Real RsdCG, Fenn::Real Mass, int j_decay) {
   return build8(quark_props, type_of_src, gauge_shift, sym_shift, fuzz_width, u, &u_smr, qprop,
@@ -275,7 +278,8 @@ int build_basic_8_props(Fenn::multi1d<Fenn::LatticeStaggeredPropagator>& quark_p
 
 void DoFuzzing(const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
                Fenn::multi1d<Fenn::LatticeColorMatrix>& u_smr, int j_decay) {
-  FennIO::cout << "Starting to APE smear the gauge configuration" << "\n";
+  FennIO::cout << "Starting to APE smear the gauge configuration"
+               << "\n";
   u_smr.resize(Fenn::Nd);
   for (int mu = 0; mu < Fenn::Nd; ++mu) {
     u_smr[mu] = u[mu];

@@ -43,8 +43,8 @@ using StagSolver = Handle<SystemSolver<Fenn::LatticeStaggeredFermion>>;
 // The enumerator's name, or "" for another value.
 const char* stagSourceName(stag_src_enum type_of_src);
 
-bool check_qprop_source_compatability(stag_src_enum type_of_src, bool gauge_shift,
-                                      bool sym_shift, func_flag caller);
+bool check_qprop_source_compatability(stag_src_enum type_of_src, bool gauge_shift, bool sym_shift,
+                                      func_flag caller);
 
 int compute_quark_propagator_s(Fenn::LatticeStaggeredFermion& psi, stag_src_enum type_of_src,
                                bool gauge_shift, bool sym_shift,
@@ -81,8 +81,8 @@ int build_basic_8_props(Fenn::multi1d<Fenn::LatticeStaggeredPropagator>& quark_p
                         const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, StagSolver& qprop,
                         Fenn::XMLWriter& xml_out, Fenn::Real RsdCG, Fenn::Real Mass, int j_decay);
 int build_basic_8_props(Fenn::multi1d<Fenn::LatticeStaggeredPropagator>& quark_props,
-                        stag_src_enum type_of_src, bool gauge_shift, bool sym_shift,
-                        int fuzz_width, const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
+                        stag_src_enum type_of_src, bool gauge_shift, bool sym_shift, int fuzz_width,
+                        const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
                         Fenn::multi1d<Fenn::LatticeColorMatrix>& u_smr, StagSolver& qprop,
                         Fenn::XMLWriter& xml_out, Fenn::Real RsdCG, Fenn::Real Mass, int j_decay);
 

@@ -21,15 +21,16 @@ struct Input {
 };
 
 inline std::string spectrum(const Input& in) {
-  static const char* switches[] = {"Meson_local",        "Baryon_local",         "Baryon_vary",
-                                   "LocalPion_vary",     "disconnected_local",   "disconnected_fuzz",
-                                   "singletPs_Conn_local", "eight_pions",        "eight_scalars",
-                                   "eight_rhos"};
+  static const char* switches[] = {
+      "Meson_local",        "Baryon_local",      "Baryon_vary",          "LocalPion_vary",
+      "disconnected_local", "disconnected_fuzz", "singletPs_Conn_local", "eight_pions",
+      "eight_scalars",      "eight_rhos"};
   std::ostringstream s;
   s << "<elem><Name>SPECTRUM_S</Name><Param><version>1</version>";
   for (const char* key : switches) {
     bool set = false;
-    for (const std::string& o : in.on) set = set || o == key;
+    for (const std::string& o : in.on)
+      set = set || o == key;
     s << "<" << key << ">" << (set ? "true" : "false") << "</" << key << ">";
   }
   s << "<gauge_invar_oper>" << (in.gauge_invar ? "true" : "false") << "</gauge_invar_oper>"

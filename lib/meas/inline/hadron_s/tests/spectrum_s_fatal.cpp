@@ -83,6 +83,7 @@ void kernel() {
 } // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1) which = argv[1];
+  if (argc > 1)
+    which = argv[1];
   return Tamrik::InlineFatalDriver::run(argc, argv, "spectrum_s_fatal", cases, 6, 4, kernel);
 }

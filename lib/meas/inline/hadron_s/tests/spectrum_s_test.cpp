@@ -37,7 +37,8 @@ using spectrum_test::spectrum;
 
 void store(const std::string& id, const Gauge& u) {
   auto& map = TheNamedObjectMap::Instance();
-  if (map.contains(id)) return;
+  if (map.contains(id))
+    return;
   map.create<Gauge>(id);
   map.getData<Gauge>(id) = u;
   Fenn::XMLBufferWriter file, record;
@@ -57,7 +58,8 @@ protected:
     useLattice({6, 6, 6, 4});
     Tamrik::InlineAggregateEnv::registerAll();
     Gauge u(4);
-    for (int mu = 0; mu < 4; ++mu) u[mu] = 1.0;
+    for (int mu = 0; mu < 4; ++mu)
+      u[mu] = 1.0;
     store("g", u);
     Gauge r, rg;
     physics_test::randomGauge(r, 811, 0.4);
@@ -112,7 +114,9 @@ std::vector<double> dense(double m, const std::vector<double>& b) {
   return solve(freeAsqtad(m, 9.0 / 8, -1.0 / 24, 1.0), b);
 }
 
-long long indexOfCoord(const Coord& x) { return physics_test::indexOf(x); }
+long long indexOfCoord(const Coord& x) {
+  return physics_test::indexOf(x);
+}
 
 TEST_F(SpectrumS, FreeGoldstoneIsThePropagatorNormAndTheDenseInverse) {
   const double m = 0.1, rsd = 1e-13;
@@ -128,7 +132,8 @@ TEST_F(SpectrumS, FreeGoldstoneIsThePropagatorNormAndTheDenseInverse) {
   src[0] = 1.0;
   const std::vector<double> g = dense(m, src);
   std::vector<double> want(4, 0.0);
-  for (long long i = 0; i < volume(); ++i) want[coordOfIndex(i)[3]] += 3 * g[i] * g[i];
+  for (long long i = 0; i < volume(); ++i)
+    want[coordOfIndex(i)[3]] += 3 * g[i] * g[i];
   ASSERT_EQ(pi.size(), 4u);
   ASSERT_EQ(norm.size(), 4u);
   for (int t = 0; t < 4; ++t) {
@@ -190,7 +195,8 @@ std::vector<double> channels(const std::string& out, bool fuzzed) {
       {"Meson_correlators/Lsink_Fsrc/Pseudoscalar", "Pi"},
       {"Meson_correlators/Fsink_Fsrc/Pseudoscalar", "Pi"}};
   for (const auto& [group, value] : groups) {
-    if ((group.rfind("Meson_correlators", 0) == 0) != fuzzed) continue;
+    if ((group.rfind("Meson_correlators", 0) == 0) != fuzzed)
+      continue;
     const int n = xml.count(s + group + "/*");
     EXPECT_GT(n, 0) << group;
     for (int i = 1; i <= n; ++i) {
@@ -204,7 +210,8 @@ std::vector<double> channels(const std::string& out, bool fuzzed) {
     const std::string base = s + "baryon_correlators[" + std::to_string(b) + "]";
     const int n = xml.count(base + "/*[contains(name(), '_nucleon')]");
     EXPECT_EQ(n, b == 1 ? 1 : 10);
-    if ((b == 2) != fuzzed) continue;
+    if ((b == 2) != fuzzed)
+      continue;
     for (int i = 1; i <= n; ++i)
       for (int t = 1; t <= 4; ++t)
         for (const char* part : {"re", "im"}) {
@@ -228,8 +235,10 @@ void agreeWithOneRank(const std::vector<double>& plain, const std::vector<double
     std::ofstream f(file);
     f.precision(17);
     f << plain.size() << " " << fuzzed.size() << "\n";
-    for (double v : plain) f << v << "\n";
-    for (double v : fuzzed) f << v << "\n";
+    for (double v : plain)
+      f << v << "\n";
+    for (double v : fuzzed)
+      f << v << "\n";
     ASSERT_TRUE(f.good()) << file;
     return;
   }
@@ -269,8 +278,10 @@ TEST_F(SpectrumS, GaugeInvariantWithBothShiftFlags) {
     const std::vector<double> a = channels(one, fuzzed), b = channels(other, fuzzed);
     ASSERT_EQ(a.size(), b.size());
     double scale = 0, worst = 0;
-    for (double v : a) scale = std::max(scale, std::fabs(v));
-    for (size_t i = 0; i < a.size(); ++i) worst = std::max(worst, std::fabs(a[i] - b[i]));
+    for (double v : a)
+      scale = std::max(scale, std::fabs(v));
+    for (size_t i = 0; i < a.size(); ++i)
+      worst = std::max(worst, std::fabs(a[i] - b[i]));
     EXPECT_GT(scale, 0.0);
     EXPECT_LT(worst, (fuzzed ? 1e-4 : 1e-10) * scale) << (fuzzed ? "fuzzed" : "unfuzzed");
   }

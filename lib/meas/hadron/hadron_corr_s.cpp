@@ -1,5 +1,6 @@
 #include "meas/hadron/hadron_corr_s.h"
 
+#include "fenn/builders.h"
 #include "fenn/console.h"
 #include "fenn/init.h"
 #include "fenn/layout.h"
@@ -59,11 +60,26 @@ void staggered_hadron_corr::storeSliceSums(int c, const Fenn::LatticeComplex& va
   }
 }
 
+void staggered_hadron_corr::cornerChannel(
+    int c, int corner, const Fenn::LatticeReal& phase,
+    const Fenn::multi1d<Fenn::LatticeStaggeredPropagator>& q) {
+  Fenn::LatticeComplex value;
+  if (corner == 0) {
+    value = phase * Fenn::trace(Fenn::adj(q[0]) * q[0]);
+  } else {
+    Fenn::multi1d<int> delta(Fenn::Nd);
+    PropIndexTodelta(corner, delta);
+    const Fenn::LatticeStaggeredPropagator s = shift_deltaProp(delta, q[0]);
+    value = phase * Fenn::trace(Fenn::adj(s) * q[deltaToPropIndex(delta)]);
+  }
+  storeSliceSums(c, value);
+}
+
 Fenn::multi2d<Fenn::Real> rotatedRealParts(const Fenn::multi2d<Fenn::Complex>& values, int rows,
                                            int time_extent, int t_source) {
   if (t_source < 0 || t_source >= time_extent) {
-    FennIO::cerr << "staggered_hadron_corr: source time slice " << t_source
-                 << " is outside 0.." << time_extent - 1 << "\n";
+    FennIO::cerr << "staggered_hadron_corr: source time slice " << t_source << " is outside 0.."
+                 << time_extent - 1 << "\n";
     Fenn::Fenn_abort(1);
   }
   if (values.size2() < rows || values.size1() != time_extent) {

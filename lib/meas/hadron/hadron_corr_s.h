@@ -54,6 +54,11 @@ protected:
   void storeSliceSums(int c, const Fenn::LatticeComplex& value);
   // Sizes the table to `rows` rows of the lattice's time extent.
   void sizeTable(int rows);
+  // Row c = slice sums of phase tr[S^dag q_k]: S the shift of q[0] by the
+  // displacement of corner `corner` (bit mu = step in mu), k = corner; corner
+  // 0 is the local tr[q_0^dag q_0] (collective).
+  void cornerChannel(int c, int corner, const Fenn::LatticeReal& phase,
+                     const Fenn::multi1d<Fenn::LatticeStaggeredPropagator>& q);
 
   Fenn::multi2d<Fenn::Complex> corr_values;
   std::string group_tag;

@@ -49,6 +49,8 @@ target_sources(tamriklib PRIVATE
 target_sources(tamriklib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/stag_propShift_s.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hadron_corr_s.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pions_s.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/baryon_s.cpp
 )
 
 # Stochastic staggered loops: estimators, connected correlators, drivers.

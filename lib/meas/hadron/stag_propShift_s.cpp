@@ -106,7 +106,8 @@ T shiftByKind(Fenn::multi1d<int>& delta, const T& src,
   case SYM_GAUGE_INVAR:
     return shiftDeltaPropCov_t(delta, src, u, true);
   default:
-    FennIO::cerr << "Shift type " << kind << " unsupported." << "\n";
+    FennIO::cerr << "Shift type " << kind << " unsupported."
+                 << "\n";
     Fenn::Fenn_abort(1);
   }
 }
@@ -167,10 +168,9 @@ Fenn::LatticeStaggeredFermion shiftDeltaPropCov(Fenn::multi1d<int>& delta,
   return shiftDeltaPropCov_t(delta, src, u, symmetric);
 }
 
-Fenn::LatticeStaggeredPropagator shiftDeltaPropKind(Fenn::multi1d<int>& delta,
-                                                    const Fenn::LatticeStaggeredPropagator& src,
-                                                    const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
-                                                    int shift_kind) {
+Fenn::LatticeStaggeredPropagator
+shiftDeltaPropKind(Fenn::multi1d<int>& delta, const Fenn::LatticeStaggeredPropagator& src,
+                   const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, int shift_kind) {
   return shiftByKind(delta, src, u, shift_kind);
 }
 

@@ -49,9 +49,8 @@ Fenn::LatticeStaggeredPropagator shiftDeltaProp(Fenn::multi1d<int>& delta,
 Fenn::LatticeStaggeredPropagator shiftDeltaProp(Fenn::multi1d<int>& delta,
                                                 const Fenn::LatticeStaggeredPropagator& src,
                                                 bool symmetric);
-Fenn::LatticeStaggeredFermion shiftDeltaProp(Fenn::multi1d<int>& delta,
-                                             const Fenn::LatticeStaggeredFermion& src,
-                                             bool symmetric);
+Fenn::LatticeStaggeredFermion
+shiftDeltaProp(Fenn::multi1d<int>& delta, const Fenn::LatticeStaggeredFermion& src, bool symmetric);
 
 Fenn::LatticeStaggeredPropagator shiftDeltaPropCov(Fenn::multi1d<int>& delta,
                                                    const Fenn::LatticeStaggeredPropagator& src,
@@ -65,10 +64,9 @@ Fenn::LatticeStaggeredFermion shiftDeltaPropCov(Fenn::multi1d<int>& delta,
 // The shift of one kind: plain, covariant, symmetric plain, symmetric
 // covariant. A kind outside 0..3 reports "Shift type <k> unsupported." and
 // ends the job with status 1.
-Fenn::LatticeStaggeredPropagator shiftDeltaPropKind(Fenn::multi1d<int>& delta,
-                                                    const Fenn::LatticeStaggeredPropagator& src,
-                                                    const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
-                                                    int shift_kind);
+Fenn::LatticeStaggeredPropagator
+shiftDeltaPropKind(Fenn::multi1d<int>& delta, const Fenn::LatticeStaggeredPropagator& src,
+                   const Fenn::multi1d<Fenn::LatticeColorMatrix>& u, int shift_kind);
 Fenn::LatticeStaggeredFermion shiftDeltaPropKind(Fenn::multi1d<int>& delta,
                                                  const Fenn::LatticeStaggeredFermion& src,
                                                  const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,

@@ -185,6 +185,13 @@ _group_baryon_fatal(serialize_shape "GROUP_BARYON: size mismatch in BaryonOperat
 _group_baryon_fatal(serialize_empty "GROUP_BARYON: BaryonOperator_t serialization needs at least one insertion")
 tamrik_add_fatal_test(NAME hadron_group_baryon_fatal_missing_file COMMAND group_baryon_fatal_driver missing_file
   RANKS 2 STATUS 1 FIRST_LINE_REGEX "${_hadron_prefix}failed to open file gb_no_such_file.txt$")
+# Staggered shifts, meson and baryon correlators against the tests' own
+# paths, spin-taste coefficients and epsilons; gauge invariance.
+tamrik_add_gtest(NAME hadron_stag_corr
+  SOURCES ${_hadron_tests}/stag_corr_test.cpp
+  LIBS tamrik_physics_fixture fenn_test_main
+  RANKS 1 2 4 TIMEOUT 300)
+
 # The staggered loop estimators, connected correlators and loop drivers.
 tamrik_add_gtest(NAME stag_loops_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/stag_loops_test.cpp

@@ -280,7 +280,6 @@ uint64_t DML_partition_in(LRL_RecordReader* lrl_record_in, Harl_put_fn put, int 
   uint64_t in_buffer = 0;
   uint64_t extract = 0;
   const uint64_t n = sites->number_of_io_sites;
-  const uint64_t piece = piece_sites(size);
   // On the I/O node: the buffer holds the datum of site i at slot extract.
   auto load = [&](uint32_t rank, uint64_t isite) {
     if (!b.ok) return;
@@ -297,38 +296,33 @@ uint64_t DML_partition_in(LRL_RecordReader* lrl_record_in, Harl_put_fn put, int 
       b.ok = false;
     }
   };
-  // On the owner: k sites of the run from position j0 on, summed as read,
-  // put into host order and handed to put piece by piece.
-  auto deliver = [&](char* first, uint64_t j0, uint64_t k) {
-    for (uint64_t p0 = 0; p0 < k; p0 += piece) {
-      const uint64_t m = std::min(piece, k - p0);
-      char* at = first + p0 * size;
-      run_checksum(checksum, b.ranks.data() + j0 + p0, at, m, size);
-      run_to_file_order(at, m, size, word_size);
-      for (uint64_t j = 0; j < m; ++j) put(at + j * size, static_cast<size_t>(b.indices[j0 + p0 + j]), count, arg);
-    }
+  auto deliver = [&](char* datum, uint32_t rank, int index) {
+    DML_checksum_accum(checksum, rank, datum, size);
+    to_file_order(datum, size, word_size);
+    put(datum, static_cast<size_t>(index), count, arg);
   };
   for (uint64_t i = 0; i < n;) {
     const uint32_t rank = rank_at(sites, i);
     DML_lex_coords(b.c.data(), layout->latdim, layout->latsize, rank);
     const int owner = layout->node_number(b.c.data());
-    const uint64_t k = owner_run(layout, sites, i, capacity, owner, b.c.data(), b.ranks.data(), b.indices.data());
     if (owner == my_io_node) {
       if (io_node) {
         load(rank, i);
-        if (b.ok) deliver(b.base + extract * size, 0, k);
-        extract += k;
+        if (b.ok) deliver(b.base + extract * size, rank, layout->node_index(b.c.data()));
+        ++extract;
       }
-      i += k;
+      ++i;
       continue;
     }
+    const uint64_t k = owner_run(layout, sites, i, capacity, owner, b.c.data(), b.ranks.data(), b.indices.data());
     if (io_node) load(rank, i);
     char* source = io_node && b.ok ? b.base + extract * size : b.base;
     if (DML_route_bytes(source, static_cast<size_t>(k) * size, my_io_node, owner) != 0) {
       std::printf("%s(%d) routing of sites from %u failed\n", myname, this_node, rank);
       b.ok = false;
     }
-    if (this_node == owner && b.ok) deliver(b.base, 0, k);
+    if (this_node == owner && b.ok)
+      for (uint64_t j = 0; j < k; ++j) deliver(b.base + j * size, b.ranks[j], b.indices[j]);
     if (io_node) extract += k;
     i += k;
   }

@@ -5,12 +5,14 @@
 // and read of the same bytes (one file on node 0 for the single-file format,
 // one file per node for the multi-file format). Run under mpiexec with any
 // number of nodes that divides 32; optional argument: the scratch directory
-// (default: a new one under /tmp). Rates are file bytes over the slowest
-// node's time, in MB/s (10^6 bytes).
+// (default: a new one under /tmp); environment BENCH_HARL_ROUNDS: timed
+// rounds after the warm-up (default 3). Rates are file bytes over the
+// slowest node's best time, in MB/s (10^6 bytes).
 
 #include <harl.h>
 #include <sorv.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -149,6 +151,8 @@ int main(int argc, char** argv)
   const int me = Sorv_get_node_number();
   if (32 % nodes != 0) Sorv_abort_string(2, "bench_harl_io: the number of nodes must divide 32");
   NT = 32 / nodes;
+  const char* env_rounds = std::getenv("BENCH_HARL_ROUNDS");
+  const int rounds = env_rounds != nullptr && std::atoi(env_rounds) > 0 ? std::atoi(env_rounds) : 3;
   char dir[256] = {};
   if (me == 0) {
     if (argc > 1) {
@@ -175,14 +179,27 @@ int main(int argc, char** argv)
     const double total = static_cast<double>(f.datum) * SLICE * 32;
     for (int volfmt : {Harl_SINGLEFILE, Harl_MULTIFILE}) {
       const std::string path = std::string(dir) + "/" + k.name;
-      double tw = 0;
-      double tr = 0;
-      const bool ok = harl_round(path, volfmt, k.datatype, k.typesize, k.count, f, &tw, &tr);
-      remove_files(path, volfmt);
-      double pw = 0;
-      double pr = 0;
+      // A warm-up round, then the best of the timed rounds of each kind.
+      double tw = 1e30;
+      double tr = 1e30;
+      double pw = 1e30;
+      double pr = 1e30;
+      bool ok = true;
       const size_t mine = volfmt == Harl_SINGLEFILE ? (me == 0 ? static_cast<size_t>(total) : 0) : f.bytes.size();
-      plain_round(path + ".plain." + std::to_string(me), mine, &pw, &pr);
+      for (int round = 0; round <= rounds; ++round) {
+        double w = 0;
+        double r = 0;
+        ok = harl_round(path, volfmt, k.datatype, k.typesize, k.count, f, &w, &r) && ok;
+        remove_files(path, volfmt);
+        double a = 0;
+        double b = 0;
+        plain_round(path + ".plain." + std::to_string(me), mine, &a, &b);
+        if (round == 0) continue;
+        tw = std::min(tw, w);
+        tr = std::min(tr, r);
+        pw = std::min(pw, a);
+        pr = std::min(pr, b);
+      }
       if (me == 0)
         std::printf("%-10s %-10s %6.1f MB  record file write %8.1f read %8.1f   plain write %8.1f read %8.1f%s\n",
                     k.name, volfmt == Harl_SINGLEFILE ? "singlefile" : "multifile", total / 1e6, total / tw / 1e6,

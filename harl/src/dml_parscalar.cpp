@@ -94,6 +94,32 @@ void to_file_order(char* datum, size_t size, int word_size)
   if (!DML_big_endian()) DML_byterevn(datum, size, word_size);
 }
 
+// k consecutive data of size bytes each: one reversal over all of them
+// when the words do not straddle data, else datum by datum (a trailing
+// partial word of each datum stays as it is).
+void run_to_file_order(char* first, uint64_t k, size_t size, int word_size)
+{
+  if (DML_big_endian()) return;
+  if (word_size > 0 && size % static_cast<size_t>(word_size) == 0) {
+    DML_byterevn(first, static_cast<size_t>(k) * size, word_size);
+    return;
+  }
+  for (uint64_t j = 0; j < k; ++j) DML_byterevn(first + j * size, size, word_size);
+}
+
+void run_checksum(DML_Checksum* checksum, const uint32_t* ranks, const char* first, uint64_t k, size_t size)
+{
+  for (uint64_t j = 0; j < k; ++j) DML_checksum_accum(checksum, ranks[j], first + j * size, size);
+}
+
+// Sites per piece of a run, so that each piece is fetched, reversed and
+// summed while it is still in the first-level cache.
+uint64_t piece_sites(size_t size)
+{
+  constexpr size_t piece_bytes = 16384;
+  return size >= piece_bytes ? 1 : piece_bytes / (size > 0 ? size : 1);
+}
+
 } // namespace
 
 namespace {
@@ -181,18 +207,23 @@ uint64_t DML_partition_out(LRL_RecordWriter* lrl_record_out, Harl_get_fn get, in
   uint64_t in_buffer = 0;
   int current_node = my_io_node;
   const uint64_t n = sites->number_of_io_sites;
-  // On the I/O node: file order, checksum and buffered or placed write.
-  auto store = [&](uint32_t rank, uint64_t isite) {
-    char* slot = b.base + in_buffer * size;
-    to_file_order(slot, size, word_size);
-    DML_checksum_accum(checksum, rank, slot, size);
+  const uint64_t piece = piece_sites(size);
+  // On the I/O node: k sites of site-loop positions isite on, in the buffer
+  // from slot in_buffer on, put into file order and summed, then written
+  // (buffered, or each at its place).
+  auto store = [&](const uint32_t* ranks, uint64_t isite, uint64_t k) {
+    char* first = b.base + in_buffer * size;
+    run_to_file_order(first, k, size, word_size);
+    run_checksum(checksum, ranks, first, k, size);
     int err = 0;
-    if (serpar == Harl_SERIAL)
-      in_buffer = DML_write_buf_next(lrl_record_out, size, b.buf, in_buffer, capacity, isite, n, &nbytes, myname,
-                                     this_node, &err);
-    else
-      in_buffer = DML_seek_write_buf(lrl_record_out, rank, size, b.buf, in_buffer, capacity, isite, n, &nbytes,
-                                     myname, this_node, &err);
+    if (serpar == Harl_SERIAL) {
+      in_buffer = DML_write_buf_next(lrl_record_out, size, b.buf, in_buffer + k - 1, capacity, isite + k - 1, n,
+                                     &nbytes, myname, this_node, &err);
+    } else {
+      for (uint64_t j = 0; j < k && err == 0; ++j)
+        in_buffer = DML_seek_write_buf(lrl_record_out, ranks[j], size, b.buf, in_buffer, capacity, isite + j, n,
+                                       &nbytes, myname, this_node, &err);
+    }
     if (err != 0) b.ok = false;
   };
   for (uint64_t i = 0; i < n;) {
@@ -203,17 +234,22 @@ uint64_t DML_partition_out(LRL_RecordWriter* lrl_record_out, Harl_get_fn get, in
       if (DML_clear_to_send(&scratch, 4, my_io_node, owner) != 0) b.ok = false;
       current_node = owner;
     }
+    const uint64_t k = owner_run(layout, sites, i, capacity, owner, b.c.data(), b.ranks.data(), b.indices.data());
     if (owner == my_io_node) {
+      // The I/O node's own run: fetched and stored piece by piece.
       if (io_node) {
-        get(b.ok ? b.base + in_buffer * size : b.base, static_cast<size_t>(layout->node_index(b.c.data())), count, arg);
-        if (b.ok) {
-          store(rank, i);
+        for (uint64_t j0 = 0; j0 < k; j0 += piece) {
+          const uint64_t m = std::min(piece, k - j0);
+          for (uint64_t j = j0; j < j0 + m; ++j) {
+            char* slot = b.ok ? b.base + (in_buffer + j - j0) * size : b.base;
+            get(slot, static_cast<size_t>(b.indices[j]), count, arg);
+          }
+          if (b.ok) store(b.ranks.data() + j0, i + j0, m);
         }
       }
-      ++i;
+      i += k;
       continue;
     }
-    const uint64_t k = owner_run(layout, sites, i, capacity, owner, b.c.data(), b.ranks.data(), b.indices.data());
     if (this_node == owner)
       for (uint64_t j = 0; j < k; ++j) get(b.base + j * size, static_cast<size_t>(b.indices[j]), count, arg);
     char* target = io_node && b.ok ? b.base + in_buffer * size : b.base;
@@ -221,8 +257,8 @@ uint64_t DML_partition_out(LRL_RecordWriter* lrl_record_out, Harl_get_fn get, in
       std::printf("%s(%d) routing of sites from %u failed\n", myname, this_node, rank);
       b.ok = false;
     }
-    if (io_node && b.ok)
-      for (uint64_t j = 0; j < k; ++j) store(b.ranks[j], i + j);
+    if (io_node)
+      for (uint64_t j0 = 0; j0 < k && b.ok; j0 += piece) store(b.ranks.data() + j0, i + j0, std::min(piece, k - j0));
     i += k;
   }
   return b.ok ? nbytes : 0;

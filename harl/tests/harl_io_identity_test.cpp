@@ -17,7 +17,7 @@ namespace {
 
 using namespace harl_test;
 
-const Kind* const kinds[] = {&gauge_d, &gauge_f, &propagator, &lattice_value};
+const Kind* const kinds[] = {&gauge_d, &gauge_f, &propagator, &lattice_value, &odd_words, &wide_site};
 
 void write(const std::string& path, int serpar, std::vector<Harl_RecordInfo*>& infos)
 {

@@ -35,7 +35,7 @@ const Format formats[] = {
     {"part_pairs", Harl_PARTFILE, Harl_SERIAL, true},
 };
 
-const Kind* const kinds[] = {&gauge_d, &gauge_f, &propagator, &lattice_value};
+const Kind* const kinds[] = {&gauge_d, &gauge_f, &propagator, &lattice_value, &odd_words, &wide_site};
 
 int (*ionode_of(const Format& f))(int) { return f.pairs ? pair_ionode : DML_io_node; }
 

@@ -61,6 +61,8 @@ const Kind gauge_d{"gauge_d", 0, "Fenn_D3_ColorMatrix", "D", 3, 4, 144, 4, 8};
 const Kind gauge_f{"gauge_f", 0, "Fenn_F3_ColorMatrix", "F", 3, 4, 72, 4, 4};
 const Kind propagator{"propagator", 0, "Fenn_D3_PropagatorMatrix", "D", 3, 4, 2304, 1, 8};
 const Kind lattice_value{"lattice_value", 1, "Fenn_D_Complex", "D", 1, 1, 16, 5, 8};
+const Kind odd_words{"odd_words", 0, "Fenn_D_OddWords", "D", 1, 1, 20, 3, 8};
+const Kind wide_site{"wide_site", 0, "Fenn_D_WideSite", "D", 3, 4, 18432, 1, 8};
 
 void set_layout(const int latsize_in[4], const int grid[4])
 {

@@ -49,6 +49,11 @@ extern const Kind gauge_d;
 extern const Kind gauge_f;
 extern const Kind propagator;
 extern const Kind lattice_value;
+// A datum of 60 bytes in 8-byte words: its last 4 bytes are no whole word.
+extern const Kind odd_words;
+// A datum larger than the library's working pieces, whose record spans
+// several buffer loads.
+extern const Kind wide_site;
 
 // The datum of the site of that rank (host byte order); rank_global for a
 // lattice-wide datum.

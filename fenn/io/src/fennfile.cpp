@@ -13,14 +13,6 @@ namespace Fenn {
 
 namespace {
 
-multi1d<int> coordsOf(const int coords[]) {
-  multi1d<int> c(Nd);
-  for (int d = 0; d < Nd; ++d) {
-    c[d] = coords[d];
-  }
-  return c;
-}
-
 // Filled afresh from the current layout at every open; the library copies
 // it, so the extents need only live through the open call.
 struct LayoutRecord {
@@ -59,16 +51,13 @@ private:
 
 } // namespace
 
-int get_node_number(const int coords[]) { return Layout::nodeNumber(coordsOf(coords)); }
+// The record library asks these for every site it moves: the forms
+// without temporaries.
+int get_node_number(const int coords[]) { return Layout::nodeNumberOf(coords); }
 
-int get_node_index(const int coords[]) { return Layout::linearSiteIndex(coordsOf(coords)); }
+int get_node_index(const int coords[]) { return Layout::linearSiteIndexOf(coords); }
 
-void get_coords(int coords[], int node, int index) {
-  const multi1d<int> c = Layout::siteCoords(node, index);
-  for (int d = 0; d < Nd; ++d) {
-    coords[d] = c[d];
-  }
-}
+void get_coords(int coords[], int node, int index) { Layout::siteCoordsOf(node, index, coords); }
 
 int get_sites_on_node(int) { return Layout::sitesOnNode(); }
 

@@ -85,6 +85,33 @@ int parity(const int* x) {
   return (x[0] + x[1] + x[2] + x[3]) & 1;
 }
 
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && defined(__ELF__) &&         \
+    !defined(FENN_KERNELS_ONE_TARGET)
+#define ASQ_KERNEL __attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")))
+#else
+#define ASQ_KERNEL
+#endif
+
+// out(x) = s * sum over the sixteen hops of x of link times neighbour, for
+// count entries; the products and sums in the order of addMatVec, whatever
+// the instruction set.
+ASQ_KERNEL void hopSites(double* out, const double* in, const double* halo, const double* l, const Entry* e,
+                         std::size_t count, double s) {
+  for (std::size_t n = 0; n < count; ++n) {
+    const std::size_t x = static_cast<std::size_t>(e[n].site);
+    double acc[6] = {0, 0, 0, 0, 0, 0};
+    const double* lx = l + x * 16 * 18;
+    for (int k = 0; k < 16; ++k) {
+      const int nb = e[n].nb[k];
+      const double* v = nb >= 0 ? in + 6 * static_cast<std::size_t>(nb)
+                                : halo + 6 * static_cast<std::size_t>(-(nb + 1));
+      addMatVec(acc, lx + 18 * k, v, (k & 2) ? -1.0 : 1.0);
+    }
+    for (int i = 0; i < 6; ++i)
+      out[6 * x + i] = s * acc[i];
+  }
+}
+
 } // namespace
 
 struct FennStaggeredDslash::Faces {
@@ -207,21 +234,7 @@ void FennStaggeredDslash::apply(LatticeStaggeredFermion& chi, const LatticeStagg
   double* out = wordsOf(chi);
   const double* l = links.get();
   const double s = isign == MINUS ? -1.0 : 1.0;
-  auto run = [&](const Entry* e, std::size_t count) {
-    for (std::size_t n = 0; n < count; ++n) {
-      const std::size_t x = static_cast<std::size_t>(e[n].site);
-      double acc[6] = {0, 0, 0, 0, 0, 0};
-      const double* lx = l + x * 16 * 18;
-      for (int k = 0; k < 16; ++k) {
-        const int nb = e[n].nb[k];
-        const double* v = nb >= 0 ? in + 6 * static_cast<std::size_t>(nb)
-                                  : halo + 6 * static_cast<std::size_t>(-(nb + 1));
-        addMatVec(acc, lx + 18 * k, v, (k & 2) ? -1.0 : 1.0);
-      }
-      for (int i = 0; i < 6; ++i)
-        out[6 * x + i] = s * acc[i];
-    }
-  };
+  auto run = [&](const Entry* e, std::size_t count) { hopSites(out, in, halo, l, e, count, s); };
   if (faces->communicates) {
     double* area = faces->send.get();
     for (std::size_t i = 0; i < t.packs.size(); ++i)

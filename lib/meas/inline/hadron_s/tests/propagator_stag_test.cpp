@@ -112,7 +112,12 @@ TEST_F(PropagatorStag, CorrelatorEqualsDenseInverse) {
     for (int t = 0; t < 4; ++t)
       EXPECT_EQ(c[t], t == 0 ? 3.0 : 0.0);
   }
-  const double m = 0.1, rsd = 1e-13;
+  // Each rank count is held to half of 1e-12 of the same serial dense
+  // inverse, so runs on 1, 2 and 4 nodes agree to 1e-12. The solve's
+  // relative error is at most the condition number of M (under 50 at this
+  // mass) times its true residual (below rsd), doubled in the correlator:
+  // rsd = 1e-14 keeps that under 5e-13 whatever the order of the global sums.
+  const double m = 0.1, rsd = 1e-14;
   for (const char* bc : {"1 1 1 1", "1 1 1 -1"}) {
     forget("prop");
     const std::string out = run(propagator(bc, m, rsd));
@@ -129,7 +134,7 @@ TEST_F(PropagatorStag, CorrelatorEqualsDenseInverse) {
       want[coordOfIndex(i)[3]] += 3 * g[i] * g[i];
     ASSERT_EQ(pc.size(), 4);
     for (int t = 0; t < 4; ++t)
-      EXPECT_NEAR(pc[t], want[t], 1e-11 * want[0]) << bc << " t=" << t;
+      EXPECT_NEAR(pc[t], want[t], 5e-13 * want[0]) << bc << " t=" << t;
 
     int total = 0, sum = 0;
     Fenn::read(xml, "/out/propagator_stag/Relaxation_Iterations/ncg_had", total);

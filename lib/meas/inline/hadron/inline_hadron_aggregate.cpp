@@ -16,6 +16,8 @@
 #include "meas/inline/hadron/inline_seqsource_w.h"
 #include "meas/inline/hadron/inline_sink_smear_w.h"
 #include "meas/inline/hadron/inline_static_light_spec_w.h"
+#include "meas/inline/hadron/inline_stoch_baryon_w.h"
+#include "meas/inline/hadron/inline_stoch_meson_w.h"
 #include "meas/inline/hadron/inline_stag_to_wils.h"
 
 namespace Tamrik::InlineHadronAggregateEnv {
@@ -50,6 +52,8 @@ bool registerAll() {
   success = InlineStagToWilsEnv::registerAll() && success;
   success = InlineSeqSourceEnv::registerAll() && success;
   success = InlineSeqPropTestEnv::registerAll() && success;
+  success = InlineStochMesonEnv::registerAll() && success;
+  success = InlineStochBaryonEnv::registerAll() && success;
   registered = true;
   return success;
 }

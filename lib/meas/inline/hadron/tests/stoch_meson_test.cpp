@@ -1,0 +1,251 @@
+// STOCH_MESON on complete dilution sets of two noises: the operator file,
+// read back by a reader that knows only the container's byte layout, holds
+// two records with the counts the record layout gives; every value equals
+// an explicit sum over the dilution pieces built here from the noise and
+// the masks; the source operator vanishes off the source slice of its left
+// dilution; the generator is left as it was; and the file read on 2 or 4
+// nodes has the values of the one-node run.
+
+#include "hadron_oracle.h"
+#include "stoch_support.h"
+
+#include "meas/inline/inline_aggregate.h"
+#include "util/ft/sftmom.h"
+
+#include "fenn/layout.h"
+#include "fenn/random.h"
+#include "fenn/reduce.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace stoch_test;
+
+namespace {
+
+constexpr int seed0 = 11, seed1 = 23;
+constexpr int N0 = 4, N1 = 3;
+constexpr int mom2_max = 1;
+
+std::string workDir() { return std::string(STOCH_WORK_DIR) + "/meson_np" + std::to_string(Fenn::Layout::numNodes()); }
+std::string oneNodeFile() { return std::string(STOCH_WORK_DIR) + "/meson_np1/ops.lime"; }
+
+using Spinor = std::array<std::array<C, 3>, 4>;
+
+Spinor at(const Fenn::LatticeFermion& f, int i) {
+  const double* w = reinterpret_cast<const double*>(&f.elem(i));
+  Spinor s;
+  for (int a = 0; a < 4; ++a)
+    for (int c = 0; c < 3; ++c) s[a][c] = C(w[(a * 3 + c) * 2], w[(a * 3 + c) * 2 + 1]);
+  return s;
+}
+
+// The noise of a seed, the generator left where it was.
+Fenn::LatticeFermion noise(int seed, int N) {
+  Fenn::Seed saved, s;
+  Fenn::RNG::savern(saved);
+  s = seed;
+  Fenn::RNG::setrn(s);
+  Fenn::LatticeFermion eta;
+  Tamrik::zN_src(eta, N);
+  Fenn::RNG::setrn(saved);
+  return eta;
+}
+
+struct Quark {
+  std::vector<Piece> pieces;
+  std::vector<std::string> files;
+  Fenn::LatticeFermion eta;
+  // The piece's source at local site i: the noise where the piece holds it.
+  Spinor source(int j, int i) const {
+    Spinor s = at(eta, i);
+    const Coord x = physics_test::coordOf(i);
+    for (int a = 0; a < 4; ++a)
+      for (int c = 0; c < 3; ++c)
+        if (!pieces[j].holds(x, a, c)) s[a][c] = 0;
+    return s;
+  }
+};
+
+class StochMeson : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    hadron_test::lattice();
+    Tamrik::InlineAggregateEnv::registerAll();
+    storeGauge(7);
+    // Fields are made only once the lattice is laid out.
+    static Quark quark0, quark1;
+    quark0.pieces = bySlice(seed0, N0, 100);
+    quark1.pieces = bySliceSpinSite(seed1, N1, 200);
+    quark0.files = writePieces(quark0.pieces, workDir(), "q0");
+    quark1.files = writePieces(quark1.pieces, workDir(), "q1");
+    quark0.eta = noise(seed0, N0);
+    quark1.eta = noise(seed1, N1);
+    p0 = &quark0;
+    p1 = &quark1;
+    Fenn::Seed before, after;
+    Fenn::RNG::savern(before);
+    out = run(mesonElement({p0->files, p1->files}, workDir() + "/ops.lime", mom2_max));
+    Fenn::RNG::savern(after);
+    generator_kept = true;
+    for (int i = 0; i < 4; ++i)
+      generator_kept = generator_kept && before.elem().elem().elem(i).elem() == after.elem().elem().elem(i).elem();
+    records = readContainer(workDir() + "/ops.lime");
+  }
+  static Quark *p0, *p1;
+  static std::string out;
+  static bool generator_kept;
+  static std::vector<Record> records;
+};
+Quark *StochMeson::p0 = nullptr, *StochMeson::p1 = nullptr;
+std::string StochMeson::out;
+bool StochMeson::generator_kept = false;
+std::vector<Record> StochMeson::records;
+
+// The expected values of one operator: left = sources of ql, right =
+// solutions of qr, each value the sum over the left piece's slice.
+std::vector<C> expected(const Quark& ql, const Quark& qr, const Tamrik::SftMom& phases) {
+  const int nl = ql.pieces.size(), nr = qr.pieces.size();
+  std::vector<C> v;
+  std::vector<Fenn::LatticeFermion> right;
+  for (const auto& p : qr.pieces) right.push_back(solution(p));
+  for (int g = 0; g < 16; ++g) {
+    const hadron_test::M4 G = hadron_test::G(g);
+    for (int j = 0; j < nl; ++j)
+      for (int k = 0; k < nr; ++k) {
+        const int t0 = ql.pieces[j].t;
+        const auto table = hadron_test::project(phases, [&](int i) {
+          if (physics_test::coordOf(i)[3] != t0) return C(0);
+          const Spinor l = ql.source(j, i), r = at(right[k], i);
+          C sum = 0;
+          for (int a = 0; a < 4; ++a)
+            for (int b = 0; b < 4; ++b)
+              for (int c = 0; c < 3; ++c) sum += std::conj(l[a][c]) * G.e[a][b] * r[b][c];
+          return sum;
+        });
+        for (const auto& row : table)
+          for (const C& z : row) v.push_back(z);
+      }
+  }
+  return v;
+}
+
+TEST_F(StochMeson, RunsAndLeavesTheGenerator) {
+  std::istringstream is(out);
+  Fenn::XMLReader xml(is);
+  for (const char* tag : {"Norms", "OperatorA", "OperatorB", "Observables", "Config_info", "Input"}) {
+    EXPECT_EQ(xml.count(std::string("/out/stoch_meson/") + tag), 1) << tag;
+  }
+  for (const char* tag : {"Norms", "OperatorA", "OperatorB"}) {
+    EXPECT_EQ(xml.count(std::string("/out/stoch_meson/") + tag + "/*"), 0) << tag;
+  }
+  EXPECT_TRUE(generator_kept);
+}
+
+// The record XML of a container record as a reader.
+int readInt(const Record& r, const std::string& path) {
+  std::istringstream is(text(r.data));
+  Fenn::XMLReader xml(is);
+  int v = -99;
+  Fenn::read(xml, path, v);
+  return v;
+}
+std::string readText(const Record& r, const std::string& path) {
+  std::istringstream is(text(r.data));
+  Fenn::XMLReader xml(is);
+  std::string v;
+  Fenn::read(xml, path, v);
+  return v;
+}
+
+TEST_F(StochMeson, FileHoldsTwoRecordsWithTheirCounts) {
+  const auto file_xml = ofType(records, "telvar-file-xml");
+  ASSERT_EQ(file_xml.size(), 1u);
+  EXPECT_EQ(readText(file_xml[0], "/meson_operator/Config_info/Made/by"), "test");
+  const auto xml = ofType(records, "telvar-record-xml");
+  const auto data = ofType(records, "telvar-binary-data");
+  ASSERT_EQ(xml.size(), 2u);
+  ASSERT_EQ(data.size(), 2u);
+  const char* roots[2] = {"/SourceMesonOperator", "/SinkMesonOperator"};
+  const int seeds[2][2] = {{seed1, seed0}, {seed0, seed1}};
+  const char* smearings[2] = {"/smearing_l/Source/SourceType", "/smearing_r/Sink/SinkType"};
+  const char* kinds[2] = {"POINT_SOURCE", "POINT_SINK"};
+  for (int r = 0; r < 2; ++r) {
+    const std::string root = roots[r];
+    EXPECT_EQ(readInt(xml[r], root + "/version"), 1);
+    EXPECT_EQ(readInt(xml[r], root + "/mom2_max"), mom2_max);
+    EXPECT_EQ(readInt(xml[r], root + "/j_decay"), 3);
+    EXPECT_EQ(readInt(xml[r], root + "/seed_l/Seed/elem[1]"), seeds[r][0]);
+    EXPECT_EQ(readInt(xml[r], root + "/seed_r/Seed/elem[1]"), seeds[r][1]);
+    EXPECT_EQ(readInt(xml[r], root + "/seed_r/Seed/elem[4]"), 0);
+    EXPECT_EQ(readText(xml[r], root + smearings[r]), kinds[r]);
+  }
+
+  Tamrik::SftMom phases(mom2_max, false, 3);
+  const std::size_t M = phases.numMomenta(), T = 8;
+  ASSERT_EQ(M, 7u);
+  const std::size_t n0 = p0->pieces.size(), n1 = p1->pieces.size();
+  // Source: left quark 1, right quark 0; sink the other way round.
+  const std::size_t extents[2][2] = {{n1, n0}, {n0, n1}};
+  for (int r = 0; r < 2; ++r) {
+    const std::vector<C> v = complexes(data[r].data);
+    const std::size_t N = 16 * extents[r][0] * extents[r][1] * M * T + 3;
+    ASSERT_EQ(data[r].data.size(), 16 * N);
+    ASSERT_EQ(v.size(), N);
+    EXPECT_EQ(v[0], C(16, 0));
+    EXPECT_EQ(v[1], C(double(extents[r][0]), double(extents[r][1])));
+    EXPECT_EQ(v[2], C(double(M), double(T)));
+  }
+}
+
+TEST_F(StochMeson, ValuesAreSumsOverTheDilutionPieces) {
+  Tamrik::SftMom phases(mom2_max, false, 3);
+  const auto data = ofType(records, "telvar-binary-data");
+  ASSERT_EQ(data.size(), 2u);
+  const Quark* sides[2][2] = {{p1, p0}, {p0, p1}};
+  for (int r = 0; r < 2; ++r) {
+    SCOPED_TRACE(r == 0 ? "source" : "sink");
+    std::vector<C> v = complexes(data[r].data);
+    v.erase(v.begin(), v.begin() + 3);
+    const std::vector<C> want = expected(*sides[r][0], *sides[r][1], phases);
+    ASSERT_EQ(v.size(), want.size());
+    EXPECT_LT(hadron_test::relDiff(v, want), 1e-12);
+  }
+}
+
+TEST_F(StochMeson, SourceOperatorVanishesOffTheSourceSlice) {
+  const auto data = ofType(records, "telvar-binary-data");
+  ASSERT_EQ(data.size(), 2u);
+  const std::vector<C> v = complexes(data[0].data);
+  const int nl = p1->pieces.size(), nr = p0->pieces.size(), M = 7, T = 8;
+  std::size_t n = 3, nonzero = 0;
+  for (int g = 0; g < 16; ++g)
+    for (int j = 0; j < nl; ++j)
+      for (int k = 0; k < nr; ++k)
+        for (int p = 0; p < M; ++p)
+          for (int t = 0; t < T; ++t, ++n) {
+            if (t != p1->pieces[j].t) {
+              ASSERT_EQ(v[n], C(0)) << "g " << g << " j " << j << " k " << k << " t " << t;
+            } else if (v[n] != C(0)) {
+              ++nonzero;
+            }
+          }
+  EXPECT_GT(nonzero, 0u);
+}
+
+TEST_F(StochMeson, SameValuesOnAnyNodeCount) {
+  if (Fenn::Layout::numNodes() == 1) GTEST_SKIP() << "the one-node run is the reference";
+  const auto mine = ofType(records, "telvar-binary-data");
+  const auto ref = ofType(readContainer(oneNodeFile()), "telvar-binary-data");
+  ASSERT_EQ(ref.size(), 2u);
+  ASSERT_EQ(mine.size(), 2u);
+  for (int r = 0; r < 2; ++r) {
+    ASSERT_EQ(mine[r].data.size(), ref[r].data.size());
+    EXPECT_LT(hadron_test::relDiff(complexes(mine[r].data), complexes(ref[r].data)), 1e-13);
+  }
+  EXPECT_EQ(text(ofType(records, "telvar-record-xml")[0].data),
+            text(ofType(readContainer(oneNodeFile()), "telvar-record-xml")[0].data));
+}
+
+} // namespace

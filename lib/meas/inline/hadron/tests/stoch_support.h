@@ -1,0 +1,260 @@
+#pragma once
+// What the stochastic operator tests share: a random gauge field "g" in the
+// named-object map; complete dilution sets of a Z(N) noise, each piece
+// written as its own record file holding a random "solution" with the
+// propagator record of that piece; the measurement elements; and a reader
+// of the record container that knows only its byte layout.
+
+#include "fenn/broadcast.h"
+#include "fenn/fennfile.h"
+#include "fenn/layout.h"
+#include "fenn/random.h"
+#include "fenn/xml.h"
+#include "init/handle.h"
+#include "init/named_obj.h"
+#include "io/record_xml_io.h"
+#include "meas/inline/inline_factory.h"
+#include "meas/sources/source_fillers.h"
+#include "physics_fixture.h"
+
+#include <array>
+#include <cstring>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace stoch_test {
+
+using Gauge = Fenn::multi1d<Fenn::LatticeColorMatrix>;
+using physics_test::C;
+using physics_test::Coord;
+
+inline void storeGauge(std::uint64_t seed) {
+  auto& map = Tamrik::TheNamedObjectMap::Instance();
+  if (map.contains("g")) return;
+  map.create<Gauge>("g");
+  physics_test::randomGauge(map.getData<Gauge>("g"), seed);
+  Fenn::XMLBufferWriter file, record;
+  push(file, "gauge");
+  write(file, "id", 0);
+  pop(file);
+  push(record, "Made");
+  write(record, "by", "test");
+  pop(record);
+  map.get("g").setFileXML(file);
+  map.get("g").setRecordXML(record);
+}
+
+// One piece of a noise: slice t, the listed spins and colours, the spatial
+// offsets (x, y, z) modulo mask_size.
+struct Piece {
+  int seed;
+  int N;
+  int t;
+  std::vector<int> spins{0, 1, 2, 3};
+  std::vector<int> colours{0, 1, 2};
+  std::array<int, 3> mask_size{1, 1, 1};
+  std::vector<std::array<int, 3>> masks{{0, 0, 0}};
+  const char* kind = "RAND_DILUTE_ZN_SOURCE";
+  long long soln_seed = 1;
+
+  // Whether the component (spin s, colour c) at x belongs to the piece.
+  bool holds(const Coord& x, int s, int c) const {
+    if (x[3] != t) return false;
+    bool spin = false, colour = false, site = false;
+    for (int v : spins) spin = spin || v == s;
+    for (int v : colours) colour = colour || v == c;
+    for (const auto& m : masks) {
+      bool all = true;
+      for (int k = 0; k < 3; ++k) all = all && x[k] % mask_size[k] == m[k];
+      site = site || all;
+    }
+    return spin && colour && site;
+  }
+};
+
+inline std::string list(const std::vector<int>& v) {
+  std::string s;
+  for (std::size_t i = 0; i < v.size(); ++i) s += (i ? " " : "") + std::to_string(v[i]);
+  return s;
+}
+
+inline std::string sourceXML(const Piece& p) {
+  std::string masks;
+  for (const auto& m : p.masks) masks += "<elem>" + list({m[0], m[1], m[2]}) + "</elem>";
+  return std::string("<Source><version>1</version><SourceType>") + p.kind +
+         "</SourceType><ran_seed><Seed><elem>" + std::to_string(p.seed) +
+         "</elem><elem>0</elem><elem>0</elem><elem>0</elem></Seed></ran_seed><N>" + std::to_string(p.N) +
+         "</N><j_decay>3</j_decay><t_source>" + std::to_string(p.t) + "</t_source><spatial_mask_size>" +
+         list({p.mask_size[0], p.mask_size[1], p.mask_size[2]}) + "</spatial_mask_size><spatial_mask>" + masks +
+         "</spatial_mask><color_mask>" + list(p.colours) + "</color_mask><spin_mask>" + list(p.spins) +
+         "</spin_mask></Source>";
+}
+
+// The piece's "solution": random words fixed by its soln_seed.
+inline Fenn::LatticeFermion solution(const Piece& p) {
+  Fenn::LatticeFermion f;
+  physics_test::randomField(f, static_cast<std::uint64_t>(p.soln_seed));
+  return f;
+}
+
+// The solution of p written to path with the record a propagator solve
+// would give it (collective).
+inline void writePiece(const Piece& p, const std::string& path) {
+  Tamrik::Propagator_t h;
+  h.prop_header.fermact = {"<FermionAction><FermAct>WILSON</FermAct><Kappa>0.11</Kappa><FermionBC><FermBC>SIMPLE_"
+                           "FERMBC</FermBC><boundary>1 1 1 -1</boundary></FermionBC></FermionAction>",
+                           "WILSON", "/FermionAction"};
+  h.prop_header.invParam = {"<InvertParam><invType>CG_INVERTER</invType><RsdCG>1e-8</RsdCG><MaxCG>100</MaxCG></"
+                            "InvertParam>",
+                            "CG_INVERTER", "/InvertParam"};
+  h.source_header.source = {sourceXML(p), p.kind, "/Source"};
+  h.source_header.j_decay = 3;
+  h.source_header.t_source = p.t;
+  Fenn::XMLBufferWriter file_xml, record_xml;
+  push(file_xml, "propagator");
+  write(file_xml, "id", 0);
+  pop(file_xml);
+  write(record_xml, "Propagator", h);
+  Tamrik::writeFermion(file_xml, record_xml, solution(p), path, Fenn::SINGLEFILE, Fenn::FENN_SERIAL);
+}
+
+// Every slice of direction 3 whole: one piece per slice.
+inline std::vector<Piece> bySlice(int seed, int N, long long soln_base) {
+  std::vector<Piece> v;
+  for (int t = 0; t < Fenn::Layout::lattSize()[3]; ++t) {
+    Piece p{seed, N, t};
+    p.soln_seed = soln_base + t;
+    v.push_back(p);
+  }
+  return v;
+}
+
+// Per slice: spins 0, 1 on the even x sites, spins 0, 1 on the odd ones,
+// then spins 2, 3 on all sites.
+inline std::vector<Piece> bySliceSpinSite(int seed, int N, long long soln_base) {
+  std::vector<Piece> v;
+  for (int t = 0; t < Fenn::Layout::lattSize()[3]; ++t) {
+    for (int part = 0; part < 3; ++part) {
+      Piece p{seed, N, t};
+      p.spins = part < 2 ? std::vector<int>{0, 1} : std::vector<int>{2, 3};
+      if (part < 2) {
+        p.mask_size = {2, 1, 1};
+        p.masks = {{part, 0, 0}};
+      }
+      p.soln_seed = soln_base + 3 * t + part;
+      v.push_back(p);
+    }
+  }
+  return v;
+}
+
+// The files of the pieces under dir, written; their names in order.
+inline std::vector<std::string> writePieces(const std::vector<Piece>& pieces, const std::string& dir,
+                                            const std::string& tag) {
+  if (Fenn::Layout::primaryNode()) std::filesystem::create_directories(dir);
+  std::vector<std::string> names;
+  for (std::size_t j = 0; j < pieces.size(); ++j) {
+    names.push_back(dir + "/" + tag + "_" + std::to_string(j) + ".lime");
+    writePiece(pieces[j], names.back());
+  }
+  return names;
+}
+
+inline std::string operatorList(const std::vector<std::vector<std::string>>& quarks) {
+  std::string s = "<operator>";
+  for (const auto& q : quarks) {
+    s += "<elem><soln_files>";
+    for (const auto& f : q) s += "<elem>" + f + "</elem>";
+    s += "</soln_files></elem>";
+  }
+  return s + "</operator>";
+}
+
+inline std::string mesonElement(const std::vector<std::vector<std::string>>& quarks, const std::string& out,
+                                int mom2_max, int version = 1) {
+  return "<elem><Name>STOCH_MESON</Name><Frequency>1</Frequency><Param><version>" + std::to_string(version) +
+         "</version><mom2_max>" + std::to_string(mom2_max) +
+         "</mom2_max></Param><SourceSmearing><version>6</version><Source><version>2</version><SourceType>POINT_"
+         "SOURCE</SourceType><j_decay>3</j_decay></Source></SourceSmearing><SinkSmearing><version>5</"
+         "version><Sink><version>2</version><SinkType>POINT_SINK</SinkType><j_decay>3</j_decay></Sink></"
+         "SinkSmearing><NamedObject><gauge_id>g</gauge_id><Prop><operator_file>" +
+         out + "</operator_file>" + operatorList(quarks) + "</Prop></NamedObject></elem>";
+}
+
+// Runs one measurement element; its output as text, on every node.
+inline std::string run(const std::string& elem) {
+  std::istringstream is(elem);
+  Fenn::XMLReader xml(is);
+  Tamrik::Handle<Tamrik::AbsInlineMeasurement> m;
+  Tamrik::read(xml, "/elem", m);
+  Fenn::XMLBufferWriter out;
+  push(out, "out");
+  (*m)(0, out);
+  pop(out);
+  std::string s = out.str();
+  Fenn::Internal::broadcast_str(s);
+  return s;
+}
+
+// The container's records: a 144-byte header (magic 0x456789ab, version,
+// flags, 64-bit data length, 128-byte type, all big-endian) and the data
+// padded to 8 bytes.
+struct Record {
+  std::string type;
+  std::vector<unsigned char> data;
+};
+
+inline std::vector<Record> readContainer(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<Record> r;
+  std::size_t pos = 0;
+  auto be = [&](std::size_t at, int n) {
+    std::uint64_t v = 0;
+    for (int i = 0; i < n; ++i) v = (v << 8) | b[at + i];
+    return v;
+  };
+  while (pos + 144 <= b.size()) {
+    if (be(pos, 4) != 0x456789abu) return {};
+    const std::uint64_t len = be(pos + 8, 8);
+    Record rec;
+    for (int i = 0; i < 128 && b[pos + 16 + i] != 0; ++i) rec.type.push_back(static_cast<char>(b[pos + 16 + i]));
+    pos += 144;
+    if (pos + len > b.size()) return {};
+    rec.data.assign(b.begin() + pos, b.begin() + pos + len);
+    pos += (len + 7) / 8 * 8;
+    r.push_back(rec);
+  }
+  return r;
+}
+
+// Big-endian doubles, two per complex number, real part first.
+inline std::vector<C> complexes(const std::vector<unsigned char>& d) {
+  std::vector<C> v;
+  for (std::size_t i = 0; i + 16 <= d.size(); i += 16) {
+    double w[2];
+    for (int k = 0; k < 2; ++k) {
+      std::uint64_t u = 0;
+      for (int j = 0; j < 8; ++j) u = (u << 8) | d[i + 8 * k + j];
+      std::memcpy(&w[k], &u, 8);
+    }
+    v.emplace_back(w[0], w[1]);
+  }
+  return v;
+}
+
+inline std::string text(const std::vector<unsigned char>& d) { return std::string(d.begin(), d.end()); }
+
+// The records of one type, in file order.
+inline std::vector<Record> ofType(const std::vector<Record>& all, const std::string& type) {
+  std::vector<Record> r;
+  for (const auto& x : all)
+    if (x.type == type) r.push_back(x);
+  return r;
+}
+
+} // namespace stoch_test

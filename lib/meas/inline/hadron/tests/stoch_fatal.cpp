@@ -1,4 +1,4 @@
-// Refused STOCH_MESON runs, one per case name: each writes the dilution
+// Refused STOCH_MESON and STOCH_BARYON runs, one per case name: each writes the dilution
 // files it needs into a directory of its own, then runs the measurement
 // on the unit gauge field "g". A refused run ends the job with status 1.
 
@@ -28,6 +28,8 @@ std::vector<std::string> names(const std::string& tag, int n = 8) {
 void prepare() {
   writePieces(bySlice(11, 4, 100), dir(), "q0");
   writePieces(bySlice(23, 3, 200), dir(), "q1");
+  writePieces(bySlice(37, 2, 300), dir(), "q2");
+  registerTestBaryon();
   std::vector<Piece> seed = bySlice(11, 4, 100), n = seed, point = seed;
   seed[1].seed = 12;
   n[1].N = 2;
@@ -52,6 +54,11 @@ const Tamrik::InlineFatalDriver::Cases& cases() {
       {"no_files", mesonElement({{}, names("q1")}, out, 0)},
       {"negative_mom2", mesonElement({names("q0"), names("q1")}, out, -1)},
       {"version", mesonElement({names("q0"), names("q1")}, out, 0, 2)},
+      {"baryon_missing_dilution", baryonElement({names("q0"), names("q1"), missing}, out, 0)},
+      {"baryon_same_seeds", baryonElement({names("q0"), names("q1"), names("q0")}, out, 0)},
+      {"baryon_two_quarks", baryonElement({names("q0"), names("q1")}, out, 0)},
+      {"baryon_version", baryonElement({names("q0"), names("q1"), names("q2")}, out, 0, "TEST_BARYON", 1)},
+      {"baryon_negative_mom2", baryonElement({names("q0"), names("q1"), names("q2")}, out, -2)},
       {"unwritable", mesonElement({names("q0"), names("q1")}, dir() + "/no/such/dir/ops.lime", 0)},
   };
   return c;

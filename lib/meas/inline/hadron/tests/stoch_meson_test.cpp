@@ -31,43 +31,6 @@ constexpr int mom2_max = 1;
 std::string workDir() { return std::string(STOCH_WORK_DIR) + "/meson_np" + std::to_string(Fenn::Layout::numNodes()); }
 std::string oneNodeFile() { return std::string(STOCH_WORK_DIR) + "/meson_np1/ops.lime"; }
 
-using Spinor = std::array<std::array<C, 3>, 4>;
-
-Spinor at(const Fenn::LatticeFermion& f, int i) {
-  const double* w = reinterpret_cast<const double*>(&f.elem(i));
-  Spinor s;
-  for (int a = 0; a < 4; ++a)
-    for (int c = 0; c < 3; ++c) s[a][c] = C(w[(a * 3 + c) * 2], w[(a * 3 + c) * 2 + 1]);
-  return s;
-}
-
-// The noise of a seed, the generator left where it was.
-Fenn::LatticeFermion noise(int seed, int N) {
-  Fenn::Seed saved, s;
-  Fenn::RNG::savern(saved);
-  s = seed;
-  Fenn::RNG::setrn(s);
-  Fenn::LatticeFermion eta;
-  Tamrik::zN_src(eta, N);
-  Fenn::RNG::setrn(saved);
-  return eta;
-}
-
-struct Quark {
-  std::vector<Piece> pieces;
-  std::vector<std::string> files;
-  Fenn::LatticeFermion eta;
-  // The piece's source at local site i: the noise where the piece holds it.
-  Spinor source(int j, int i) const {
-    Spinor s = at(eta, i);
-    const Coord x = physics_test::coordOf(i);
-    for (int a = 0; a < 4; ++a)
-      for (int c = 0; c < 3; ++c)
-        if (!pieces[j].holds(x, a, c)) s[a][c] = 0;
-    return s;
-  }
-};
-
 class StochMeson : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
@@ -141,22 +104,6 @@ TEST_F(StochMeson, RunsAndLeavesTheGenerator) {
     EXPECT_EQ(xml.count(std::string("/out/stoch_meson/") + tag + "/*"), 0) << tag;
   }
   EXPECT_TRUE(generator_kept);
-}
-
-// The record XML of a container record as a reader.
-int readInt(const Record& r, const std::string& path) {
-  std::istringstream is(text(r.data));
-  Fenn::XMLReader xml(is);
-  int v = -99;
-  Fenn::read(xml, path, v);
-  return v;
-}
-std::string readText(const Record& r, const std::string& path) {
-  std::istringstream is(text(r.data));
-  Fenn::XMLReader xml(is);
-  std::string v;
-  Fenn::read(xml, path, v);
-  return v;
 }
 
 TEST_F(StochMeson, FileHoldsTwoRecordsWithTheirCounts) {

@@ -6,6 +6,8 @@
 // of the record container that knows only its byte layout.
 
 #include "fenn/broadcast.h"
+#include "fenn/builders.h"
+#include "fenn/gamma.h"
 #include "fenn/fennfile.h"
 #include "fenn/layout.h"
 #include "fenn/random.h"
@@ -13,6 +15,7 @@
 #include "init/handle.h"
 #include "init/named_obj.h"
 #include "io/record_xml_io.h"
+#include "meas/hadron/baryon_operator.h"
 #include "meas/inline/inline_factory.h"
 #include "meas/sources/source_fillers.h"
 #include "physics_fixture.h"
@@ -185,6 +188,15 @@ inline std::string mesonElement(const std::vector<std::vector<std::string>>& qua
          out + "</operator_file>" + operatorList(quarks) + "</Prop></NamedObject></elem>";
 }
 
+inline std::string baryonElement(const std::vector<std::vector<std::string>>& quarks, const std::string& out,
+                                 int mom2_max, const std::string& op = "TEST_BARYON", int version = 2) {
+  return "<elem><Name>STOCH_BARYON</Name><Param><version>" + std::to_string(version) + "</version><mom2_max>" +
+         std::to_string(mom2_max) + "</mom2_max><BaryonOperator><BaryonOperatorType>" + op +
+         "</BaryonOperatorType><weight>3</weight></BaryonOperator></Param><NamedObject><gauge_id>g</"
+         "gauge_id><Prop><operator_file>" +
+         out + "</operator_file>" + operatorList(quarks) + "</Prop></NamedObject></elem>";
+}
+
 // Runs one measurement element; its output as text, on every node.
 inline std::string run(const std::string& elem) {
   std::istringstream is(elem);
@@ -199,6 +211,84 @@ inline std::string run(const std::string& elem) {
   Fenn::Internal::broadcast_str(s);
   return s;
 }
+
+// A baryon operator for the tests alone, with two components:
+//   0: sum over spin and colour of conj(q1) q2;
+//   1: w times the same of conj(q3) g5 q1, w read from "weight", doubled
+//      and negated for MINUS;
+// so that every argument and the sign show in the values.
+class TestBaryon : public Tamrik::BaryonOperator<Fenn::LatticeFermion> {
+public:
+  explicit TestBaryon(double w) : weight(w) {}
+  Fenn::multi1d<Fenn::LatticeComplex> operator()(const Fenn::LatticeFermion& q1, const Fenn::LatticeFermion& q2,
+                                                 const Fenn::LatticeFermion& q3,
+                                                 Tamrik::PlusMinus isign) const override {
+    Fenn::multi1d<Fenn::LatticeComplex> r(2);
+    r[0] = Fenn::localInnerProduct(q1, q2);
+    r[1] = Fenn::Real(factor(isign)) * Fenn::localInnerProduct(q3, Fenn::Gamma(15) * q1);
+    return r;
+  }
+  Fenn::LatticeComplex operator()(const Fenn::LatticeFermion& q1, const Fenn::LatticeFermion& q2,
+                                  const Fenn::LatticeFermion& q3, int component,
+                                  Tamrik::PlusMinus isign) const override {
+    return (*this)(q1, q2, q3, isign)[component];
+  }
+  double factor(Tamrik::PlusMinus isign) const { return isign == Tamrik::PLUS ? weight : -2 * weight; }
+
+private:
+  double weight;
+};
+
+inline Tamrik::BaryonOperator<Fenn::LatticeFermion>* createTestBaryon(Fenn::XMLReader& xml, const std::string& path,
+                                                                      const Gauge&) {
+  Fenn::XMLReader top(xml, path);
+  double w = 0;
+  Fenn::read(top, "weight", w);
+  return new TestBaryon(w);
+}
+
+inline void registerTestBaryon() {
+  Tamrik::TheBaryonOperatorFactory::Instance().registerObject("TEST_BARYON", createTestBaryon);
+}
+
+// What a test knows of a quark without the code under test: its noise
+// from the generator and the pieces' masks.
+using Spinor = std::array<std::array<C, 3>, 4>;
+
+inline Spinor at(const Fenn::LatticeFermion& f, int i) {
+  const double* w = reinterpret_cast<const double*>(&f.elem(i));
+  Spinor s;
+  for (int a = 0; a < 4; ++a)
+    for (int c = 0; c < 3; ++c) s[a][c] = C(w[(a * 3 + c) * 2], w[(a * 3 + c) * 2 + 1]);
+  return s;
+}
+
+// The noise of a seed, the generator left where it was.
+inline Fenn::LatticeFermion noise(int seed, int N) {
+  Fenn::Seed saved, s;
+  Fenn::RNG::savern(saved);
+  s = seed;
+  Fenn::RNG::setrn(s);
+  Fenn::LatticeFermion eta;
+  Tamrik::zN_src(eta, N);
+  Fenn::RNG::setrn(saved);
+  return eta;
+}
+
+struct Quark {
+  std::vector<Piece> pieces;
+  std::vector<std::string> files;
+  Fenn::LatticeFermion eta;
+  // The piece's source at local site i: the noise where the piece holds it.
+  Spinor source(int j, int i) const {
+    Spinor s = at(eta, i);
+    const Coord x = physics_test::coordOf(i);
+    for (int a = 0; a < 4; ++a)
+      for (int c = 0; c < 3; ++c)
+        if (!pieces[j].holds(x, a, c)) s[a][c] = 0;
+    return s;
+  }
+};
 
 // The container's records: a 144-byte header (magic 0x456789ab, version,
 // flags, 64-bit data length, 128-byte type, all big-endian) and the data
@@ -255,6 +345,22 @@ inline std::vector<Record> ofType(const std::vector<Record>& all, const std::str
   for (const auto& x : all)
     if (x.type == type) r.push_back(x);
   return r;
+}
+
+// The record XML of a container record as a reader.
+inline int readInt(const Record& r, const std::string& path) {
+  std::istringstream is(text(r.data));
+  Fenn::XMLReader xml(is);
+  int v = -99;
+  Fenn::read(xml, path, v);
+  return v;
+}
+inline std::string readText(const Record& r, const std::string& path) {
+  std::istringstream is(text(r.data));
+  Fenn::XMLReader xml(is);
+  std::string v;
+  Fenn::read(xml, path, v);
+  return v;
 }
 
 } // namespace stoch_test

@@ -256,6 +256,11 @@ foreach(entry
     "no_files|quark source=0 has no solution files"
     "negative_mom2|InlineStochMesonParams: Caught Exception reading XML: mom2_max = -1 is negative"
     "version|Input parameter version 2 unsupported\\."
+    "baryon_missing_dilution|Noise not saturated by all potential solutions: dcnt=[0-9.e+]+"
+    "baryon_same_seeds|baryon op seeds are the same"
+    "baryon_two_quarks|expecting 3 quarks but have num quarks= 2"
+    "baryon_version|Input parameter version 1 unsupported\\."
+    "baryon_negative_mom2|InlineStochBaryonParams: Caught Exception reading XML: mom2_max = -2 is negative"
     "unwritable|FennFileWriter: failed to open file .*")
   string(FIND "${entry}" "|" bar)
   string(SUBSTRING "${entry}" 0 ${bar} case)
@@ -266,3 +271,13 @@ foreach(entry
       RANKS ${n} STATUS 1 FIRST_LINE_REGEX "^${line}$" STREAM stderr)
   endforeach()
 endforeach()
+
+# STOCH_BARYON with a test-only baryon operator, on 1, 2 and 4 nodes.
+tamrik_add_gtest(NAME stoch_baryon_test
+  SOURCES ${_hadron_inline_tests}/stoch_baryon_test.cpp
+  LIBS tamrik_physics_fixture fenn_test_main
+  RANKS 1 2 4 TIMEOUT 300)
+target_include_directories(stoch_baryon_test PRIVATE ${_hadron_inline_tests}/../../../hadron/tests)
+target_compile_definitions(stoch_baryon_test PRIVATE STOCH_WORK_DIR="${CMAKE_CURRENT_BINARY_DIR}/stoch_work")
+set_tests_properties(stoch_baryon_test.np1 PROPERTIES FIXTURES_SETUP stoch_baryon_one_node)
+set_tests_properties(stoch_baryon_test.np2 stoch_baryon_test.np4 PROPERTIES FIXTURES_REQUIRED stoch_baryon_one_node)

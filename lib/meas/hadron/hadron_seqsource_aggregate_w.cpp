@@ -1,6 +1,7 @@
 #include "meas/hadron/hadron_seqsource_aggregate_w.h"
 
 #include "meas/hadron/simple_meson_seqsrc_w.h"
+#include "meas/hadron/simple_baryon_seqsrc_w.h"
 
 namespace Tamrik::HadronSeqSourceEnv {
 
@@ -12,6 +13,7 @@ bool registerAll() {
   bool success = true;
   // Each family registers whatever the earlier ones returned.
   success = SimpleMesonSeqSourceEnv::registerAll() && success;
+  success = SimpleBaryonSeqSourceEnv::registerAll() && success;
   registered = true;
   return success;
 }

@@ -38,3 +38,15 @@ target_sources(tamriklib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/simple_meson_seqsrc_w.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hadron_seqsource_aggregate_w.cpp
 )
+
+# The baryon sequential sources and their spin-matrix map.
+target_sources(tamriklib PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/baryon_spinmat_funcmap_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/simple_baryon_seqsrc_w.cpp
+)
+
+# The baryon operators and their aggregate.
+target_sources(tamriklib PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/simple_baryon_operator_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/baryon_operator_aggregate_w.cpp
+)

@@ -91,6 +91,15 @@ tamrik_add_gtest(NAME hadron_seqsource
   LIBS tamrik_physics_fixture fenn_test_main
   RANKS 1 2 4 TIMEOUT 240)
 
+# Baryon sequential sources and the spin-matrix map against their defining
+# properties; the NUCLEON operator against explicit colour and spin sums.
+foreach(name baryon_seqsource baryon_operator)
+  tamrik_add_gtest(NAME hadron_${name}
+    SOURCES ${_hadron_tests}/${name}_test.cpp
+    LIBS tamrik_physics_fixture fenn_test_main
+    RANKS 1 2 4 TIMEOUT 300)
+endforeach()
+
 # Refused sequential-source inputs: status 1 and the reason, on two nodes.
 add_executable(seqsource_fatal_driver ${_hadron_tests}/seqsource_fatal_driver.cpp)
 target_link_libraries(seqsource_fatal_driver PRIVATE tamriklib fenn_test_fixtures)
@@ -107,11 +116,31 @@ foreach(entry
     "tieback_outside|tieBack: source coordinate 3 = 8 is outside the lattice (0..7)"
     "phase_j_decay|singlePhase: j_decay out of bounds"
     "phase_t_srce|singlePhase: t_srce not of size = 4"
-    "phase_mom|singlePhase: mom not of size = 3")
+    "phase_mom|singlePhase: mom not of size = 3"
+    "baryon_t_sink_high|Params: t_sink = 8 is outside the lattice (0..7)"
+    "baryon_t_sink_negative|Params: t_sink = -1 is outside the lattice (0..7)"
+    "baryon_version|Params: parameter version 2 unsupported."
+    "baryon_cgk_4|Cgk: invalid k=4"
+    "nucleon_version|NUCLEON: parameter version 1 unsupported."
+    "nucleon_isign|NUCLEON: illegal isign"
+    "nucleon_component|BarNuclCg5 operator not implemented at this moment")
   string(FIND "${entry}" "|" bar)
   string(SUBSTRING "${entry}" 0 ${bar} case)
   math(EXPR rest "${bar} + 1")
   string(SUBSTRING "${entry}" ${rest} -1 line)
   tamrik_add_fatal_test(NAME hadron_seqsource_fatal_${case} COMMAND seqsource_fatal_driver ${case}
     RANKS 2 STATUS 1 FIRST_LINE "${line}" STREAM stderr)
+endforeach()
+
+# A missing version, and smearing keys their factories do not hold: the
+# reason names the operator (after the factory's listing for the keys).
+tamrik_add_fatal_test(NAME hadron_seqsource_fatal_nucleon_no_version COMMAND seqsource_fatal_driver nucleon_no_version
+  RANKS 2 STATUS 1 FIRST_LINE_REGEX "^NUCLEON: Caught Exception in params: " STREAM stderr)
+foreach(what smearing link)
+  string(TOUPPER "${what}" key)
+  set(key "NO_SUCH_${key}")
+  tamrik_add_fatal_test(NAME hadron_seqsource_fatal_nucleon_unknown_${what}
+    COMMAND seqsource_fatal_driver nucleon_unknown_${what}
+    RANKS 2 STATUS 1 FIRST_LINE_REGEX "^Couldnt find key ${key} in the map: ?$" STREAM stderr
+    EXPECT "1#NUCLEON: Caught Exception smearing: Factory error: unknown identifier: id = ${key}")
 endforeach()

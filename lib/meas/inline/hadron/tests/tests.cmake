@@ -215,6 +215,10 @@ foreach(entry
     "no_props|SEQSOURCE: sanity error: "
     "missing_prop|SEQSOURCE: map call failed: NamedObjectMap::get : unknown id = nothere"
     "two_props|operator[(][)]: expect only 1 prop"
+    "baryon_unknown_key|Couldnt find key NUCL_X_UNPOL in the map: "
+    "baryon_t_sink_high|Sink time coordinate incorrect."
+    "baryon_one_prop|SEQSOURCE: Caught Exception in sink: BarNuclUTCg5: expecting 2 props, instead passed = 1"
+    "baryon_two_props|SEQSOURCE: Caught Exception in sink: BarDeltaDTsp: expecting 1 prop, instead passed = 2"
     "seqprop_no_sinks|SEQPROP_TEST: sanity error: "
     "seqprop_plain_forward|SEQPROP_TEST: error extracting forward props: .*"
     "seqprop_gamma|Params: Caught Exception reading XML: gamma_insertion = 16 is outside 0..15")
@@ -281,3 +285,9 @@ target_include_directories(stoch_baryon_test PRIVATE ${_hadron_inline_tests}/../
 target_compile_definitions(stoch_baryon_test PRIVATE STOCH_WORK_DIR="${CMAKE_CURRENT_BINARY_DIR}/stoch_work")
 set_tests_properties(stoch_baryon_test.np1 PROPERTIES FIXTURES_SETUP stoch_baryon_one_node)
 set_tests_properties(stoch_baryon_test.np2 stoch_baryon_test.np4 PROPERTIES FIXTURES_REQUIRED stoch_baryon_one_node)
+
+# The whole chain from a point source through both solves to SEQPROP_TEST.
+tamrik_add_gtest(NAME seqprop_chain_test
+  SOURCES ${_hadron_inline_tests}/seqprop_chain_test.cpp
+  LIBS tamrik_physics_fixture fenn_test_main
+  RANKS 1 2 4 TIMEOUT 300)

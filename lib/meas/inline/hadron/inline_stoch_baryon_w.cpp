@@ -8,6 +8,7 @@
 #include "fenn/stopwatch.h"
 #include "init/handle.h"
 #include "meas/hadron/baryon_operator.h"
+#include "meas/hadron/baryon_operator_aggregate_w.h"
 #include "meas/inline/hadron/diluted_quarks_w.h"
 #include "meas/inline/hadron/inline_shell.h"
 #include "meas/inline/hadron/prop_meas_common.h"
@@ -23,8 +24,12 @@ bool registered = false;
 }
 const std::string name = "STOCH_BARYON";
 bool registerAll() {
-  return registerInlineMeasurement(registered, name,
-                                   createInlineMeasurement<InlineStochBaryon, InlineStochBaryonParams>);
+  if (registered) return true;
+  bool success = BaryonOperatorEnv::registerAll();
+  success = registerInlineMeasurement(registered, name,
+                                      createInlineMeasurement<InlineStochBaryon, InlineStochBaryonParams>) &&
+            success;
+  return success;
 }
 } // namespace InlineStochBaryonEnv
 

@@ -152,6 +152,72 @@ TEST_F(StochBaryon, OutputBlockHoldsEmptyResults) {
   EXPECT_EQ(version, 1);
 }
 
+// NUCLEON through the factory: four components per triple, each the
+// projection of the operator applied to the same pieces directly (its own
+// values are its own tests' business; here the loops and the layout).
+TEST_F(StochBaryon, NucleonRecordsHoldTheOperatorOnEachTriple) {
+  const std::string nucleon = "<version>2</version><SourceQuarkSmearing><wvf_kind>NONE</wvf_kind></"
+                              "SourceQuarkSmearing><SinkQuarkSmearing><wvf_kind>NONE</wvf_kind></"
+                              "SinkQuarkSmearing><LinkSmearing><LinkSmearingType>NONE</LinkSmearingType></"
+                              "LinkSmearing>";
+  const Quark* q = quarks;
+  const std::string file = workDir() + "/ops_nucleon.lime";
+  run(baryonElement({q[0].files, q[1].files, q[2].files}, file, 0, "NUCLEON", 2, nucleon));
+  const auto data = ofType(readContainer(file), "telvar-binary-data");
+  ASSERT_EQ(data.size(), 2u);
+
+  std::istringstream is("<BaryonOperator>" + nucleon + "</BaryonOperator>");
+  Fenn::XMLReader r(is);
+  const Gauge& u = Tamrik::TheNamedObjectMap::Instance().getData<Gauge>("g");
+  Tamrik::Handle<Tamrik::BaryonOperator<Fenn::LatticeFermion>> op(
+      Tamrik::TheBaryonOperatorFactory::Instance().createObject("NUCLEON", r, std::string("/BaryonOperator"), u));
+  Tamrik::SftMom phases(0, false, 3);
+  const int T = 4, C4 = 4, P = 4 * 4 * 12;
+  for (int rec = 0; rec < 2; ++rec) {
+    SCOPED_TRACE(rec == 0 ? "source" : "sink");
+    const std::vector<C> v = complexes(data[rec].data);
+    ASSERT_EQ(v.size(), std::size_t(6 * P * C4 * T + 4));
+    EXPECT_EQ(v[2], C(4, C4));
+    EXPECT_EQ(v[3], C(1, T));
+    double largest = 0;
+    for (int g = 0; g < 6; ++g) {
+      const int* o = orderings[g];
+      const int nb = q[o[1]].pieces.size(), nc = q[o[2]].pieces.size();
+      // The last triple of the ordering: every index at its end.
+      const int j = q[o[0]].pieces.size() - 1, k = nb - 1, l = nc - 1;
+      auto field = [&](int quark, int piece) {
+        Fenn::LatticeFermion f;
+        if (rec == 1) return solution(q[quark].pieces[piece]);
+        f = Fenn::zero;
+        for (int i = 0; i < Fenn::Layout::sitesOnNode(); ++i) {
+          const Spinor s = q[quark].source(piece, i);
+          double* w = reinterpret_cast<double*>(&f.elem(i));
+          for (int a = 0; a < 4; ++a)
+            for (int c = 0; c < 3; ++c) {
+              w[(a * 3 + c) * 2] = s[a][c].real();
+              w[(a * 3 + c) * 2 + 1] = s[a][c].imag();
+            }
+        }
+        return f;
+      };
+      const Fenn::multi1d<Fenn::LatticeComplex> comps = (*op)(
+          field(o[0], j), field(o[1], k), field(o[2], l), rec == 0 ? Tamrik::MINUS : Tamrik::PLUS);
+      ASSERT_EQ(comps.size(), C4);
+      for (int m = 0; m < C4; ++m) {
+        const auto table = hadron_test::project(phases, [&](int i) {
+          const double* w = reinterpret_cast<const double*>(&comps[m].elem(i));
+          return C(w[0], w[1]);
+        });
+        const std::size_t base = 4 + std::size_t(g) * P * C4 * T + (std::size_t((j * nb + k) * nc + l) * C4 + m) * T;
+        std::vector<C> got(v.begin() + base, v.begin() + base + T);
+        EXPECT_LT(hadron_test::relDiff(got, table[0]), 1e-12) << "ordering " << g << " component " << m;
+        for (const C& z : table[0]) largest = std::max(largest, std::abs(z));
+      }
+    }
+    EXPECT_GT(largest, 0.0);
+  }
+}
+
 TEST_F(StochBaryon, SameValuesOnAnyNodeCount) {
   if (Fenn::Layout::numNodes() == 1) GTEST_SKIP() << "the one-node run is the reference";
   const auto mine = ofType(records, "telvar-binary-data");

@@ -189,10 +189,11 @@ inline std::string mesonElement(const std::vector<std::vector<std::string>>& qua
 }
 
 inline std::string baryonElement(const std::vector<std::vector<std::string>>& quarks, const std::string& out,
-                                 int mom2_max, const std::string& op = "TEST_BARYON", int version = 2) {
+                                 int mom2_max, const std::string& op = "TEST_BARYON", int version = 2,
+                                 const std::string& op_params = "<weight>3</weight>") {
   return "<elem><Name>STOCH_BARYON</Name><Param><version>" + std::to_string(version) + "</version><mom2_max>" +
          std::to_string(mom2_max) + "</mom2_max><BaryonOperator><BaryonOperatorType>" + op +
-         "</BaryonOperatorType><weight>3</weight></BaryonOperator></Param><NamedObject><gauge_id>g</"
+         "</BaryonOperatorType>" + op_params + "</BaryonOperator></Param><NamedObject><gauge_id>g</"
          "gauge_id><Prop><operator_file>" +
          out + "</operator_file>" + operatorList(quarks) + "</Prop></NamedObject></elem>";
 }

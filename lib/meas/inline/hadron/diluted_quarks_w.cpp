@@ -146,6 +146,13 @@ void openBlock(Fenn::XMLWriter& xml, const std::string& tag, const std::string& 
   MesPlq(xml, "Observables", u);
 }
 
+void closeBlock(Fenn::XMLWriter& xml, const std::string& who, Fenn::StopWatch& watch) {
+  Fenn::pop(xml);
+  watch.stop();
+  FennIO::cout << who << ": total time = " << watch.getTimeInSeconds() << " secs" << std::endl;
+  FennIO::cout << who << ": ran successfully" << std::endl;
+}
+
 int readMom2Max(Fenn::XMLReader& xml, const std::string& path) {
   int mom2_max = 0;
   Fenn::read(xml, path, mom2_max);

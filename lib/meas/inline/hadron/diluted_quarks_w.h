@@ -13,6 +13,7 @@
 #include "fenn/lattice.h"
 #include "fenn/multi.h"
 #include "fenn/named_types.h"
+#include "fenn/stopwatch.h"
 #include "fenn/xml.h"
 #include "io/prop_solve_io.h"
 #include "io/source_header_io.h"
@@ -52,6 +53,9 @@ void openBlock(Fenn::XMLWriter& xml, const std::string& tag, const std::string& 
                unsigned long update_no, const Fenn::XMLBufferWriter& gauge_xml,
                const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
                const std::function<void(Fenn::XMLWriter&)>& writeInput);
+
+// Closes the block and prints the total time of watch and the success line.
+void closeBlock(Fenn::XMLWriter& xml, const std::string& who, Fenn::StopWatch& watch);
 
 // "mom2_max" at path, refused when negative (no momentum list has it).
 int readMom2Max(Fenn::XMLReader& xml, const std::string& path);

@@ -171,39 +171,29 @@ void InlineStochBaryon::func(unsigned long update_no, Fenn::XMLWriter& xml_out) 
   Handle<Op> baryon(
       TheBaryonOperatorFactory::Instance().createObject(params.param.baryon_operator_type, optop, "/BaryonOperator", u));
 
-  step.reset();
-  step.start();
-  BaryonOperator_t source_op;
-  initOperator(source_op, params.param.mom2_max, quarks);
-  Fenn::push(xml_out, "OperatorA");
-  checkSeeds(source_op);
-  try {
-    build(source_op, quarks, *baryon, phases, true);
-  } catch (const std::string& e) {
-    refuse(name + ": Caught Exception creating source operator: " + e);
-  } catch (...) {
-    refuse(name + ": Caught generic exception creating source operator");
-  }
-  Fenn::pop(xml_out);
-  step.stop();
-  FennIO::cout << "Operator A computed: time= " << step.getTimeInSeconds() << " secs" << std::endl;
-
-  step.reset();
-  step.start();
-  BaryonOperator_t sink_op;
-  initOperator(sink_op, params.param.mom2_max, quarks);
-  Fenn::push(xml_out, "OperatorB");
-  checkSeeds(sink_op);
-  try {
-    build(sink_op, quarks, *baryon, phases, false);
-  } catch (const std::string& e) {
-    refuse(name + ": Caught Exception creating sink operator: " + e);
-  } catch (...) {
-    refuse(name + ": Caught generic exception creating sink operator");
-  }
-  Fenn::pop(xml_out);
-  step.stop();
-  FennIO::cout << "Operator B computed: time= " << step.getTimeInSeconds() << " secs" << std::endl;
+  // Source operator on the sources (MINUS), sink operator on the solutions.
+  auto makeOperator = [&](BaryonOperator_t& op, bool source) {
+    step.reset();
+    step.start();
+    initOperator(op, params.param.mom2_max, quarks);
+    Fenn::push(xml_out, source ? "OperatorA" : "OperatorB");
+    checkSeeds(op);
+    const std::string what = source ? "source" : "sink";
+    try {
+      build(op, quarks, *baryon, phases, source);
+    } catch (const std::string& e) {
+      refuse(name + ": Caught Exception creating " + what + " operator: " + e);
+    } catch (...) {
+      refuse(name + ": Caught generic exception creating " + what + " operator");
+    }
+    Fenn::pop(xml_out);
+    step.stop();
+    FennIO::cout << (source ? "Operator A" : "Operator B") << " computed: time= " << step.getTimeInSeconds()
+                 << " secs" << std::endl;
+  };
+  BaryonOperator_t source_op, sink_op;
+  makeOperator(source_op, true);
+  makeOperator(sink_op, false);
 
   step.reset();
   step.start();
@@ -216,10 +206,7 @@ void InlineStochBaryon::func(unsigned long update_no, Fenn::XMLWriter& xml_out) 
   step.stop();
   FennIO::cout << "Operators written: time= " << step.getTimeInSeconds() << " secs" << std::endl;
 
-  Fenn::pop(xml_out);
-  total.stop();
-  FennIO::cout << name << ": total time = " << total.getTimeInSeconds() << " secs" << std::endl;
-  FennIO::cout << name << ": ran successfully" << std::endl;
+  StochMeas::closeBlock(xml_out, name, total);
 }
 
 } // namespace Tamrik

@@ -251,10 +251,7 @@ void InlineStochMeson::func(unsigned long update_no, Fenn::XMLWriter& xml_out) {
   step.stop();
   FennIO::cout << "Operators written: time= " << step.getTimeInSeconds() << " secs" << std::endl;
 
-  Fenn::pop(xml_out);
-  total.stop();
-  FennIO::cout << name << ": total time = " << total.getTimeInSeconds() << " secs" << std::endl;
-  FennIO::cout << name << ": ran successfully" << std::endl;
+  StochMeas::closeBlock(xml_out, name, total);
 }
 
 } // namespace Tamrik

@@ -220,14 +220,7 @@ TEST_F(StochBaryon, NucleonRecordsHoldTheOperatorOnEachTriple) {
 
 TEST_F(StochBaryon, SameValuesOnAnyNodeCount) {
   if (Fenn::Layout::numNodes() == 1) GTEST_SKIP() << "the one-node run is the reference";
-  const auto mine = ofType(records, "telvar-binary-data");
-  const auto ref = ofType(readContainer(oneNodeFile()), "telvar-binary-data");
-  ASSERT_EQ(ref.size(), 2u);
-  ASSERT_EQ(mine.size(), 2u);
-  for (int r = 0; r < 2; ++r) {
-    ASSERT_EQ(mine[r].data.size(), ref[r].data.size());
-    EXPECT_LT(hadron_test::relDiff(complexes(mine[r].data), complexes(ref[r].data)), 1e-13);
-  }
+  expectSameRecords(records, readContainer(oneNodeFile()));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #pragma once
 // What the stochastic operator tests share: a random gauge field "g" in the
-// named-object map; complete dilution sets of a Z(N) noise, each piece
+// named-object map (from SEQSOURCE's tests); complete dilution sets of a Z(N) noise, each piece
 // written as its own record file holding a random "solution" with the
 // propagator record of that piece; the measurement elements; and a reader
 // of the record container that knows only its byte layout.
@@ -19,6 +19,7 @@
 #include "meas/inline/inline_factory.h"
 #include "meas/sources/source_fillers.h"
 #include "physics_fixture.h"
+#include "seqsource_meas_common.h"
 
 #include <array>
 #include <cstring>
@@ -35,21 +36,10 @@ using Gauge = Fenn::multi1d<Fenn::LatticeColorMatrix>;
 using physics_test::C;
 using physics_test::Coord;
 
-inline void storeGauge(std::uint64_t seed) {
-  auto& map = Tamrik::TheNamedObjectMap::Instance();
-  if (map.contains("g")) return;
-  map.create<Gauge>("g");
-  physics_test::randomGauge(map.getData<Gauge>("g"), seed);
-  Fenn::XMLBufferWriter file, record;
-  push(file, "gauge");
-  write(file, "id", 0);
-  pop(file);
-  push(record, "Made");
-  write(record, "by", "test");
-  pop(record);
-  map.get("g").setFileXML(file);
-  map.get("g").setRecordXML(record);
-}
+// The random gauge field "g" and the run of one element, as SEQSOURCE's
+// tests have them.
+using seqsource_meas::run;
+using seqsource_meas::storeGauge;
 
 // One piece of a noise: slice t, the listed spins and colours, the spatial
 // offsets (x, y, z) modulo mask_size.
@@ -196,21 +186,6 @@ inline std::string baryonElement(const std::vector<std::vector<std::string>>& qu
          "</BaryonOperatorType>" + op_params + "</BaryonOperator></Param><NamedObject><gauge_id>g</"
          "gauge_id><Prop><operator_file>" +
          out + "</operator_file>" + operatorList(quarks) + "</Prop></NamedObject></elem>";
-}
-
-// Runs one measurement element; its output as text, on every node.
-inline std::string run(const std::string& elem) {
-  std::istringstream is(elem);
-  Fenn::XMLReader xml(is);
-  Tamrik::Handle<Tamrik::AbsInlineMeasurement> m;
-  Tamrik::read(xml, "/elem", m);
-  Fenn::XMLBufferWriter out;
-  push(out, "out");
-  (*m)(0, out);
-  pop(out);
-  std::string s = out.str();
-  Fenn::Internal::broadcast_str(s);
-  return s;
 }
 
 // A baryon operator for the tests alone, with two components:
@@ -362,6 +337,34 @@ inline std::string readText(const Record& r, const std::string& path) {
   std::string v;
   Fenn::read(xml, path, v);
   return v;
+}
+
+} // namespace stoch_test
+
+#include <gtest/gtest.h>
+
+namespace stoch_test {
+
+// Two operator files alike: the same record XML, the same number of values
+// and the values equal but for the order of the global sums.
+inline void expectSameRecords(const std::vector<Record>& mine, const std::vector<Record>& ref) {
+  const auto a = ofType(mine, "telvar-binary-data"), b = ofType(ref, "telvar-binary-data");
+  const auto ax = ofType(mine, "telvar-record-xml"), bx = ofType(ref, "telvar-record-xml");
+  ASSERT_EQ(a.size(), 2u);
+  ASSERT_EQ(b.size(), 2u);
+  ASSERT_EQ(ax.size(), 2u);
+  ASSERT_EQ(bx.size(), 2u);
+  for (int r = 0; r < 2; ++r) {
+    EXPECT_EQ(text(ax[r].data), text(bx[r].data));
+    const std::vector<C> va = complexes(a[r].data), vb = complexes(b[r].data);
+    ASSERT_EQ(va.size(), vb.size());
+    double d = 0, s = 0;
+    for (std::size_t i = 0; i < va.size(); ++i) {
+      d = std::max(d, std::abs(va[i] - vb[i]));
+      s = std::max(s, std::abs(vb[i]));
+    }
+    EXPECT_LE(d, 1e-13 * s);
+  }
 }
 
 } // namespace stoch_test

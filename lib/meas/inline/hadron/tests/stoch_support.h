@@ -97,13 +97,8 @@ inline Fenn::LatticeFermion solution(const Piece& p) {
 // The solution of p written to path with the record a propagator solve
 // would give it (collective).
 inline void writePiece(const Piece& p, const std::string& path) {
-  Tamrik::Propagator_t h;
-  h.prop_header.fermact = {"<FermionAction><FermAct>WILSON</FermAct><Kappa>0.11</Kappa><FermionBC><FermBC>SIMPLE_"
-                           "FERMBC</FermBC><boundary>1 1 1 -1</boundary></FermionBC></FermionAction>",
-                           "WILSON", "/FermionAction"};
-  h.prop_header.invParam = {"<InvertParam><invType>CG_INVERTER</invType><RsdCG>1e-8</RsdCG><MaxCG>100</MaxCG></"
-                            "InvertParam>",
-                            "CG_INVERTER", "/InvertParam"};
+  // The solve's header of SEQSOURCE's tests, with this piece as its source.
+  Tamrik::Propagator_t h = seqsource_meas::propHeader("0 0 0 0");
   h.source_header.source = {sourceXML(p), p.kind, "/Source"};
   h.source_header.j_decay = 3;
   h.source_header.t_source = p.t;

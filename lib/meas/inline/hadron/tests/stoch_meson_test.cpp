@@ -10,6 +10,7 @@
 #include "stoch_support.h"
 
 #include "meas/inline/inline_aggregate.h"
+#include "meas/sources/quark_source_sink.h"
 #include "util/ft/sftmom.h"
 
 #include "fenn/layout.h"
@@ -66,21 +67,51 @@ std::string StochMeson::out;
 bool StochMeson::generator_kept = false;
 std::vector<Record> StochMeson::records;
 
-// The expected values of one operator: left = sources of ql, right =
-// solutions of qr, each value the sum over the left piece's slice.
-std::vector<C> expected(const Quark& ql, const Quark& qr, const Tamrik::SftMom& phases) {
-  const int nl = ql.pieces.size(), nr = qr.pieces.size();
+// The pieces of q as fields: their sources (built here from the noise and
+// the masks) or their solutions, each smeared by the group when one is
+// given.
+std::vector<Fenn::LatticeFermion> fields(const Quark& q, bool sources, const std::string& group = "",
+                                         const std::string& kind = "", const std::string& path = "") {
+  std::vector<Fenn::LatticeFermion> v;
+  for (std::size_t j = 0; j < q.pieces.size(); ++j) {
+    Fenn::LatticeFermion f = solution(q.pieces[j]);
+    if (sources) {
+      for (int i = 0; i < Fenn::Layout::sitesOnNode(); ++i) {
+        const Spinor s = q.source(j, i);
+        double* w = reinterpret_cast<double*>(&f.elem(i));
+        for (int a = 0; a < 4; ++a)
+          for (int c = 0; c < 3; ++c) {
+            w[(a * 3 + c) * 2] = s[a][c].real();
+            w[(a * 3 + c) * 2 + 1] = s[a][c].imag();
+          }
+      }
+    }
+    if (!group.empty()) {
+      std::istringstream is(group);
+      Fenn::XMLReader xml(is);
+      const Gauge& u = Tamrik::TheNamedObjectMap::Instance().getData<Gauge>("g");
+      Tamrik::Handle<Tamrik::QuarkSourceSink<Fenn::LatticeFermion>> smear(
+          Tamrik::TheFermSourceSmearingFactory::Instance().createObject(kind, xml, path, u));
+      (*smear)(f);
+    }
+    v.push_back(f);
+  }
+  return v;
+}
+
+// The expected values of one operator: left fields of ql (on the slices
+// of its pieces), right fields, each value the sum over the left slice.
+std::vector<C> expected(const Quark& ql, const std::vector<Fenn::LatticeFermion>& left,
+                        const std::vector<Fenn::LatticeFermion>& right, const Tamrik::SftMom& phases) {
   std::vector<C> v;
-  std::vector<Fenn::LatticeFermion> right;
-  for (const auto& p : qr.pieces) right.push_back(solution(p));
   for (int g = 0; g < 16; ++g) {
     const hadron_test::M4 G = hadron_test::G(g);
-    for (int j = 0; j < nl; ++j)
-      for (int k = 0; k < nr; ++k) {
+    for (std::size_t j = 0; j < left.size(); ++j)
+      for (std::size_t k = 0; k < right.size(); ++k) {
         const int t0 = ql.pieces[j].t;
         const auto table = hadron_test::project(phases, [&](int i) {
           if (physics_test::coordOf(i)[3] != t0) return C(0);
-          const Spinor l = ql.source(j, i), r = at(right[k], i);
+          const Spinor l = at(left[j], i), r = at(right[k], i);
           C sum = 0;
           for (int a = 0; a < 4; ++a)
             for (int b = 0; b < 4; ++b)
@@ -155,9 +186,41 @@ TEST_F(StochMeson, ValuesAreSumsOverTheDilutionPieces) {
     SCOPED_TRACE(r == 0 ? "source" : "sink");
     std::vector<C> v = complexes(data[r].data);
     v.erase(v.begin(), v.begin() + 3);
-    const std::vector<C> want = expected(*sides[r][0], *sides[r][1], phases);
+    const std::vector<C> want =
+        expected(*sides[r][0], fields(*sides[r][0], true), fields(*sides[r][1], false), phases);
     ASSERT_EQ(v.size(), want.size());
     EXPECT_LT(hadron_test::relDiff(v, want), 1e-12);
+  }
+}
+
+// Shell smearings: the source group smears both fields of the source
+// operator, the sink group both of the sink operator.
+TEST_F(StochMeson, SmearingsActOnBothFieldsOfTheirOperator) {
+  const std::string wave = "<SmearingParam><wvf_kind>GAUGE_INV_GAUSSIAN</wvf_kind><wvf_param>1.5</wvf_param>"
+                           "<wvfIntPar>2</wvfIntPar><no_smear_dir>3</no_smear_dir></SmearingParam>";
+  const std::string source = "<Source><version>3</version><SourceType>SHELL_SOURCE</SourceType>" + wave +
+                             "<j_decay>3</j_decay><quark_smear_lastP>true</quark_smear_lastP></Source>";
+  const std::string sink = "<Sink><version>3</version><SinkType>SHELL_SINK</SinkType>" + wave +
+                           "<j_decay>3</j_decay><quark_smear_firstP>true</quark_smear_firstP></Sink>";
+  const std::string file = workDir() + "/ops_shell.lime";
+  run(mesonElement({p0->files, p1->files}, file, 0, 1, source, sink));
+  const auto data = ofType(readContainer(file), "telvar-binary-data");
+  ASSERT_EQ(data.size(), 2u);
+  Tamrik::SftMom phases(0, false, 3);
+  const std::vector<C> want[2] = {
+      expected(*p1, fields(*p1, true, source, "SHELL_SOURCE", "/Source"),
+               fields(*p0, false, source, "SHELL_SOURCE", "/Source"), phases),
+      expected(*p0, fields(*p0, true, sink, "SHELL_SINK", "/Sink"), fields(*p1, false, sink, "SHELL_SINK", "/Sink"),
+               phases)};
+  for (int r = 0; r < 2; ++r) {
+    std::vector<C> v = complexes(data[r].data);
+    v.erase(v.begin(), v.begin() + 3);
+    ASSERT_EQ(v.size(), want[r].size());
+    EXPECT_LT(hadron_test::relDiff(v, want[r]), 1e-12) << r;
+    if (r == 0) {
+      // The smearing is no identity here.
+      EXPECT_GT(hadron_test::relDiff(v, expected(*p1, fields(*p1, true), fields(*p0, false), phases)), 1e-3);
+    }
   }
 }
 

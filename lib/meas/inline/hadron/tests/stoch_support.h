@@ -162,14 +162,18 @@ inline std::string operatorList(const std::vector<std::vector<std::string>>& qua
   return s + "</operator>";
 }
 
+const std::string point_source = "<Source><version>2</version><SourceType>POINT_SOURCE</SourceType><j_decay>3</"
+                                 "j_decay></Source>";
+const std::string point_sink = "<Sink><version>2</version><SinkType>POINT_SINK</SinkType><j_decay>3</j_decay></Sink>";
+
 inline std::string mesonElement(const std::vector<std::vector<std::string>>& quarks, const std::string& out,
-                                int mom2_max, int version = 1) {
+                                int mom2_max, int version = 1, const std::string& source = point_source,
+                                const std::string& sink = point_sink) {
   return "<elem><Name>STOCH_MESON</Name><Frequency>1</Frequency><Param><version>" + std::to_string(version) +
          "</version><mom2_max>" + std::to_string(mom2_max) +
-         "</mom2_max></Param><SourceSmearing><version>6</version><Source><version>2</version><SourceType>POINT_"
-         "SOURCE</SourceType><j_decay>3</j_decay></Source></SourceSmearing><SinkSmearing><version>5</"
-         "version><Sink><version>2</version><SinkType>POINT_SINK</SinkType><j_decay>3</j_decay></Sink></"
-         "SinkSmearing><NamedObject><gauge_id>g</gauge_id><Prop><operator_file>" +
+         "</mom2_max></Param><SourceSmearing><version>6</version>" + source +
+         "</SourceSmearing><SinkSmearing><version>5</version>" + sink +
+         "</SinkSmearing><NamedObject><gauge_id>g</gauge_id><Prop><operator_file>" +
          out + "</operator_file>" + operatorList(quarks) + "</Prop></NamedObject></elem>";
 }
 

@@ -291,3 +291,9 @@ tamrik_add_gtest(NAME seqprop_chain_test
   SOURCES ${_hadron_inline_tests}/seqprop_chain_test.cpp
   LIBS tamrik_physics_fixture fenn_test_main
   RANKS 1 2 4 TIMEOUT 300)
+
+# The stochastic operator records in memory.
+tamrik_add_gtest(NAME stoch_operator_test
+  SOURCES ${_hadron_inline_tests}/stoch_operator_test.cpp
+  LIBS tamrik_physics_fixture fenn_test_main
+  RANKS 1 TIMEOUT 120)

@@ -224,6 +224,24 @@ TEST_F(StochMeson, SmearingsActOnBothFieldsOfTheirOperator) {
   }
 }
 
+// With xml_file the main output holds the tag with update_no and the
+// name; the file holds the whole block.
+TEST_F(StochMeson, OwnXMLFileTakesTheBlock) {
+  const std::string name = workDir() + "/stoch_meson_out.xml";
+  std::string elem = mesonElement({p0->files, p1->files}, workDir() + "/ops_xml.lime", 0);
+  elem.replace(elem.rfind("</elem>"), 7, "<xml_file>" + name + "</xml_file></elem>");
+  const std::string main_out = run(elem);
+  std::istringstream is(main_out);
+  Fenn::XMLReader xml(is);
+  EXPECT_EQ(xml.count("/out/stoch_meson/*"), 2);
+  std::string file;
+  Fenn::read(xml, "/out/stoch_meson/xml_file", file);
+  EXPECT_EQ(file, name);
+  Fenn::XMLReader own(name);
+  EXPECT_EQ(own.count("/stoch_meson/Norms"), 1);
+  EXPECT_EQ(own.count("/stoch_meson/OperatorB"), 1);
+}
+
 TEST_F(StochMeson, SourceOperatorVanishesOffTheSourceSlice) {
   const auto data = ofType(records, "telvar-binary-data");
   ASSERT_EQ(data.size(), 2u);

@@ -78,14 +78,15 @@ template <int I>
 HadronSeqSource<LatticePropagator>* create(Fenn::XMLReader& xml, const std::string& path) {
   constexpr Entry e = entries[I];
   SpinMatrix T, Cspin;
-  if constexpr (e.T == nullptr) {
+  const bool from_xml = e.T == nullptr;
+  if (from_xml) {
     SpinMatTsp_t spin;
     read(xml, path, spin);
     T = spin.T;
     Cspin = spin.Cspin;
   }
   const Params p(xml, path);
-  if constexpr (e.T != nullptr) {
+  if (!from_xml) {
     T = e.T();
     Cspin = e.Cspin();
   }

@@ -52,8 +52,7 @@ InlineStochBaryonParams::InlineStochBaryonParams(Fenn::XMLReader& xml_in, const 
       param.baryon_operator = os.str();
       Fenn::read(optop, "BaryonOperatorType", param.baryon_operator_type);
     }
-    Fenn::read(paramtop, "NamedObject/gauge_id", named_obj.gauge_id);
-    read(paramtop, "NamedObject/Prop", named_obj.prop);
+    readNamedObject(paramtop, named_obj.gauge_id, named_obj.prop);
     xml_file = InlineShell::readXMLFile(paramtop);
   } catch (const std::string& e) {
     FennIO::cerr << "InlineStochBaryonParams: Caught Exception reading XML: " << e << std::endl;
@@ -67,10 +66,7 @@ void InlineStochBaryonParams::write(Fenn::XMLWriter& xml, const std::string& pat
   Fenn::write(xml, "version", 1);
   Fenn::write(xml, "mom2_max", param.mom2_max);
   Fenn::pop(xml);
-  Fenn::push(xml, "NamedObject");
-  Fenn::write(xml, "gauge_id", named_obj.gauge_id);
-  Tamrik::write(xml, "Prop", named_obj.prop);
-  Fenn::pop(xml);
+  writeNamedObject(xml, named_obj.gauge_id, named_obj.prop);
   Fenn::pop(xml);
 }
 

@@ -71,6 +71,18 @@ void write(Fenn::XMLWriter& xml, const std::string& path, const StochQuarkFiles_
   Fenn::pop(xml);
 }
 
+void readNamedObject(Fenn::XMLReader& paramtop, std::string& gauge_id, StochQuarkFiles_t& prop) {
+  Fenn::read(paramtop, "NamedObject/gauge_id", gauge_id);
+  read(paramtop, "NamedObject/Prop", prop);
+}
+
+void writeNamedObject(Fenn::XMLWriter& xml, const std::string& gauge_id, const StochQuarkFiles_t& prop) {
+  Fenn::push(xml, "NamedObject");
+  Fenn::write(xml, "gauge_id", gauge_id);
+  Tamrik::write(xml, "Prop", prop);
+  Fenn::pop(xml);
+}
+
 InlineStochMesonParams::InlineStochMesonParams(Fenn::XMLReader& xml_in, const std::string& path) {
   try {
     Fenn::XMLReader paramtop(xml_in, path);
@@ -87,8 +99,7 @@ InlineStochMesonParams::InlineStochMesonParams(Fenn::XMLReader& xml_in, const st
     }
     read(paramtop, "SourceSmearing", source_smearing);
     read(paramtop, "SinkSmearing", sink_smearing);
-    Fenn::read(paramtop, "NamedObject/gauge_id", named_obj.gauge_id);
-    read(paramtop, "NamedObject/Prop", named_obj.prop);
+    readNamedObject(paramtop, named_obj.gauge_id, named_obj.prop);
     xml_file = InlineShell::readXMLFile(paramtop);
   } catch (const std::string& e) {
     FennIO::cerr << "InlineStochMesonParams: Caught Exception reading XML: " << e << std::endl;
@@ -104,10 +115,7 @@ void InlineStochMesonParams::write(Fenn::XMLWriter& xml, const std::string& path
   Fenn::pop(xml);
   Tamrik::write(xml, "SourceSmearing", source_smearing);
   Tamrik::write(xml, "SinkSmearing", sink_smearing);
-  Fenn::push(xml, "NamedObject");
-  Fenn::write(xml, "gauge_id", named_obj.gauge_id);
-  Tamrik::write(xml, "Prop", named_obj.prop);
-  Fenn::pop(xml);
+  writeNamedObject(xml, named_obj.gauge_id, named_obj.prop);
   Fenn::pop(xml);
 }
 

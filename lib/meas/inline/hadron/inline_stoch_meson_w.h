@@ -38,6 +38,10 @@ void read(Fenn::XMLReader& xml, const std::string& path, StochQuarkFiles_t::Oper
 void read(Fenn::XMLReader& xml, const std::string& path, StochQuarkFiles_t& prop);
 void write(Fenn::XMLWriter& xml, const std::string& path, const StochQuarkFiles_t& prop);
 
+// "NamedObject" of both measurements: "gauge_id", then "Prop".
+void readNamedObject(Fenn::XMLReader& paramtop, std::string& gauge_id, StochQuarkFiles_t& prop);
+void writeNamedObject(Fenn::XMLWriter& xml, const std::string& gauge_id, const StochQuarkFiles_t& prop);
+
 struct InlineStochMesonParams {
   InlineStochMesonParams(Fenn::XMLReader& xml_in, const std::string& path);
   void write(Fenn::XMLWriter& xml, const std::string& path) const;

@@ -20,6 +20,8 @@
 #include "meas/inline/hadron/inline_seqsource_w.h"
 #include "meas/inline/hadron/inline_sink_smear_w.h"
 #include "meas/inline/hadron/inline_static_light_spec_w.h"
+#include "meas/inline/hadron/inline_stoch_baryon_w.h"
+#include "meas/inline/hadron/inline_stoch_meson_w.h"
 #include "meas/inline/hadron/inline_stag_to_wils.h"
 
 namespace Tamrik::InlineHadronAggregateEnv {
@@ -58,6 +60,8 @@ bool registerAll() {
   success = InlineNoisyBuildingBlocksEnv::registerAll() && success;
   success = InlineBar3ptfnEnv::registerAll() && success;
   success = InlineNprVertexEnv::registerAll() && success;
+  success = InlineStochMesonEnv::registerAll() && success;
+  success = InlineStochBaryonEnv::registerAll() && success;
   registered = true;
   return success;
 }

@@ -34,3 +34,10 @@ target_sources(tamriklib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/inline_building_blocks_w.cpp
   ${CMAKE_CURRENT_LIST_DIR}/inline_noisy_building_blocks_w.cpp
 )
+# The stochastic operator measurements, their records and diluted quarks.
+target_sources(tamriklib PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/stoch_operator_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/diluted_quarks_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/inline_stoch_meson_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/inline_stoch_baryon_w.cpp
+)

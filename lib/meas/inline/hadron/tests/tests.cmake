@@ -238,6 +238,54 @@ tamrik_add_gtest(NAME seqprop_loopback_test
   LIBS tamrik_physics_fixture fenn_test_main
   RANKS 1 2 4 TIMEOUT 300)
 
+# STOCH_MESON on complete dilution sets, on 1, 2 and 4 nodes; the runs on 2
+# and 4 nodes compare their operator file with the one-node run's.
+tamrik_add_gtest(NAME stoch_meson_test
+  SOURCES ${_hadron_inline_tests}/stoch_meson_test.cpp
+  LIBS tamrik_physics_fixture fenn_test_main
+  RANKS 1 2 4 TIMEOUT 300)
+target_include_directories(stoch_meson_test PRIVATE ${_hadron_inline_tests}/../../../hadron/tests)
+target_compile_definitions(stoch_meson_test PRIVATE STOCH_WORK_DIR="${CMAKE_CURRENT_BINARY_DIR}/stoch_work")
+set_tests_properties(stoch_meson_test.np1 PROPERTIES FIXTURES_SETUP stoch_meson_one_node)
+set_tests_properties(stoch_meson_test.np2 stoch_meson_test.np4 PROPERTIES FIXTURES_REQUIRED stoch_meson_one_node)
+add_executable(stoch_fatal ${_hadron_inline_tests}/stoch_fatal.cpp)
+target_link_libraries(stoch_fatal PRIVATE tamriklib tamrik_physics_fixture)
+foreach(entry
+    "missing_dilution|Noise not saturated by all potential solutions: dcnt=[0-9.e+]+"
+    "seed_mismatch|quark source=0  dilution=1 seed does not match"
+    "n_mismatch|quark source=0  dilution=1 N does not match"
+    "point_source|Expected source_type = RAND_DILUTE_ZN_SOURCE"
+    "same_seeds|meson op seeds are the same"
+    "three_quarks|expecting 2 quarks but have num quarks= 3"
+    "no_files|quark source=0 has no solution files"
+    "negative_mom2|InlineStochMesonParams: Caught Exception reading XML: mom2_max = -1 is negative"
+    "version|Input parameter version 2 unsupported\\."
+    "baryon_missing_dilution|Noise not saturated by all potential solutions: dcnt=[0-9.e+]+"
+    "baryon_same_seeds|baryon op seeds are the same"
+    "baryon_two_quarks|expecting 3 quarks but have num quarks= 2"
+    "baryon_version|Input parameter version 1 unsupported\\."
+    "baryon_negative_mom2|InlineStochBaryonParams: Caught Exception reading XML: mom2_max = -2 is negative"
+    "unwritable|FennFileWriter: failed to open file .*")
+  string(FIND "${entry}" "|" bar)
+  string(SUBSTRING "${entry}" 0 ${bar} case)
+  math(EXPR after "${bar} + 1")
+  string(SUBSTRING "${entry}" ${after} -1 line)
+  foreach(n 1 4)
+    tamrik_add_fatal_test(NAME stoch_fatal_${case}.np${n} COMMAND stoch_fatal ${case}
+      RANKS ${n} STATUS 1 FIRST_LINE_REGEX "^${line}$" STREAM stderr)
+  endforeach()
+endforeach()
+
+# STOCH_BARYON with a test-only baryon operator, on 1, 2 and 4 nodes.
+tamrik_add_gtest(NAME stoch_baryon_test
+  SOURCES ${_hadron_inline_tests}/stoch_baryon_test.cpp
+  LIBS tamrik_physics_fixture fenn_test_main
+  RANKS 1 2 4 TIMEOUT 300)
+target_include_directories(stoch_baryon_test PRIVATE ${_hadron_inline_tests}/../../../hadron/tests)
+target_compile_definitions(stoch_baryon_test PRIVATE STOCH_WORK_DIR="${CMAKE_CURRENT_BINARY_DIR}/stoch_work")
+set_tests_properties(stoch_baryon_test.np1 PROPERTIES FIXTURES_SETUP stoch_baryon_one_node)
+set_tests_properties(stoch_baryon_test.np2 stoch_baryon_test.np4 PROPERTIES FIXTURES_REQUIRED stoch_baryon_one_node)
+
 # The whole chain from a point source through both solves to SEQPROP_TEST.
 tamrik_add_gtest(NAME seqprop_chain_test
   SOURCES ${_hadron_inline_tests}/seqprop_chain_test.cpp
@@ -283,3 +331,9 @@ foreach(entry
       RANKS ${n} STATUS 1 FIRST_LINE_REGEX "^${line} ?$" STREAM stderr)
   endforeach()
 endforeach()
+
+# The stochastic operator records in memory.
+tamrik_add_gtest(NAME stoch_operator_test
+  SOURCES ${_hadron_inline_tests}/stoch_operator_test.cpp
+  LIBS tamrik_physics_fixture fenn_test_main
+  RANKS 1 TIMEOUT 120)

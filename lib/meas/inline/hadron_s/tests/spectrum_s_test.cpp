@@ -227,8 +227,8 @@ std::vector<double> channels(const std::string& out, bool fuzzed) {
 }
 
 // The one-rank run leaves its channels in a file; runs on more ranks (which
-// ctest starts after it) must give the same numbers: 1e-12 of the largest
-// for the unfuzzed channels, 1e-10 for those of the projected fuzzed links.
+// ctest starts after it) must give the same numbers, to 1e-12 of the
+// largest, for the unfuzzed channels and for those of the fuzzed links.
 void agreeWithOneRank(const std::vector<double>& plain, const std::vector<double>& fuzzed) {
   const char* file = SPECTRUM_S_CHANNELS_FILE;
   if (Fenn::Layout::numNodes() == 1) {
@@ -258,7 +258,7 @@ void agreeWithOneRank(const std::vector<double>& plain, const std::vector<double
       worst = std::max(worst, std::fabs(w - v));
     }
     ASSERT_TRUE(f.good());
-    EXPECT_LE(worst, (part == 0 ? 1e-12 : 1e-10) * scale) << (part == 0 ? "unfuzzed" : "fuzzed");
+    EXPECT_LE(worst, 1e-12 * scale) << (part == 0 ? "unfuzzed" : "fuzzed");
   }
 }
 

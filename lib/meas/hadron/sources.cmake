@@ -38,3 +38,9 @@ target_sources(tamriklib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/simple_meson_seqsrc_w.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hadron_seqsource_aggregate_w.cpp
 )
+
+# Sequential sources: the derivative mesons and the photon.
+target_sources(tamriklib PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/deriv_meson_seqsrc_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/photon_seqsrc_w.cpp
+)

@@ -233,3 +233,11 @@ tamrik_add_gtest(NAME seqprop_loopback_test
   SOURCES ${_hadron_inline_tests}/seqprop_loopback_test.cpp
   LIBS tamrik_physics_fixture fenn_test_main
   RANKS 1 2 4 TIMEOUT 300)
+
+# The derivative meson sources: SEQSOURCE, an exact propagator and
+# SEQPROP_TEST for every key and derivative length, and under a gauge
+# transform.
+tamrik_add_gtest(NAME deriv_loopback_test
+  SOURCES ${_hadron_inline_tests}/deriv_loopback_test.cpp
+  LIBS tamrik_physics_fixture fenn_test_main
+  RANKS 1 2 4 TIMEOUT 600)

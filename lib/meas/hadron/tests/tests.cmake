@@ -91,6 +91,12 @@ tamrik_add_gtest(NAME hadron_seqsource
   LIBS tamrik_physics_fixture fenn_test_main
   RANKS 1 2 4 TIMEOUT 240)
 
+# The derivative meson and photon sources against explicit constructions.
+tamrik_add_gtest(NAME hadron_deriv_seqsource
+  SOURCES ${_hadron_tests}/deriv_seqsource_test.cpp
+  LIBS tamrik_physics_fixture fenn_test_main
+  RANKS 1 2 4 TIMEOUT 300)
+
 # Refused sequential-source inputs: status 1 and the reason, on two nodes.
 add_executable(seqsource_fatal_driver ${_hadron_tests}/seqsource_fatal_driver.cpp)
 target_link_libraries(seqsource_fatal_driver PRIVATE tamriklib fenn_test_fixtures)

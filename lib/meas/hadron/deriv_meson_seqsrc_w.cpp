@@ -180,15 +180,6 @@ void checkCommon(const char* who, int deriv_length, const Fenn::multi1d<int>& si
   }
 }
 
-void checkVersion(const char* who, Fenn::XMLReader& top) {
-  int version = 0;
-  Fenn::read(top, "version", version);
-  if (version != 1) {
-    FennIO::cerr << who << ": parameter version " << version << " unsupported." << std::endl;
-    Fenn::Fenn_abort(1);
-  }
-}
-
 // One class for every key: the table row says which meson, derivative and
 // irrep it combines.
 template <class Base>
@@ -315,7 +306,7 @@ Params::Params() : deriv_length(0), sink_mom(Fenn::Nd - 1), t_sink(-1), j_decay(
 
 Params::Params(Fenn::XMLReader& xml, const std::string& path) {
   Fenn::XMLReader paramtop(xml, path);
-  checkVersion("Params", paramtop);
+  readSeqSourceVersion("Params", paramtop);
   Fenn::read(paramtop, "deriv_length", deriv_length);
   Fenn::read(paramtop, "j_decay", j_decay);
   Fenn::read(paramtop, "t_sink", t_sink);
@@ -339,7 +330,7 @@ ParamsDir::ParamsDir() : deriv_dir(-1), deriv_length(0), sink_mom(Fenn::Nd - 1),
 
 ParamsDir::ParamsDir(Fenn::XMLReader& xml, const std::string& path) {
   Fenn::XMLReader paramtop(xml, path);
-  checkVersion("ParamsDir", paramtop);
+  readSeqSourceVersion("ParamsDir", paramtop);
   Fenn::read(paramtop, "deriv_dir", deriv_dir);
   Fenn::read(paramtop, "deriv_length", deriv_length);
   Fenn::read(paramtop, "j_decay", j_decay);

@@ -104,9 +104,12 @@ public:
   virtual Fenn::Complex momentumProject(const Fenn::LatticeComplex& corr) const;
 };
 
-class DerivMesonSeqSourceBaseDir : public DerivMesonSeqSourceBase {
+// The source point and a copy of the parameter record P, with the getters
+// both derived bases share.
+template <class P>
+class DerivMesonSeqSourceHolder : public DerivMesonSeqSourceBase {
 public:
-  explicit DerivMesonSeqSourceBaseDir(const ParamsDir& p) : params(p) {}
+  explicit DerivMesonSeqSourceHolder(const P& p) : params(p) {}
 
   Fenn::multi1d<int>& getTSrce() override { return t_srce; }
   const Fenn::multi1d<int>& getTSrce() const override { return t_srce; }
@@ -114,27 +117,21 @@ public:
   const Fenn::multi1d<int>& getSinkMom() const override { return params.sink_mom; }
   int getDecayDir() const override { return params.j_decay; }
   int getDerivLength() const override { return params.deriv_length; }
-  virtual int getDerivDir() const { return params.deriv_dir; }
 
-private:
+protected:
   Fenn::multi1d<int> t_srce;
-  ParamsDir params;
+  P params;
 };
 
-class DerivMesonSeqSourceBaseNoDir : public DerivMesonSeqSourceBase {
+class DerivMesonSeqSourceBaseDir : public DerivMesonSeqSourceHolder<ParamsDir> {
 public:
-  explicit DerivMesonSeqSourceBaseNoDir(const Params& p) : params(p) {}
+  explicit DerivMesonSeqSourceBaseDir(const ParamsDir& p) : DerivMesonSeqSourceHolder<ParamsDir>(p) {}
+  virtual int getDerivDir() const { return params.deriv_dir; }
+};
 
-  Fenn::multi1d<int>& getTSrce() override { return t_srce; }
-  const Fenn::multi1d<int>& getTSrce() const override { return t_srce; }
-  int getTSink() const override { return params.t_sink; }
-  const Fenn::multi1d<int>& getSinkMom() const override { return params.sink_mom; }
-  int getDecayDir() const override { return params.j_decay; }
-  int getDerivLength() const override { return params.deriv_length; }
-
-private:
-  Fenn::multi1d<int> t_srce;
-  Params params;
+class DerivMesonSeqSourceBaseNoDir : public DerivMesonSeqSourceHolder<Params> {
+public:
+  explicit DerivMesonSeqSourceBaseNoDir(const Params& p) : DerivMesonSeqSourceHolder<Params>(p) {}
 };
 
 // Registers the 60 keys in TheHadronSeqSourceFactory, once; the AND of the

@@ -129,12 +129,7 @@ Params::Params()
 
 Params::Params(Fenn::XMLReader& xml, const std::string& path) : Params() {
   Fenn::XMLReader paramtop(xml, path);
-  int version = 0;
-  Fenn::read(paramtop, "version", version);
-  if (version != 1) {
-    FennIO::cerr << "Params: parameter version " << version << " unsupported." << std::endl;
-    Fenn::Fenn_abort(1);
-  }
+  readSeqSourceVersion("Params", paramtop);
   Fenn::read(paramtop, "Q_sq", Q_sq);
   Fenn::read(paramtop, "c_sq", c_sq);
   Fenn::read(paramtop, "xi", xi);

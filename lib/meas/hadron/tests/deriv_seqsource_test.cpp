@@ -196,6 +196,21 @@ C oracleTwoPoint(const Key& k, int d, int l, int b, Fields& fields) {
   return C(physics_test::sumOverNodes(r.real()), physics_test::sumOverNodes(r.imag()));
 }
 
+// max |got - want| over max |want|, over all nodes.
+double relDiffTo(const Fenn::LatticePropagator& got, const std::function<M12(const Coord&)>& want) {
+  double d = 0, n = 0;
+  for (int i = 0; i < Fenn::Layout::sitesOnNode(); ++i) {
+    const M12 w = want(coordOf(i));
+    const M12 e = get(got.elem(i)) - w;
+    for (int r = 0; r < 12; ++r)
+      for (int c = 0; c < 12; ++c) {
+        d = std::max(d, std::abs(e.e[r][c]));
+        n = std::max(n, std::abs(w.e[r][c]));
+      }
+  }
+  return physics_test::maxOverNodes(d) / physics_test::maxOverNodes(n);
+}
+
 class DerivSeqSource : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
@@ -307,40 +322,26 @@ TEST_F(DerivSeqSource, PhotonSourcesFollowTheirFormula) {
     Tamrik::Handle<Source> local = make("PION-PHOTON", photonParams(c, Q_sq, c_sq, xi));
     const Fenn::LatticePropagator a = (*local)(u, h, q);
     // g5 (q^dag g5 G)^dag g5 = g5 G^dag g5 q g5.
-    double da = 0, na = 0;
-    for (int i = 0; i < Fenn::Layout::sitesOnNode(); ++i) {
-      const Coord x = coordOf(i);
-      const M12 want = g5 * gp.dag() * g5 * randomPropAt(prop_seed, x) * g5 * phase(x);
-      const M12 d = get(a.elem(i)) - want;
-      for (int r = 0; r < 12; ++r)
-        for (int col = 0; col < 12; ++col) {
-          da = std::max(da, std::abs(d.e[r][col]));
-          na = std::max(na, std::abs(want.e[r][col]));
-        }
-    }
-    EXPECT_LT(physics_test::maxOverNodes(da), 1e-12 * physics_test::maxOverNodes(na));
+    EXPECT_LT(relDiffTo(a, [&](const Coord& x) { return g5 * gp.dag() * g5 * randomPropAt(prop_seed, x) * g5 * phase(x); }),
+              1e-12);
 
     Tamrik::Handle<Source> split = make("PION-POINT_SPLIT_PHOTON", photonParams(c, Q_sq, c_sq, xi));
     const Fenn::LatticePropagator b = (*split)(u, h, q);
     const M12 one = M12::unit();
-    double db = 0, nb = 0;
-    for (int i = 0; i < Fenn::Layout::sitesOnNode(); ++i) {
-      const Coord x = coordOf(i);
-      const Coord xp = physics_test::step(x, c.pol, +1), xm = physics_test::step(x, c.pol, -1);
-      const M12 fwd = (one - gp) * colour(linkAt(gauge_seed, x, c.pol)) * randomPropAt(prop_seed, xp) * C(0.5);
-      const M12 bwd = (one + gp) * colour(linkAt(gauge_seed, xm, c.pol).dag()) * randomPropAt(prop_seed, xm) * C(0.5);
-      // The backward hop sits one step further back along pol_dir: its
-      // phase carries exp(-omega) along time, exp(-i k) across.
-      const C back = c.pol == c.j_decay ? C(std::exp(-omega)) : std::exp(-I * k[c.pol]);
-      const M12 want = (fwd * phase(x) - bwd * (phase(x) * back)) * g5;
-      const M12 d = get(b.elem(i)) - want;
-      for (int r = 0; r < 12; ++r)
-        for (int col = 0; col < 12; ++col) {
-          db = std::max(db, std::abs(d.e[r][col]));
-          nb = std::max(nb, std::abs(want.e[r][col]));
-        }
-    }
-    EXPECT_LT(physics_test::maxOverNodes(db), 1e-12 * physics_test::maxOverNodes(nb));
+    EXPECT_LT(relDiffTo(b,
+                        [&](const Coord& x) {
+                          const Coord xp = physics_test::step(x, c.pol, +1), xm = physics_test::step(x, c.pol, -1);
+                          const M12 fwd =
+                              (one - gp) * colour(linkAt(gauge_seed, x, c.pol)) * randomPropAt(prop_seed, xp) * C(0.5);
+                          const M12 bwd = (one + gp) * colour(linkAt(gauge_seed, xm, c.pol).dag()) *
+                                          randomPropAt(prop_seed, xm) * C(0.5);
+                          // The backward hop sits one step further back along
+                          // pol_dir: its phase carries exp(-omega) along time,
+                          // exp(-i k) across.
+                          const C back = c.pol == c.j_decay ? C(std::exp(-omega)) : std::exp(-I * k[c.pol]);
+                          return (fwd * phase(x) - bwd * (phase(x) * back)) * g5;
+                        }),
+              1e-12);
     EXPECT_EQ(split->getTSink(), -1);
   }
 }

@@ -183,29 +183,7 @@ LoopBack runCase(const Case& c, const std::string& tag, const std::string& gauge
   map.create<Fenn::LatticePropagator>(sp_id);
   hadron_test::fillProp(map.getData<Fenn::LatticePropagator>(sp_id),
                         [&](const Coord& z) { return z == x0 ? at_x0 : M12(); });
-  Tamrik::SequentialProp_t sp_header;
-  sp_header.seqprop_header = propHeader("1 2 3 2").prop_header;
-  sp_header.sink_header = src_header.sink_header;
-  sp_header.seqsource_header = src_header.seqsource_header;
-  sp_header.forward_props = src_header.forward_props;
-  sp_header.gauge_header = src_header.gauge_header;
-  Fenn::XMLBufferWriter file, record;
-  push(file, "seqprop");
-  write(file, "id", 0);
-  pop(file);
-  write(record, "SequentialProp", sp_header);
-  map.get(sp_id).setFileXML(file);
-  map.get(sp_id).setRecordXML(record);
-
-  map.create<Fenn::LatticePropagator>(sink_id);
-  map.getData<Fenn::LatticePropagator>(sink_id) = map.getData<Fenn::LatticePropagator>(tag + "q");
-  Fenn::XMLBufferWriter sfile, srecord;
-  push(sfile, "sink_smear");
-  write(sfile, "id", 0);
-  pop(sfile);
-  write(srecord, "SinkSmear", src_header.forward_props[0]);
-  map.get(sink_id).setFileXML(sfile);
-  map.get(sink_id).setRecordXML(srecord);
+  setSeqPropRecords(sp_id, tag + "q", sink_id, src_header);
 
   const std::string out = run(seqpropElement(gauge, sink_id, sp_id, c.gamma));
   const std::string lb = "/out/SeqPropTest/LoopBackTest/";
@@ -217,20 +195,7 @@ TEST(DerivLoopBack, EveryKeyAndLengthTiesBackAndIsGaugeInvariant) {
   physics_test::useLattice({Ls, Ls, Ls, 8});
   Tamrik::InlineAggregateEnv::registerAll();
   storeGauge(gauge_seed);
-  auto& map = Tamrik::TheNamedObjectMap::Instance();
-  if (!map.contains("gg")) {
-    map.create<Gauge>("gg");
-    physics_test::transformLinks(map.getData<Gauge>("gg"), map.getData<Gauge>("g"), transform_seed);
-    Fenn::XMLBufferWriter file, record;
-    push(file, "gauge");
-    write(file, "id", 0);
-    pop(file);
-    push(record, "Made");
-    write(record, "by", "test");
-    pop(record);
-    map.get("gg").setFileXML(file);
-    map.get("gg").setRecordXML(record);
-  }
+  storeGauge(gauge_seed, "gg", transform_seed);
   storeForward("d", false);
   storeForward("t", true);
 

@@ -92,10 +92,12 @@ tamrik_add_gtest(NAME hadron_seqsource
   RANKS 1 2 4 TIMEOUT 240)
 
 # The derivative meson and photon sources against explicit constructions.
+# Large: the link-path oracle of 120 keys takes minutes unoptimised, so the
+# sanitizer build leaves it to the optimised one.
 tamrik_add_gtest(NAME hadron_deriv_seqsource
   SOURCES ${_hadron_tests}/deriv_seqsource_test.cpp
   LIBS tamrik_physics_fixture fenn_test_main
-  RANKS 1 2 4 TIMEOUT 300)
+  RANKS 1 2 4 TIMEOUT 300 LABELS large)
 
 # Refused sequential-source inputs: status 1 and the reason, on two nodes.
 add_executable(seqsource_fatal_driver ${_hadron_tests}/seqsource_fatal_driver.cpp)

@@ -236,11 +236,12 @@ tamrik_add_gtest(NAME seqprop_loopback_test
 
 # The derivative meson sources: SEQSOURCE, an exact propagator and
 # SEQPROP_TEST for every key and derivative length, and under a gauge
-# transform.
+# transform. Large: 240 measurement pairs take long unoptimised, so the
+# sanitizer build leaves them to the optimised one.
 tamrik_add_gtest(NAME deriv_loopback_test
   SOURCES ${_hadron_inline_tests}/deriv_loopback_test.cpp
   LIBS tamrik_physics_fixture fenn_test_main
-  RANKS 1 2 4 TIMEOUT 600)
+  RANKS 1 2 4 TIMEOUT 600 LABELS large)
 
 # An unknown sequential-source key lists every key there is: the 60
 # derivative meson keys (meson x derivative x irrep) and the two photon keys.

@@ -3,6 +3,7 @@
 #include "meas/hadron/deriv_meson_seqsrc_w.h"
 #include "meas/hadron/photon_seqsrc_w.h"
 #include "meas/hadron/simple_meson_seqsrc_w.h"
+#include "meas/hadron/simple_baryon_seqsrc_w.h"
 
 namespace Tamrik::HadronSeqSourceEnv {
 
@@ -14,6 +15,7 @@ bool registerAll() {
   bool success = true;
   // Each family registers whatever the earlier ones returned.
   success = SimpleMesonSeqSourceEnv::registerAll() && success;
+  success = SimpleBaryonSeqSourceEnv::registerAll() && success;
   success = DerivMesonSeqSourceEnv::registerAll() && success;
   success = PhotonRhoSeqSourceEnv::registerAll() && success;
   registered = true;

@@ -44,3 +44,37 @@ target_sources(tamriklib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/deriv_meson_seqsrc_w.cpp
   ${CMAKE_CURRENT_LIST_DIR}/photon_seqsrc_w.cpp
 )
+
+# The group-theoretical baryon operator and its definition files.
+target_sources(tamriklib PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/group_baryon_operator_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/group_baryon_text_w.cpp
+)
+
+# Staggered correlators: the hypercube shifts and the correlator base.
+target_sources(tamriklib PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/stag_propShift_s.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/hadron_corr_s.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pions_s.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/baryon_s.cpp
+)
+
+# Stochastic staggered loops: estimators, connected correlators, drivers.
+target_sources(tamriklib PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/scalar_loops_s.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pseudoscalar_loops_s.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pseudoscalar_stoch_conn_s.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ks_local_loops.cpp
+)
+
+# The baryon sequential sources and their spin-matrix map.
+target_sources(tamriklib PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/baryon_spinmat_funcmap_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/simple_baryon_seqsrc_w.cpp
+)
+
+# The baryon operators and their aggregate.
+target_sources(tamriklib PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/simple_baryon_operator_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/baryon_operator_aggregate_w.cpp
+)

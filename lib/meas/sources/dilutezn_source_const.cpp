@@ -25,51 +25,51 @@ constexpr int Ns = 4;
 
 bool registered = false;
 
-[[noreturn]] void refuse(const std::string& text) {
-  FennIO::cerr << name << text << std::endl;
+[[noreturn]] void refuse(const std::string& who, const std::string& text) {
+  FennIO::cerr << who << text << std::endl;
   Fenn::Fenn_abort(1);
 }
 
-void check(const Params& p) {
+} // namespace
+
+void check(const Params& p, const std::string& who) {
   if (p.spatial_mask_size.size() != Nd - 1) {
-    refuse(": spatial mask size incorrect 1");
+    refuse(who, ": spatial mask size incorrect 1");
   }
   if (p.spatial_mask.size() == 0) {
-    refuse(": spatial mask incorrect 2");
+    refuse(who, ": spatial mask incorrect 2");
   }
   for (int i = 0; i < p.spatial_mask.size(); ++i) {
     if (p.spatial_mask[i].size() != Nd - 1) {
-      refuse(": spatial mask incorrect 3");
+      refuse(who, ": spatial mask incorrect 3");
     }
   }
   for (int i = 0; i < p.color_mask.size(); ++i) {
     if (p.color_mask[i] < 0 || p.color_mask[i] >= Nc) {
-      refuse(": color mask incorrect 6");
+      refuse(who, ": color mask incorrect 6");
     }
   }
   for (int i = 0; i < p.spin_mask.size(); ++i) {
     if (p.spin_mask[i] < 0 || p.spin_mask[i] >= Ns) {
-      refuse(": spin mask incorrect 7");
+      refuse(who, ": spin mask incorrect 7");
     }
   }
   // A block size below 1 has no remainder; an N below 1 no roots of unity.
   for (int k = 0; k < Nd - 1; ++k) {
     if (p.spatial_mask_size[k] < 1) {
-      refuse(": spatial_mask_size[" + std::to_string(k) +
+      refuse(who, ": spatial_mask_size[" + std::to_string(k) +
              "] = " + std::to_string(p.spatial_mask_size[k]) + " must be at least 1");
     }
   }
   if (p.N < 1) {
-    refuse(": N = " + std::to_string(p.N) + " must be at least 1");
+    refuse(who, ": N = " + std::to_string(p.N) + " must be at least 1");
   }
-  SourceParams::checkTimeSlice(name, p.j_decay, p.t_source);
+  SourceParams::checkTimeSlice(who, p.j_decay, p.t_source);
 }
-
-} // namespace
 
 Fenn::LatticeFermion dilutedSource(const Params& params) {
   FennIO::cout << "Diluted random complex ZN source" << std::endl;
-  check(params);
+  check(params, name);
   int d[Nd - 1];
   for (int k = 0, n = 0; k < Nd - 1; ++k) {
     if (k == params.j_decay) {

@@ -36,6 +36,10 @@ struct Params {
   int t_source;
 };
 
+// The checks of the masks, N, the slice and the direction: a fault prints
+// who and the reason and ends the job with status 1.
+void check(const Params& p, const std::string& who);
+
 // The piece itself, for callers that hold the parameters.
 Fenn::LatticeFermion dilutedSource(const Params& params);
 

@@ -14,3 +14,5 @@ target_sources(tamriklib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/sh_source_smearing.cpp
   ${CMAKE_CURRENT_LIST_DIR}/source_smearing_aggregate.cpp
 )
+# Diluted Gaussian and Z2 volume sources of staggered fermions (loops).
+target_sources(tamriklib PRIVATE ${CMAKE_CURRENT_LIST_DIR}/dilute_gauss_src_s.cpp)

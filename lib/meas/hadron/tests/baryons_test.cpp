@@ -21,16 +21,6 @@ namespace {
 // eight slices the time-axis checks need.
 void baryonLattice() { useLattice({2, 2, 2, 8}); }
 
-M4 spinOf(const Fenn::SpinMatrix& s) {
-  M4 m;
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j) {
-      const auto& z = s.elem().elem(i, j).elem();
-      m.e[i][j] = C(z.re, z.im);
-    }
-  return m;
-}
-
 double diff(const M4& a, const M4& b) {
   double d = 0;
   for (int i = 0; i < 4; ++i)

@@ -24,16 +24,6 @@ using Tamrik::SftMom;
 
 namespace {
 
-M4 spinOf(const Fenn::SpinMatrix& s) {
-  M4 m;
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j) {
-      const auto& z = s.elem().elem(i, j).elem();
-      m.e[i][j] = C(z.re, z.im);
-    }
-  return m;
-}
-
 double maxAbs(const M4& a) {
   double d = 0;
   for (int i = 0; i < 4; ++i)

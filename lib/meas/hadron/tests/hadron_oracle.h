@@ -122,6 +122,17 @@ inline M4 G(int n) {
   return m;
 }
 
+// The entries of a library spin matrix.
+inline M4 spinOf(const Fenn::SpinMatrix& s) {
+  M4 m;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) {
+      const auto& z = s.elem().elem(i, j).elem();
+      m.e[i][j] = C(z.re, z.im);
+    }
+  return m;
+}
+
 inline M12 kron(const M4& s, const Mat3& c) {
   M12 r;
   for (int i = 0; i < 4; ++i)

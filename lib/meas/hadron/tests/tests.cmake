@@ -91,13 +91,14 @@ tamrik_add_gtest(NAME hadron_seqsource
   LIBS tamrik_physics_fixture fenn_test_main
   RANKS 1 2 4 TIMEOUT 240)
 
-# The derivative meson and photon sources against explicit constructions.
-# Large: the link-path oracle of 120 keys takes minutes unoptimised, so the
-# sanitizer build leaves it to the optimised one.
-tamrik_add_gtest(NAME hadron_deriv_seqsource
-  SOURCES ${_hadron_tests}/deriv_seqsource_test.cpp
-  LIBS tamrik_physics_fixture fenn_test_main
-  RANKS 1 2 4 TIMEOUT 300 LABELS large)
+# Baryon sequential sources and the spin-matrix map against their defining
+# properties; the NUCLEON operator against explicit colour and spin sums.
+foreach(name baryon_seqsource baryon_operator)
+  tamrik_add_gtest(NAME hadron_${name}
+    SOURCES ${_hadron_tests}/${name}_test.cpp
+    LIBS tamrik_physics_fixture fenn_test_main
+    RANKS 1 2 4 TIMEOUT 300)
+endforeach()
 
 # Refused sequential-source inputs: status 1 and the reason, on two nodes.
 add_executable(seqsource_fatal_driver ${_hadron_tests}/seqsource_fatal_driver.cpp)
@@ -115,7 +116,14 @@ foreach(entry
     "tieback_outside|tieBack: source coordinate 3 = 8 is outside the lattice (0..7)"
     "phase_j_decay|singlePhase: j_decay out of bounds"
     "phase_t_srce|singlePhase: t_srce not of size = 4"
-    "phase_mom|singlePhase: mom not of size = 3")
+    "phase_mom|singlePhase: mom not of size = 3"
+    "baryon_t_sink_high|Params: t_sink = 8 is outside the lattice (0..7)"
+    "baryon_t_sink_negative|Params: t_sink = -1 is outside the lattice (0..7)"
+    "baryon_version|Params: parameter version 2 unsupported."
+    "baryon_cgk_4|Cgk: invalid k=4"
+    "nucleon_version|NUCLEON: parameter version 1 unsupported."
+    "nucleon_isign|NUCLEON: illegal isign"
+    "nucleon_component|BarNuclCg5 operator not implemented at this moment")
   string(FIND "${entry}" "|" bar)
   string(SUBSTRING "${entry}" 0 ${bar} case)
   math(EXPR rest "${bar} + 1")
@@ -123,6 +131,125 @@ foreach(entry
   tamrik_add_fatal_test(NAME hadron_seqsource_fatal_${case} COMMAND seqsource_fatal_driver ${case}
     RANKS 2 STATUS 1 FIRST_LINE "${line}" STREAM stderr)
 endforeach()
+
+# The group-theoretical baryon operator against explicit epsilon and spin
+# sums, path products and gauge transforms.
+tamrik_add_gtest(NAME hadron_group_baryon
+  SOURCES ${_hadron_tests}/group_baryon_test.cpp
+  LIBS tamrik_physics_fixture fenn_test_main
+  RANKS 1 2 4 8 TIMEOUT 240)
+
+# Refused GROUP_BARYON inputs: status 1 and the reason, on two nodes.
+add_executable(group_baryon_fatal_driver ${_hadron_tests}/group_baryon_fatal_driver.cpp)
+target_link_libraries(group_baryon_fatal_driver PRIVATE tamriklib fenn_test_fixtures)
+function(_group_baryon_fatal case line)
+  tamrik_add_fatal_test(NAME hadron_group_baryon_fatal_${case} COMMAND group_baryon_fatal_driver ${case}
+    RANKS 2 STATUS 1 FIRST_LINE "${line}" STREAM stderr)
+endfunction()
+# A bad definition text: the file and the line, then the fault.
+function(_group_baryon_text case line)
+  _group_baryon_fatal(${case} "GROUP_BARYON: gb_bad_${case}.txt, ${line}")
+endfunction()
+_group_baryon_text(orderings_zero "line 2: the number of quark orderings = 0 is outside 1..6")
+_group_baryon_text(ordering_repeat "line 3: ordering 0 is not a permutation of 0 1 2")
+_group_baryon_text(ordering_range "line 3: entry 2 of ordering 0 = 3 is outside 0..2")
+_group_baryon_text(count_too_big "line 6: the number of elemental operators = 1000000 needs 2000000 more values, but the file has only 18")
+_group_baryon_text(solution_count "line 5: the number of solution files of quark 0 = -1 is outside 0..2147483647")
+_group_baryon_text(elem_index "line 10: the elemental operator of term 0 of three-quark operator 0 = 1 is outside 0..0")
+_group_baryon_text(spin_range "line 9: the spin of quark 0 of three-quark operator 0 = 5 is outside 1..4")
+_group_baryon_text(disp_range "line 9: the displacement code of quark 0 of three-quark operator 0 = 4 is outside -3..3")
+_group_baryon_text(disp_length "line 9: the displacement length of three-quark operator 0 = 9 exceeds the lattice extent 4 of direction 0")
+_group_baryon_text(not_integer "line 2: expected an integer for the number of quark orderings, found 'one'")
+_group_baryon_text(not_number "line 10: expected a number for the real part of term 0 of three-quark operator 0, found '1.0x'")
+_group_baryon_text(not_finite "line 10: the real part of term 0 of three-quark operator 0 = nan is not a finite number")
+_group_baryon_text(truncated_names "line 10: the file ends where file name 0 of quark 0 was expected")
+_group_baryon_text(truncated_block "line 8: the number of three-quark operators = 1 needs 9 more values, but the file has only 0")
+_group_baryon_text(trailing "line 12: unexpected 'extra' after the last file name")
+_group_baryon_text(lattice "line 1: lattice extent 3 = 16 differs from the lattice of this run (8)")
+_group_baryon_text(empty "line 1: the file ends where lattice extent 0 was expected")
+_group_baryon_fatal(no_quarks "GROUP_BARYON: the operator has 0 quark terms, 3 are needed (the XML parameters hold none: build the operators from a definition file)")
+_group_baryon_fatal(no_quarks_one "GROUP_BARYON: the operator has 0 quark terms, 3 are needed (the XML parameters hold none: build the operators from a definition file)")
+_group_baryon_fatal(isign "GROUP_BARYON: illegal isign")
+_group_baryon_fatal(version_1 "fatal_set: parameter version 1 unsupported.")
+_group_baryon_fatal(version_3 "fatal_set: parameter version 3 unsupported.")
+_group_baryon_fatal(dil_size "GROUP_BARYON: spatial mask size incorrect 1")
+_group_baryon_fatal(dil_mask "GROUP_BARYON: spatial mask incorrect 2")
+_group_baryon_fatal(dil_color "GROUP_BARYON: color mask incorrect 6")
+_group_baryon_fatal(dil_spin "GROUP_BARYON: spin mask incorrect 7")
+_group_baryon_fatal(dil_period "GROUP_BARYON: spatial_mask_size[1] = 0 must be at least 1")
+_group_baryon_fatal(dil_t_source "GROUP_BARYON: t_source = 8 is outside the lattice (0..7 in direction 3)")
+_group_baryon_fatal(dilswap "say what?  6 10 20 30 0")
+_group_baryon_fatal(dilswapinv "Say what?  6 10 20 30 0")
+_group_baryon_fatal(dilswap_entry "DilSwap: entry outside 0..2: 2 10 20 30 3")
+_group_baryon_fatal(serialize_shape "GROUP_BARYON: size mismatch in BaryonOperator_t serialization 10")
+_group_baryon_fatal(serialize_empty "GROUP_BARYON: BaryonOperator_t serialization needs at least one insertion")
+tamrik_add_fatal_test(NAME hadron_group_baryon_fatal_missing_file COMMAND group_baryon_fatal_driver missing_file
+  RANKS 2 STATUS 1 FIRST_LINE_REGEX "${_hadron_prefix}failed to open file gb_no_such_file.txt$")
+# Staggered shifts, meson and baryon correlators against the tests' own
+# paths, spin-taste coefficients and epsilons; gauge invariance.
+tamrik_add_gtest(NAME hadron_stag_corr
+  SOURCES ${_hadron_tests}/stag_corr_test.cpp
+  LIBS tamrik_physics_fixture fenn_test_main
+  RANKS 1 2 4 TIMEOUT 300)
+
+# The staggered loop estimators, connected correlators and loop drivers.
+tamrik_add_gtest(NAME stag_loops_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/stag_loops_test.cpp
+  LIBS staggered_test_oracle fenn_test_main
+  RANKS 1 2 4 8 TIMEOUT 300)
+# The loops of a random field written on 1 and on 4 ranks agree to 1e-10.
+foreach(n 1 4)
+  tamrik_mpiexec_command(_launch ${n})
+  add_test(NAME stag_loops_file.np${n}
+    COMMAND ${_launch} $<TARGET_FILE:stag_loops_test> --gtest_filter=*RankFileOfTheLoops* --expect-ranks=${n})
+  set_tests_properties(stag_loops_file.np${n} PROPERTIES FIXTURES_SETUP stag_loops_files TIMEOUT 120
+    PROCESSORS ${n}
+    ENVIRONMENT "${TAMRIK_TEST_ENV};STAG_LOOPS_FILE=${CMAKE_CURRENT_BINARY_DIR}/stag_loops_np${n}.xml")
+endforeach()
+add_test(NAME stag_loops_same_on_ranks
+  COMMAND $<TARGET_FILE:stag_loops_test> --gtest_filter=*CompareRankFiles* --expect-ranks=1)
+set_tests_properties(stag_loops_same_on_ranks PROPERTIES FIXTURES_REQUIRED stag_loops_files TIMEOUT 60
+  ENVIRONMENT "${TAMRIK_TEST_ENV};STAG_LOOPS_FILES=${CMAKE_CURRENT_BINARY_DIR}/stag_loops_np1.xml:${CMAKE_CURRENT_BINARY_DIR}/stag_loops_np4.xml")
+
+add_executable(stag_loops_fatal ${CMAKE_CURRENT_LIST_DIR}/stag_loops_fatal.cpp)
+target_link_libraries(stag_loops_fatal PRIVATE tamriklib)
+foreach(entry
+    "gauge_only|ks_local_loops: shift GAUGE_INVAR is not gauge invariant and symmetric; the shifted loops need gauge_invar_oper and sym_shift_oper both true"
+    "no_shift_flags|ks_local_loops: shift NON_GAUGE_INVAR is not gauge invariant and symmetric; the shifted loops need gauge_invar_oper and sym_shift_oper both true"
+    "sym_only|ks_local_loops: shift SYM_NON_GAUGE_INVAR is not gauge invariant and symmetric; the shifted loops need gauge_invar_oper and sym_shift_oper both true"
+    "t_length|ks_local_loops: t_length = 8, but the lattice has 4 time slices"
+    "one_sample|ks_local_loops: Number_of_samples = 1; at least 2 are needed for an error estimate"
+    "cfgno_zero|ks_local_loops: CFGNO = 0 gives a zero generator seed"
+    "estimator_shift|loop_gamma3_cross_one: shift GAUGE_INVAR is not gauge invariant and symmetric; the shifted loops need SYM_GAUGE_INVAR (gauge_invar_oper and sym_shift_oper both true)"
+    "links|staggered_hadron_corr: input guage config has wrong number of dimensions 3")
+  string(FIND "${entry}" "|" bar)
+  string(SUBSTRING "${entry}" 0 ${bar} case)
+  math(EXPR after "${bar} + 1")
+  string(SUBSTRING "${entry}" ${after} -1 line)
+  tamrik_add_fatal_test(NAME stag_loops_fatal_${case} COMMAND stag_loops_fatal ${case}
+    RANKS 2 STATUS 1 FIRST_LINE "${line}" STREAM stderr)
+endforeach()
+
+# A missing version, and smearing keys their factories do not hold: the
+# reason names the operator (after the factory's listing for the keys).
+tamrik_add_fatal_test(NAME hadron_seqsource_fatal_nucleon_no_version COMMAND seqsource_fatal_driver nucleon_no_version
+  RANKS 2 STATUS 1 FIRST_LINE_REGEX "^NUCLEON: Caught Exception in params: " STREAM stderr)
+foreach(what smearing link)
+  string(TOUPPER "${what}" key)
+  set(key "NO_SUCH_${key}")
+  tamrik_add_fatal_test(NAME hadron_seqsource_fatal_nucleon_unknown_${what}
+    COMMAND seqsource_fatal_driver nucleon_unknown_${what}
+    RANKS 2 STATUS 1 FIRST_LINE_REGEX "^Couldnt find key ${key} in the map: ?$" STREAM stderr
+    EXPECT "1#NUCLEON: Caught Exception smearing: Factory error: unknown identifier: id = ${key}")
+endforeach()
+
+# The derivative meson and photon sources against explicit constructions.
+# Large: the link-path oracle of 120 keys takes minutes unoptimised, so the
+# sanitizer build leaves it to the optimised one.
+tamrik_add_gtest(NAME hadron_deriv_seqsource
+  SOURCES ${_hadron_tests}/deriv_seqsource_test.cpp
+  LIBS tamrik_physics_fixture fenn_test_main
+  RANKS 1 2 4 TIMEOUT 300 LABELS large)
 
 # Refused derivative meson and photon sources: status 1 and the reason, on
 # 1 and 4 nodes.

@@ -1,11 +1,15 @@
 #include "meas/inline/hadron/inline_hadron_aggregate.h"
 
 #include "actions/ferm/fermacts/fermacts_aggregate_w.h"
+#include "meas/inline/hadron/inline_bar3ptfn_w.h"
+#include "meas/inline/hadron/inline_building_blocks_w.h"
 #include "meas/inline/hadron/inline_fermstate_w.h"
 #include "meas/inline/hadron/inline_hadspec_w.h"
 #include "meas/inline/hadron/inline_make_source_ferm_w.h"
 #include "meas/inline/hadron/inline_make_source_w.h"
 #include "meas/inline/hadron/inline_mesonspec_w.h"
+#include "meas/inline/hadron/inline_noisy_building_blocks_w.h"
+#include "meas/inline/hadron/inline_npr_vertex_w.h"
 #include "meas/inline/hadron/inline_propagator_ferm_w.h"
 #include "meas/inline/hadron/inline_propagator_w.h"
 #include "meas/inline/hadron/inline_qpropadd_w.h"
@@ -50,6 +54,10 @@ bool registerAll() {
   success = InlineStagToWilsEnv::registerAll() && success;
   success = InlineSeqSourceEnv::registerAll() && success;
   success = InlineSeqPropTestEnv::registerAll() && success;
+  success = InlineBuildingBlocksEnv::registerAll() && success;
+  success = InlineNoisyBuildingBlocksEnv::registerAll() && success;
+  success = InlineBar3ptfnEnv::registerAll() && success;
+  success = InlineNprVertexEnv::registerAll() && success;
   registered = true;
   return success;
 }

@@ -26,3 +26,11 @@ target_sources(tamriklib PRIVATE
 )
 # The sequential-source measurement and the loop-back test.
 target_sources(tamriklib PRIVATE ${CMAKE_CURRENT_LIST_DIR}/inline_seqsource_w.cpp ${CMAKE_CURRENT_LIST_DIR}/inline_seqprop_test_w.cpp)
+# The three-point, building-block and vertex measurements.
+target_sources(tamriklib PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/link_meas_common.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/inline_bar3ptfn_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/inline_npr_vertex_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/inline_building_blocks_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/inline_noisy_building_blocks_w.cpp
+)

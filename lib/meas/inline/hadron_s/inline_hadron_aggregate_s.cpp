@@ -5,6 +5,7 @@
 #include "meas/inline/hadron_s/inline_make_source_s.h"
 #include "meas/inline/hadron_s/inline_propagator_s.h"
 #include "meas/inline/hadron_s/inline_sink_smear_s.h"
+#include "meas/inline/hadron_s/inline_spectrum_s.h"
 
 namespace Tamrik::InlineStaggeredHadronAggregateEnv {
 
@@ -14,6 +15,7 @@ bool registered = false;
 
 bool registerAll() {
   return registerAllOf(registered, {
+                                       InlineStaggeredSpectrumEnv::registerAll,
                                        InlineStaggeredMakeSourceEnv::registerAll,
                                        InlineStaggeredPropagatorEnv::registerAll,
                                        InlineStaggeredSinkSmearEnv::registerAll,

@@ -6,3 +6,11 @@ target_sources(tamriklib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/inline_apply_fermstate_s.cpp
   ${CMAKE_CURRENT_LIST_DIR}/inline_hadron_aggregate_s.cpp
 )
+
+# The staggered spectrum: corner propagators, meson and baryon channels.
+target_sources(tamriklib PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/util_compute_quark_prop_s.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/util_compute_meson_s.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/util_baryon_s.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/inline_spectrum_s.cpp
+)

@@ -52,14 +52,6 @@ std::vector<physics_test::Coord> allSites() {
   return r;
 }
 
-double readDouble(const std::string& out, const std::string& path) {
-  std::istringstream is(out);
-  Fenn::XMLReader xml(is);
-  double v = 0;
-  Fenn::read(xml, path, v);
-  return v;
-}
-
 class SeqPropLoopBack : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
@@ -86,8 +78,18 @@ TEST_F(SeqPropLoopBack, TieBackEqualsTwoPointValue) {
   struct Case {
     const char* key;
     int gamma;
+    const char* props;
+    const char* mom;
   };
-  const Case cases[] = {{"pion", 0}, {"a0-rho_x_1", 0}, {"a0-rho_x_1", 7}, {"a0-a1_z", 13}};
+  // The baryon sources cut the U line (two forward propagators) or the D
+  // line (one); all quarks are the same propagator here.
+  const Case cases[] = {{"pion", 0, "<elem>kq</elem>", "1 0 -1"},
+                        {"a0-rho_x_1", 0, "<elem>kq</elem>", "1 0 -1"},
+                        {"a0-rho_x_1", 7, "<elem>kq</elem>", "1 0 -1"},
+                        {"a0-a1_z", 13, "<elem>kq</elem>", "1 0 -1"},
+                        {"NUCL_U_UNPOL", 0, "<elem>kq</elem><elem>kq</elem>", "0 0 0"},
+                        {"NUCL_U_UNPOL", 0, "<elem>kq</elem><elem>kq</elem>", "1 0 -1"},
+                        {"NUCL_D_UNPOL", 0, "<elem>kq</elem>", "0 1 1"}};
   const std::vector<physics_test::Coord> sites = allSites();
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.gamma));
@@ -95,7 +97,7 @@ TEST_F(SeqPropLoopBack, TieBackEqualsTwoPointValue) {
     const std::string sp_id = std::string("lsp_") + c.key + std::to_string(c.gamma);
     for (const std::string& id : {src_id, sp_id, std::string("kqs")})
       if (map.contains(id)) map.erase(id);
-    run(element(c.key, 5, "1 0 -1", "<elem>kq</elem>", src_id));
+    run(element(c.key, 5, c.mom, c.props, src_id));
 
     Fenn::XMLReader rec;
     map.get(src_id).getRecordXML(rec);

@@ -129,4 +129,13 @@ inline std::string run(const std::string& elem) {
   return s;
 }
 
+// One number of a measurement's output text.
+inline double readDouble(const std::string& out, const std::string& path) {
+  std::istringstream is(out);
+  Fenn::XMLReader xml(is);
+  double v = 0;
+  Fenn::read(xml, path, v);
+  return v;
+}
+
 } // namespace seqsource_meas

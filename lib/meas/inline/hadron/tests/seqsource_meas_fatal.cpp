@@ -42,6 +42,14 @@ int runCase(const std::string& c) {
     seqsource_meas::run(element("pion", 2, "0 0 0", "<elem>nothere</elem>", "s"));
   } else if (c == "two_props") {
     seqsource_meas::run(element("pion", 2, "0 0 0", "<elem>q</elem><elem>r</elem>", "s"));
+  } else if (c == "baryon_unknown_key") {
+    seqsource_meas::run(element("NUCL_X_UNPOL", 2, "0 0 0", q, "s"));
+  } else if (c == "baryon_t_sink_high") {
+    seqsource_meas::run(element("NUCL_U_UNPOL", 8, "0 0 0", q + q, "s"));
+  } else if (c == "baryon_one_prop") {
+    seqsource_meas::run(element("NUCL_U_UNPOL", 2, "0 0 0", q, "s"));
+  } else if (c == "baryon_two_props") {
+    seqsource_meas::run(element("DELTA_D_UNPOL", 2, "0 0 0", q + q, "s"));
   } else if (c == "seqprop_no_sinks") {
     seqsource_meas::run(seqpropTest("", "q", 0));
   } else if (c == "seqprop_plain_forward") {

@@ -215,6 +215,10 @@ foreach(entry
     "no_props|SEQSOURCE: sanity error: "
     "missing_prop|SEQSOURCE: map call failed: NamedObjectMap::get : unknown id = nothere"
     "two_props|operator[(][)]: expect only 1 prop"
+    "baryon_unknown_key|Couldnt find key NUCL_X_UNPOL in the map: "
+    "baryon_t_sink_high|Sink time coordinate incorrect."
+    "baryon_one_prop|SEQSOURCE: Caught Exception in sink: BarNuclUTCg5: expecting 2 props, instead passed = 1"
+    "baryon_two_props|SEQSOURCE: Caught Exception in sink: BarDeltaDTsp: expecting 1 prop, instead passed = 2"
     "seqprop_no_sinks|SEQPROP_TEST: sanity error: "
     "seqprop_plain_forward|SEQPROP_TEST: error extracting forward props: .*"
     "seqprop_gamma|Params: Caught Exception reading XML: gamma_insertion = 16 is outside 0..15")
@@ -233,6 +237,53 @@ tamrik_add_gtest(NAME seqprop_loopback_test
   SOURCES ${_hadron_inline_tests}/seqprop_loopback_test.cpp
   LIBS tamrik_physics_fixture fenn_test_main
   RANKS 1 2 4 TIMEOUT 300)
+
+# The whole chain from a point source through both solves to SEQPROP_TEST.
+tamrik_add_gtest(NAME seqprop_chain_test
+  SOURCES ${_hadron_inline_tests}/seqprop_chain_test.cpp
+  LIBS tamrik_physics_fixture fenn_test_main
+  RANKS 1 2 4 TIMEOUT 300)
+# BAR3PTFN, BUILDING_BLOCKS, NOISY_BUILDING_BLOCKS and NPR_VERTEX through the
+# measurement factory; the runs on 2 and 4 nodes compare their files with
+# the one-node run's byte for byte.
+tamrik_add_gtest(NAME threept_meas_test
+  SOURCES ${_hadron_inline_tests}/threept_meas_test.cpp
+  LIBS tamrik_physics_fixture fenn_test_main
+  RANKS 1 2 4 TIMEOUT 300)
+target_compile_definitions(threept_meas_test PRIVATE THREEPT_DIR="${CMAKE_CURRENT_BINARY_DIR}/threept_files")
+set_tests_properties(threept_meas_test.np1 PROPERTIES FIXTURES_SETUP threept_one_node)
+set_tests_properties(threept_meas_test.np2 threept_meas_test.np4 PROPERTIES FIXTURES_REQUIRED threept_one_node)
+
+add_executable(threept_meas_fatal ${_hadron_inline_tests}/threept_meas_fatal.cpp)
+target_link_libraries(threept_meas_fatal PRIVATE tamriklib tamrik_physics_fixture)
+foreach(entry
+    "noisy_not_noise|NOISY_BUILDING_BLOCKS: noisy source: error message: No appropriate header found"
+    "noisy_gamma|InlineNoisyBuildingBlocks: Gamma insertion out of bounds: 16"
+    "bb_g5format|InlineBuildingBlocksParams: Caught Exception reading XML: BkwdPropG5Format = g5_b is not one of B, G5_B, B_G5, G5_B_G5"
+    "bb_links_negative|InlineBuildingBlocksParams: Caught Exception reading XML: links_max = -1 is negative"
+    "bb_mom2_negative|InlineBuildingBlocksParams: Caught Exception reading XML: mom2_max = -1 is negative"
+    "bb_pattern|InlineBuildingBlocksParams: Caught Exception reading XML: BBFileNamePattern = bb%s%c%d must hold .*"
+    "bb_flavor|BUILDING_BLOCKS: invalid flavor tag = u, should be one of U,D,S,C,T,B"
+    "bb_gamma|InlineBuildingBlocks: Gamma insertion out of bounds: 16"
+    "bb_version|BUILDING_BLOCKS: input parameter version 6 unsupported\\."
+    "bar_version|Input parameter version 8 unsupported\\."
+    "bar_gamma|InlineBar3ptfnParams: Caught Exception reading XML: gamma_insertion = 16 is outside 0\\.\\.15"
+    "bar_empty|BAR3PTFN: seqprops is empty: there is no sequential propagator to contract"
+    "bar_seqprop_type|BAR3PTFN: caught dynamic cast error"
+    "bar_write_fails|.*BAR3PTFN: writing file /dev/full failed"
+    "npr_version|NPR_VERTEX: input parameter version 2 unsupported\\."
+    "npr_links_negative|InlineNprVertexParams: Caught Exception reading XML: links_max = -1 is negative"
+    "npr_missing_prop|NPR_VERTEX: forward prop: error message: NamedObjectMap::get : unknown id = nothere")
+  string(FIND "${entry}" "|" bar)
+  string(SUBSTRING "${entry}" 0 ${bar} case)
+  math(EXPR after "${bar} + 1")
+  string(SUBSTRING "${entry}" ${after} -1 line)
+  foreach(n 1 4)
+    tamrik_add_fatal_test(NAME threept_meas_fatal_${case}.np${n} COMMAND threept_meas_fatal ${case}
+      RANKS ${n} STATUS 1 FIRST_LINE_REGEX "^${line} ?$" STREAM stderr)
+  endforeach()
+endforeach()
+
 
 # The derivative meson sources: SEQSOURCE, an exact propagator and
 # SEQPROP_TEST for every key and derivative length, and under a gauge

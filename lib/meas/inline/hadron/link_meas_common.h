@@ -1,0 +1,116 @@
+#pragma once
+// What BUILDING_BLOCKS, NOISY_BUILDING_BLOCKS and NPR_VERTEX share: their
+// registration after the fermion states, the fermion-state group and the
+// counts read from their parameters, the gauge field passed through that
+// state, the forward propagator taken from the named-object map with its
+// headers, the flavor codes, the file-name pattern of the building-block
+// files, and the lines of the text report. Look-ups, sums and the state
+// are collective; every failure prints the measurement's name and its
+// reason on the error stream and ends the job with status 1 on every node.
+
+#include "io/prop_solve_io.h"
+#include "io/source_header_io.h"
+#include "io/xml_group_reader.h"
+#include "meas/inline/abs_inline_measurement.h"
+
+#include "fenn/lattice.h"
+#include "fenn/multi.h"
+#include "fenn/textio.h"
+#include "fenn/xml.h"
+
+#include <string>
+
+namespace Tamrik::LinkMeas {
+
+using Gauge = Fenn::multi1d<Fenn::LatticeColorMatrix>;
+
+// The FermState group when the element is there at all, else the default
+// (periodic) state's group.
+GroupXML_t readFermState(Fenn::XMLReader& paramtop);
+
+// links_max, refused (thrown) unless it fits the kernels' unsigned 16-bit
+// count; a negative value never wraps round.
+int readLinksMax(Fenn::XMLReader& paramtop);
+
+// An integer key refused (thrown) when negative.
+int readNonNegative(Fenn::XMLReader& paramtop, const std::string& key);
+
+// The links of gauge_id after the fermion state of group; the stored
+// record XML goes to gauge_xml. With print_cfs the state's XML is shown
+// between "cfs=XX" and "XX"; with catch_generic any other exception is
+// reported as "<name>: caught generic exception ".
+Gauge stateLinks(const std::string& name, const std::string& gauge_id, const GroupXML_t& group,
+                 Fenn::XMLBufferWriter& gauge_xml, bool print_cfs, bool catch_generic);
+
+struct Forward {
+  Fenn::LatticePropagator F;
+  TamrikProp_t prop_header;
+  PropSourceConst_t source_header;
+  Fenn::XMLBufferWriter file_xml;
+  Fenn::XMLBufferWriter record_xml;
+};
+
+// The propagator stored under id with its Propagator record's two headers;
+// "<name>: caught dynamic cast error" or "<name>: forward prop: error
+// message: <reason>".
+void forwardProp(const std::string& name, const std::string& id, Forward& out);
+
+// The flavor code of U, D, S, C, B, T (0..5), or -1.
+int flavorCode(const std::string& tag);
+
+
+// A building-block file-name pattern: the placeholders %c %d %c %d %c %d,
+// in this order, stand for the sign and magnitude of the momentum
+// components in the last, middle and first direction; every other
+// character, % included, is copied as it is. The pattern is text, never a
+// format: nothing but these six values is read. Throws unless the pattern
+// holds exactly those six placeholders in that order.
+void checkFileNamePattern(const std::string& pattern);
+// The name for a momentum (q0, q1, q2) in increasing direction order.
+std::string fileName(const std::string& pattern, const Fenn::multi1d<int>& mom);
+
+// "  <label padded to 36>= <value>" and a line end.
+template <class T> void reportLine(Fenn::TextWriter& txt, const std::string& label, const T& value) {
+  std::string l = "  " + label;
+  if (l.size() < 38) {
+    l.append(38 - l.size(), ' ');
+  }
+  txt << l << "= " << value << "\n";
+}
+
+// The gauge-field block of the report and the XML output: the text lines
+// of the four plaquette values and the Observables group.
+void writeObservables(Fenn::TextWriter& txt, Fenn::XMLWriter& xml_out, const Gauge& u);
+
+// The report's last lines: an empty line, "FINISHED", an empty line; the
+// file is closed, and a failed write or close ends the job.
+void finishReport(Fenn::TextWriter& txt, const std::string& name, const std::string& path);
+
+// The identification of the building-blocks interface in the reports.
+inline const char* const buildingBlocksId = "BuildingBlocks_w.h: building blocks of three-point functions";
+
+// The fermion states first, then name with creator; the AND of both.
+bool registerWithStates(bool& registered, const std::string& name,
+                        AbsInlineMeasurement* (*creator)(Fenn::XMLReader&, const std::string&));
+
+// Opens tag with update_no and prints title and the lattice volume.
+void openBlock(Fenn::XMLWriter& xml_out, const std::string& tag, unsigned long update_no, const std::string& title);
+
+// The program information and Output_version with out_version.
+void writeProgramInfo(Fenn::XMLWriter& xml_out, int out_version);
+
+// The report's opening lines: an empty line, the extents, the forward
+// propagator id and an empty line.
+void reportHead(Fenn::TextWriter& txt, const std::string& forward_id);
+
+// After a flush, the kernel's identification lines and that of its
+// interface, then an empty line.
+void reportIds(Fenn::TextWriter& txt);
+
+// The forward-propagator step of the building-block measurements: the
+// propagator with its headers, its slice norms (direction 3) in the
+// report and in the group ForwardProp.
+void forwardBlock(const std::string& name, Fenn::TextWriter& txt, Fenn::XMLWriter& xml_out, const std::string& id,
+                  Forward& fwd);
+
+} // namespace Tamrik::LinkMeas

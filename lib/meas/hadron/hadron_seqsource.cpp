@@ -60,6 +60,14 @@ void checkSinkTime(const char* who, int t_sink, int j_decay) {
   }
 }
 
+void readSeqSourceVersion(const char* who, Fenn::XMLReader& paramtop) {
+  int version = 0;
+  Fenn::read(paramtop, "version", version);
+  if (version != 1) {
+    fail(who, "parameter version " + std::to_string(version) + " unsupported.");
+  }
+}
+
 void checkPropCount(const char* who, int have, int n, const char* message) {
   if (have != n) {
     fail(who, message);

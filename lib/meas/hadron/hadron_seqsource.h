@@ -72,6 +72,10 @@ Fenn::multi1d<int> hadSeqSourceGetTSrce(const Fenn::multi1d<ForwardProp_t>& forw
 // time is read or indexed.
 void checkSinkTime(const char* who, int t_sink, int j_decay);
 
+// Reads "version" from a source's parameter group; anything but 1 ends the
+// job with "<who>: parameter version <v> unsupported.".
+void readSeqSourceVersion(const char* who, Fenn::XMLReader& paramtop);
+
 // Aborts naming `who` unless `props` holds exactly `n` propagators.
 void checkPropCount(const char* who, int have, int n, const char* message);
 

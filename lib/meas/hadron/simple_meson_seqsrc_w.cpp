@@ -72,12 +72,7 @@ Params::Params() : sink_mom(Fenn::Nd - 1), t_sink(-1), j_decay(-1) {
 
 Params::Params(Fenn::XMLReader& xml, const std::string& path) {
   Fenn::XMLReader paramtop(xml, path);
-  int version = 0;
-  Fenn::read(paramtop, "version", version);
-  if (version != 1) {
-    FennIO::cerr << "Params: parameter version " << version << " unsupported." << std::endl;
-    Fenn::Fenn_abort(1);
-  }
+  readSeqSourceVersion("Params", paramtop);
   Fenn::read(paramtop, "j_decay", j_decay);
   Fenn::read(paramtop, "t_sink", t_sink);
   Fenn::read(paramtop, "sink_mom", sink_mom);

@@ -39,6 +39,12 @@ target_sources(tamriklib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/hadron_seqsource_aggregate_w.cpp
 )
 
+# Sequential sources: the derivative mesons and the photon.
+target_sources(tamriklib PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/deriv_meson_seqsrc_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/photon_seqsrc_w.cpp
+)
+
 # The group-theoretical baryon operator and its definition files.
 target_sources(tamriklib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/group_baryon_operator_w.cpp

@@ -242,3 +242,49 @@ foreach(what smearing link)
     RANKS 2 STATUS 1 FIRST_LINE_REGEX "^Couldnt find key ${key} in the map: ?$" STREAM stderr
     EXPECT "1#NUCLEON: Caught Exception smearing: Factory error: unknown identifier: id = ${key}")
 endforeach()
+
+# The derivative meson and photon sources against explicit constructions.
+# Large: the link-path oracle of 120 keys takes minutes unoptimised, so the
+# sanitizer build leaves it to the optimised one.
+tamrik_add_gtest(NAME hadron_deriv_seqsource
+  SOURCES ${_hadron_tests}/deriv_seqsource_test.cpp
+  LIBS tamrik_physics_fixture fenn_test_main
+  RANKS 1 2 4 TIMEOUT 300 LABELS large)
+
+# Refused derivative meson and photon sources: status 1 and the reason, on
+# 1 and 4 nodes.
+add_executable(deriv_seqsource_fatal_driver ${_hadron_tests}/deriv_seqsource_fatal_driver.cpp)
+target_link_libraries(deriv_seqsource_fatal_driver PRIVATE tamriklib fenn_test_fixtures)
+foreach(entry
+    "dir_e|MesA0RhoxBESeqSrc: deriv_dir = 2 is outside 0..1"
+    "dir_t1|MesA0A1xDT1SeqSrc: deriv_dir = 3 is outside 0..2"
+    "dir_negative|MesA0PionxNablaT1SeqSrc: deriv_dir = -1 is outside 0..2"
+    "length_zero|ParamsDir: deriv_length = 0 must be at least 1"
+    "length_long|ParamsDir: deriv_length = 4 is not shorter than the lattice extent 4 in direction 0"
+    "nodir_length|Params: deriv_length = -1 must be at least 1"
+    "t_sink_high|ParamsDir: t_sink = 8 is outside the lattice (0..7)"
+    "t_sink_negative|Params: t_sink = -1 is outside the lattice (0..7)"
+    "j_decay|ParamsDir: j_decay = 4 is outside 0..3"
+    "version|ParamsDir: parameter version 2 unsupported."
+    "mom_size|ParamsDir: sink_mom has 2 entries, 3 are needed"
+    "two_props|MesA0A1xBT1SeqSrc: expect only 1 prop"
+    "gamma|twoPtSink: gamma_insertion = 16 is outside 0..15"
+    "photon_radicand|Params: omega^2 = c_sq p^2 / xi^2 - Q_sq = -5 is negative or not finite"
+    "photon_empty|Params: the time window is empty: t_sink_start = 5 > t_sink_end = 3"
+    "photon_window|Params: t_sink_end = 8 is outside the lattice (0..7)"
+    "photon_pol|Params: pol_dir out of bounds: pol_dir = 4"
+    "photon_j_decay|Params: j_decay out of bounds: j_decay = 4"
+    "photon_xi|Params: xi = 0 must be finite and non-zero"
+    "photon_overflow|Params: exp(omega t) overflows: omega = 1000"
+    "photon_two_point|twoPtSink: not implemented"
+    "photon_two_props|operator(): expect only 1 prop"
+    "photon_direct_empty|operator(): the time window is empty: t_sink_start = 4 > t_sink_end = 2")
+  string(FIND "${entry}" "|" bar)
+  string(SUBSTRING "${entry}" 0 ${bar} case)
+  math(EXPR rest "${bar} + 1")
+  string(SUBSTRING "${entry}" ${rest} -1 line)
+  foreach(n 1 4)
+    tamrik_add_fatal_test(NAME hadron_deriv_seqsource_fatal_${case}.np${n} COMMAND deriv_seqsource_fatal_driver ${case}
+      RANKS ${n} STATUS 1 FIRST_LINE "${line}" STREAM stderr)
+  endforeach()
+endforeach()

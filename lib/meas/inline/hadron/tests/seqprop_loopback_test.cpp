@@ -135,30 +135,7 @@ TEST_F(SeqPropLoopBack, TieBackEqualsTwoPointValue) {
       }
       return acc;
     });
-    Tamrik::SequentialProp_t sp_header;
-    sp_header.seqprop_header = propHeader("1 2 3 2").prop_header;
-    sp_header.sink_header = src_header.sink_header;
-    sp_header.seqsource_header = src_header.seqsource_header;
-    sp_header.forward_props = src_header.forward_props;
-    sp_header.gauge_header = src_header.gauge_header;
-    Fenn::XMLBufferWriter file, record;
-    push(file, "seqprop");
-    write(file, "id", 0);
-    pop(file);
-    write(record, "SequentialProp", sp_header);
-    map.get(sp_id).setFileXML(file);
-    map.get(sp_id).setRecordXML(record);
-
-    // The forward propagator after the point sink, with its record.
-    map.create<Fenn::LatticePropagator>("kqs");
-    map.getData<Fenn::LatticePropagator>("kqs") = map.getData<Fenn::LatticePropagator>("kq");
-    Fenn::XMLBufferWriter sfile, srecord;
-    push(sfile, "sink_smear");
-    write(sfile, "id", 0);
-    pop(sfile);
-    write(srecord, "SinkSmear", src_header.forward_props[0]);
-    map.get("kqs").setFileXML(sfile);
-    map.get("kqs").setRecordXML(srecord);
+    setSeqPropRecords(sp_id, "kq", "kqs", src_header);
 
     const std::string out = run(seqpropTest(sp_id, c.gamma));
     const std::string lb = "/out/SeqPropTest/LoopBackTest/";

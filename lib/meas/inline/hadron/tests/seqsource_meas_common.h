@@ -19,11 +19,17 @@ namespace seqsource_meas {
 
 using Gauge = Fenn::multi1d<Fenn::LatticeColorMatrix>;
 
-inline void storeGauge(std::uint64_t seed) {
+// A random gauge field under id, or its gauge transform by transform_seed
+// when that is not 0.
+inline void storeGauge(std::uint64_t seed, const std::string& id = "g", std::uint64_t transform_seed = 0) {
   auto& map = Tamrik::TheNamedObjectMap::Instance();
-  if (map.contains("g")) return;
-  map.create<Gauge>("g");
-  physics_test::randomGauge(map.getData<Gauge>("g"), seed);
+  if (map.contains(id)) return;
+  map.create<Gauge>(id);
+  physics_test::randomGauge(map.getData<Gauge>(id), seed);
+  if (transform_seed != 0) {
+    const Gauge u = map.getData<Gauge>(id);
+    physics_test::transformLinks(map.getData<Gauge>(id), u, transform_seed);
+  }
   Fenn::XMLBufferWriter file, record;
   push(file, "gauge");
   write(file, "id", 0);
@@ -31,8 +37,8 @@ inline void storeGauge(std::uint64_t seed) {
   push(record, "Made");
   write(record, "by", "test");
   pop(record);
-  map.get("g").setFileXML(file);
-  map.get("g").setRecordXML(record);
+  map.get(id).setFileXML(file);
+  map.get(id).setRecordXML(record);
 }
 
 inline Tamrik::Propagator_t propHeader(const std::string& t_srce) {
@@ -75,6 +81,37 @@ inline std::string element(const std::string& key, int t_sink, const std::string
          "</sink_mom></SeqSource></Param><PropSink><version>5</version><Sink><version>2</version><SinkType>POINT_"
          "SINK</SinkType><j_decay>3</j_decay></Sink></PropSink><NamedObject><gauge_id>g</gauge_id><prop_ids>" +
          props + "</prop_ids><seqsource_id>" + out_id + "</seqsource_id></NamedObject></elem>";
+}
+
+// The records SEQPROP_TEST reads: a sequential propagator already stored
+// under sp_id made from the source of src_header, and a point-sink copy of
+// the forward propagator fwd_id under sink_id.
+inline void setSeqPropRecords(const std::string& sp_id, const std::string& fwd_id, const std::string& sink_id,
+                              const Tamrik::SequentialSource_t& src_header) {
+  auto& map = Tamrik::TheNamedObjectMap::Instance();
+  Tamrik::SequentialProp_t sp_header;
+  sp_header.seqprop_header = propHeader("1 2 3 2").prop_header;
+  sp_header.sink_header = src_header.sink_header;
+  sp_header.seqsource_header = src_header.seqsource_header;
+  sp_header.forward_props = src_header.forward_props;
+  sp_header.gauge_header = src_header.gauge_header;
+  Fenn::XMLBufferWriter file, record;
+  push(file, "seqprop");
+  write(file, "id", 0);
+  pop(file);
+  write(record, "SequentialProp", sp_header);
+  map.get(sp_id).setFileXML(file);
+  map.get(sp_id).setRecordXML(record);
+
+  map.create<Fenn::LatticePropagator>(sink_id);
+  map.getData<Fenn::LatticePropagator>(sink_id) = map.getData<Fenn::LatticePropagator>(fwd_id);
+  Fenn::XMLBufferWriter sfile, srecord;
+  push(sfile, "sink_smear");
+  write(sfile, "id", 0);
+  pop(sfile);
+  write(srecord, "SinkSmear", src_header.forward_props[0]);
+  map.get(sink_id).setFileXML(sfile);
+  map.get(sink_id).setRecordXML(srecord);
 }
 
 // Runs one measurement element; its output as text, on every node.

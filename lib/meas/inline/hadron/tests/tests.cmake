@@ -337,3 +337,39 @@ tamrik_add_gtest(NAME stoch_operator_test
   SOURCES ${_hadron_inline_tests}/stoch_operator_test.cpp
   LIBS tamrik_physics_fixture fenn_test_main
   RANKS 1 TIMEOUT 120)
+
+# The derivative meson sources: SEQSOURCE, an exact propagator and
+# SEQPROP_TEST for every key and derivative length, and under a gauge
+# transform. Large: 240 measurement pairs take long unoptimised, so the
+# sanitizer build leaves them to the optimised one.
+tamrik_add_gtest(NAME deriv_loopback_test
+  SOURCES ${_hadron_inline_tests}/deriv_loopback_test.cpp
+  LIBS tamrik_physics_fixture fenn_test_main
+  RANKS 1 2 4 TIMEOUT 600 LABELS large)
+
+# An unknown sequential-source key lists every key there is: the 60
+# derivative meson keys (meson x derivative x irrep) and the two photon keys.
+set(_deriv_keys "1#PION-PHOTON" "1#PION-POINT_SPLIT_PHOTON")
+foreach(deriv NABLA D B)
+  if(deriv STREQUAL "D")
+    set(_single T2)
+    set(_vector A2 T1 T2 E)
+  else()
+    set(_single T1)
+    set(_vector A1 T1 T2 E)
+  endif()
+  foreach(meson pion a0 a0_2 pion_2)
+    list(APPEND _deriv_keys "1#a0-${meson}x${deriv}_${_single}")
+  endforeach()
+  foreach(meson rho rho_2 a1 b1)
+    foreach(irrep ${_vector})
+      list(APPEND _deriv_keys "1#a0-${meson}x${deriv}_${irrep}")
+    endforeach()
+  endforeach()
+endforeach()
+list(LENGTH _deriv_keys _deriv_key_count)
+if(NOT _deriv_key_count EQUAL 62)
+  message(FATAL_ERROR "the derivative and photon key list has ${_deriv_key_count} entries")
+endif()
+tamrik_add_fatal_test(NAME seqsource_meas_fatal_key_listing COMMAND seqsource_meas_fatal unknown_key
+  RANKS 2 STATUS 1 STREAM stderr EXPECT "1#Available Keys are : " ${_deriv_keys})

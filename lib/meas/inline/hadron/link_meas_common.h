@@ -16,8 +16,13 @@
 #include "fenn/lattice.h"
 #include "fenn/multi.h"
 #include "fenn/textio.h"
+#include "fenn/stopwatch.h"
 #include "fenn/xml.h"
+#include "meas/inline/hadron/inline_shell.h"
+#include "util/ft/sftmom.h"
 
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace Tamrik::LinkMeas {
@@ -112,5 +117,68 @@ void reportIds(Fenn::TextWriter& txt);
 // report and in the group ForwardProp.
 void forwardBlock(const std::string& name, Fenn::TextWriter& txt, Fenn::XMLWriter& xml_out, const std::string& id,
                   Forward& fwd);
+
+// The message on the error stream, then the job ends with status 1.
+[[noreturn]] void fail(const std::string& text);
+
+// The constructor body of the parameters: frequency, Param, BuildingBlocks
+// and xml_file; an XML error ends the job after "<who>: Caught Exception
+// reading XML: ".
+template <class Params>
+void readParams(Fenn::XMLReader& xml, const std::string& path, const std::string& who, Params& p) {
+  try {
+    Fenn::XMLReader paramtop(xml, path);
+    p.frequency = InlineShell::readFrequency(paramtop);
+    read(paramtop, "Param", p.param);
+    read(paramtop, "BuildingBlocks", p.bb);
+    p.xml_file = InlineShell::readXMLFile(paramtop);
+  } catch (const std::string& e) {
+    fail(who + ": Caught Exception reading XML: " + e);
+  }
+}
+
+// Param, BuildingBlocks, xml_file under path; the frequency is not written.
+template <class Params> void writeParams(Fenn::XMLWriter& xml, const std::string& path, const Params& p) {
+  push(xml, path);
+  write(xml, "Param", p.param);
+  write(xml, "BuildingBlocks", p.bb);
+  Fenn::write(xml, "xml_file", p.xml_file);
+  pop(xml);
+}
+
+// The report's settings (translate only where the measurement has it),
+// the output file, the identification lines and the program information.
+void reportSettings(Fenn::TextWriter& txt, Fenn::XMLWriter& xml_out, int links_max, int mom2_max, bool canonical,
+                    bool time_reverse, std::optional<bool> translate, const std::string& out_file);
+
+// The gauge-field step: the links after the state (see stateLinks), then
+// the parameters' echo under Input, Config_info and the observables.
+Gauge gaugeBlock(const std::string& name, Fenn::TextWriter& txt, Fenn::XMLWriter& xml_out, const std::string& gauge_id,
+                 const GroupXML_t& cfs, bool print_cfs, bool catch_generic,
+                 const std::function<void(Fenn::XMLWriter&)>& echo);
+
+// j_decay unless outside 0..3: "<name>: the <what>'s j_decay = <j> is
+// outside 0..3".
+int checkedDecay(const std::string& name, const std::string& what, int j_decay);
+
+// The one gamma insertion, unless outside 0..15: "<who>: Gamma insertion
+// out of bounds: <g>".
+Fenn::multi1d<int> gammaList(const std::string& who, int gamma);
+
+// The one flavor code, unless the tag is unknown.
+Fenn::multi1d<int> flavorList(const std::string& name, const std::string& tag);
+
+// The file names of the one entry, a momentum of phases each.
+Fenn::multi2d<std::string> blockFileNames(const std::string& pattern, const SftMom& phases);
+
+// The kernel between "calculating building blocks" and done, the standard
+// output's time after sep.
+void timedKernel(Fenn::TextWriter& txt, const std::string& done, const std::string& sep,
+                 const std::function<void()>& kernel);
+
+// The last steps: the open group closed, the report finished, the total
+// time and success lines.
+void closeRun(Fenn::TextWriter& txt, Fenn::XMLWriter& xml_out, const std::string& name, const std::string& path,
+              Fenn::StopWatch& swatch);
 
 } // namespace Tamrik::LinkMeas

@@ -3,7 +3,6 @@
 #include "fenn/console.h" // before named_obj.h, which uses it
 #include "init/named_obj.h"
 
-#include "actions/ferm/fermstates/fermstates_w.h"
 #include "fenn/gamma.h"
 #include "fenn/init.h"
 #include "fenn/layout.h"
@@ -84,29 +83,7 @@ Fenn::Complex valueAt(const Fenn::LatticeComplex& c, const Fenn::multi1d<int>& x
 } // namespace
 
 void read(Fenn::XMLReader& xml, const std::string& path, InlineBuildingBlocksParams::Param_t& param) {
-  Fenn::XMLReader top(xml, path);
-  param = InlineBuildingBlocksParams::Param_t();
-  param.cfs = CreateFermStateEnv::nullXMLGroup();
-  int version = 0;
-  Fenn::read(top, "version", version);
-  if (version < 1 || version > 5) {
-    fail(InlineBuildingBlocksEnv::name + ": input parameter version " + std::to_string(version) + " unsupported.");
-  }
-  if (version >= 2) {
-    Fenn::read(top, "use_sink_offset", param.use_sink_offset);
-  }
-  if (version >= 3) {
-    Fenn::read(top, "canonical", param.canonical);
-  }
-  if (version == 5) {
-    Fenn::read(top, "time_reverse", param.time_reverse);
-    Fenn::read(top, "translate", param.translate);
-  }
-  if (version >= 4) {
-    param.cfs = LinkMeas::readFermState(top);
-  }
-  param.links_max = LinkMeas::readLinksMax(top);
-  param.mom2_max = LinkMeas::readNonNegative(top, "mom2_max");
+  LinkMeas::readBlockParam(xml, path, InlineBuildingBlocksEnv::name, 2, param);
 }
 
 void read(Fenn::XMLReader& xml, const std::string& path, InlineBuildingBlocksParams::NamedObject_t& entry) {
@@ -136,17 +113,7 @@ void read(Fenn::XMLReader& xml, const std::string& path, InlineBuildingBlocksPar
 }
 
 void write(Fenn::XMLWriter& xml, const std::string& path, const InlineBuildingBlocksParams::Param_t& param) {
-  push(xml, path);
-  write(xml, "version", 5);
-  // Every key version 5 reads, so that the echo reads back as it was run.
-  write(xml, "use_sink_offset", param.use_sink_offset);
-  write(xml, "links_max", param.links_max);
-  write(xml, "mom2_max", param.mom2_max);
-  write(xml, "canonical", param.canonical);
-  write(xml, "time_reverse", param.time_reverse);
-  write(xml, "translate", param.translate);
-  xml.writeXML(param.cfs.xml);
-  pop(xml);
+  LinkMeas::writeBlockParam(xml, path, param);
 }
 
 void write(Fenn::XMLWriter& xml, const std::string& path, const InlineBuildingBlocksParams::NamedObject_t& entry) {

@@ -3,7 +3,6 @@
 #include "fenn/console.h" // before named_obj.h, which uses it
 #include "init/named_obj.h"
 
-#include "actions/ferm/fermstates/fermstates_w.h"
 #include "fenn/init.h"
 #include "fenn/layout.h"
 #include "fenn/reduce.h"
@@ -42,29 +41,7 @@ using LinkMeas::fail;
 } // namespace
 
 void read(Fenn::XMLReader& xml, const std::string& path, InlineNoisyBuildingBlocksParams::Param_t& param) {
-  Fenn::XMLReader top(xml, path);
-  param = InlineNoisyBuildingBlocksParams::Param_t();
-  param.cfs = CreateFermStateEnv::nullXMLGroup();
-  int version = 0;
-  Fenn::read(top, "version", version);
-  if (version < 1 || version > 5) {
-    fail(InlineNoisyBuildingBlocksEnv::name + ": input parameter version " + std::to_string(version) +
-         " unsupported.");
-  }
-  if (version >= 4) {
-    Fenn::read(top, "use_sink_offset", param.use_sink_offset);
-  }
-  if (version >= 3) {
-    Fenn::read(top, "canonical", param.canonical);
-  }
-  if (version == 5) {
-    Fenn::read(top, "time_reverse", param.time_reverse);
-  }
-  if (version >= 4) {
-    param.cfs = LinkMeas::readFermState(top);
-  }
-  param.links_max = LinkMeas::readLinksMax(top);
-  param.mom2_max = LinkMeas::readNonNegative(top, "mom2_max");
+  LinkMeas::readBlockParam(xml, path, InlineNoisyBuildingBlocksEnv::name, 4, param);
 }
 
 void read(Fenn::XMLReader& xml, const std::string& path, InlineNoisyBuildingBlocksParams::BB_out_t& bb) {
@@ -80,16 +57,7 @@ void read(Fenn::XMLReader& xml, const std::string& path, InlineNoisyBuildingBloc
 }
 
 void write(Fenn::XMLWriter& xml, const std::string& path, const InlineNoisyBuildingBlocksParams::Param_t& param) {
-  push(xml, path);
-  write(xml, "version", 5);
-  // Every key version 5 reads, so that the echo reads back as it was run.
-  write(xml, "use_sink_offset", param.use_sink_offset);
-  write(xml, "links_max", param.links_max);
-  write(xml, "mom2_max", param.mom2_max);
-  write(xml, "canonical", param.canonical);
-  write(xml, "time_reverse", param.time_reverse);
-  xml.writeXML(param.cfs.xml);
-  pop(xml);
+  LinkMeas::writeBlockParam(xml, path, param);
 }
 
 void write(Fenn::XMLWriter& xml, const std::string& path, const InlineNoisyBuildingBlocksParams::BB_out_t& bb) {

@@ -27,6 +27,10 @@ void fail(const std::string& text) {
   Fenn::Fenn_abort(1);
 }
 
+GroupXML_t nullFermState() {
+  return CreateFermStateEnv::nullXMLGroup();
+}
+
 GroupXML_t readFermState(Fenn::XMLReader& paramtop) {
   if (paramtop.count("FermState") != 0) {
     return readXMLGroup(paramtop, "FermState", "Name");

@@ -33,6 +33,9 @@ using Gauge = Fenn::multi1d<Fenn::LatticeColorMatrix>;
 // (periodic) state's group.
 GroupXML_t readFermState(Fenn::XMLReader& paramtop);
 
+// The default (periodic) state's group.
+GroupXML_t nullFermState();
+
 // links_max, refused (thrown) unless it fits the kernels' unsigned 16-bit
 // count; a negative value never wraps round.
 int readLinksMax(Fenn::XMLReader& paramtop);
@@ -120,6 +123,58 @@ void forwardBlock(const std::string& name, Fenn::TextWriter& txt, Fenn::XMLWrite
 
 // The message on the error stream, then the job ends with status 1.
 [[noreturn]] void fail(const std::string& text);
+
+// The Param group of the building-block measurements, versions 1 to 5:
+// use_sink_offset from version sink_offset_from on, canonical from 3,
+// time_reverse (and translate, where P has it) in 5, the fermion state
+// from 4, then links_max and mom2_max. Another version ends the job after
+// "<name>: input parameter version <v> unsupported."; a bad count throws.
+template <class P>
+void readBlockParam(Fenn::XMLReader& xml, const std::string& path, const std::string& name, int sink_offset_from,
+                    P& param) {
+  Fenn::XMLReader top(xml, path);
+  param = P();
+  param.cfs = nullFermState();
+  int version = 0;
+  Fenn::read(top, "version", version);
+  if (version < 1 || version > 5) {
+    fail(name + ": input parameter version " + std::to_string(version) + " unsupported.");
+  }
+  if (version >= sink_offset_from) {
+    Fenn::read(top, "use_sink_offset", param.use_sink_offset);
+  }
+  if (version >= 3) {
+    Fenn::read(top, "canonical", param.canonical);
+  }
+  if (version == 5) {
+    Fenn::read(top, "time_reverse", param.time_reverse);
+    if constexpr (requires { param.translate; }) {
+      Fenn::read(top, "translate", param.translate);
+    }
+  }
+  if (version >= 4) {
+    param.cfs = readFermState(top);
+  }
+  param.links_max = readLinksMax(top);
+  param.mom2_max = readNonNegative(top, "mom2_max");
+}
+
+// The Param group as version 5, every key that version reads, so that the
+// echo reads back as it was run.
+template <class P> void writeBlockParam(Fenn::XMLWriter& xml, const std::string& path, const P& param) {
+  push(xml, path);
+  write(xml, "version", 5);
+  write(xml, "use_sink_offset", param.use_sink_offset);
+  write(xml, "links_max", param.links_max);
+  write(xml, "mom2_max", param.mom2_max);
+  write(xml, "canonical", param.canonical);
+  write(xml, "time_reverse", param.time_reverse);
+  if constexpr (requires { param.translate; }) {
+    write(xml, "translate", param.translate);
+  }
+  xml.writeXML(param.cfs.xml);
+  pop(xml);
+}
 
 // The constructor body of the parameters: frequency, Param, BuildingBlocks
 // and xml_file; an XML error ends the job after "<who>: Caught Exception

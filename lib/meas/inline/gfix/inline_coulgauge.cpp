@@ -11,6 +11,7 @@
 #include "meas/inline/inline_factory.h"
 #include "util/gauge/unit_check.h"
 #include "util/info/proginfo.h"
+#include "meas/inline/run_header.h"
 
 namespace Tamrik::InlineCoulGaugeEnv {
 
@@ -101,14 +102,7 @@ void InlineMeas::operator()(unsigned long update_no, Fenn::XMLWriter& xml_out) {
   push(xml_out, "CoulGauge");
   write(xml_out, "update_no", update_no);
   FennIO::cout << name << ": coulomb gauge fix" << std::endl;
-  proginfo(xml_out);
-  params.write(xml_out, "Input");
-  write(xml_out, "Config_info", gauge_xml);
-  push(xml_out, "Output_version");
-  write(xml_out, "out_version", 1);
-  pop(xml_out);
-
-  MesPlq(xml_out, "Observables", u);
+  writeRunHeader(xml_out, [this](Fenn::XMLWriter& x) { params.write(x, "Input"); }, gauge_xml, 1, u);
 
   Fenn::multi1d<Fenn::LatticeColorMatrix> u_gf = u;
   int n_gf = 0;

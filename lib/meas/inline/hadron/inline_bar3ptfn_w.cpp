@@ -15,6 +15,8 @@
 #include "meas/inline/inline_factory.h"
 #include "util/ft/sftmom.h"
 #include "util/info/proginfo.h"
+#include "meas/inline/hadron/make_source_common.h"
+#include "meas/inline/run_header.h"
 
 #include <typeinfo>
 
@@ -198,27 +200,13 @@ void InlineBar3ptfn::operator()(unsigned long update_no, Fenn::XMLWriter& xml_ou
 
   NamedObjectMap& map = TheNamedObjectMap::Instance();
   Fenn::XMLBufferWriter gauge_xml;
-  const Fenn::multi1d<Fenn::LatticeColorMatrix>* up = nullptr;
-  try {
-    up = &map.getData<Fenn::multi1d<Fenn::LatticeColorMatrix>>(params.named_obj.gauge_id);
-    map.get(params.named_obj.gauge_id).getRecordXML(gauge_xml);
-  } catch (const std::bad_cast&) {
-    fail(name + ": caught dynamic cast error");
-  } catch (const std::string& e) {
-    fail(name + ": map call failed: " + e);
-  }
-  const Fenn::multi1d<Fenn::LatticeColorMatrix>& u = *up;
+  const Fenn::multi1d<Fenn::LatticeColorMatrix>& u =
+      MakeSourceCommon::gaugeField(name, params.named_obj.gauge_id, gauge_xml, ": map call failed: ");
 
   push(xml_out, "bar3ptfn");
   write(xml_out, "update_no", update_no);
   FennIO::cout << name << ": Baryon form factors for Wilson fermions" << std::endl;
-  proginfo(xml_out);
-  params.write(xml_out, "Input");
-  write(xml_out, "Config_info", gauge_xml);
-  push(xml_out, "Output_version");
-  write(xml_out, "out_version", 11);
-  pop(xml_out);
-  MesPlq(xml_out, "Observables", u);
+  writeRunHeader(xml_out, [this](Fenn::XMLWriter& x) { params.write(x, "Input"); }, gauge_xml, 11, u);
 
   FennIO::cout << "Attempt to parse forward propagator" << std::endl;
   Fenn::LatticePropagator F;

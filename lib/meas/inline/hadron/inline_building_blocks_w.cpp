@@ -3,7 +3,6 @@
 #include "fenn/console.h" // before named_obj.h, which uses it
 #include "init/named_obj.h"
 
-#include "actions/ferm/fermstates/fermstates_w.h"
 #include "fenn/gamma.h"
 #include "fenn/init.h"
 #include "fenn/layout.h"
@@ -40,10 +39,7 @@ bool registerAll() {
 
 namespace {
 
-[[noreturn]] void fail(const std::string& text) {
-  FennIO::cerr << text << std::endl;
-  Fenn::Fenn_abort(1);
-}
+using LinkMeas::fail;
 
 // The formats of the stored backward propagator that say where gamma5
 // factors still have to go; "B" is used as stored.
@@ -87,29 +83,7 @@ Fenn::Complex valueAt(const Fenn::LatticeComplex& c, const Fenn::multi1d<int>& x
 } // namespace
 
 void read(Fenn::XMLReader& xml, const std::string& path, InlineBuildingBlocksParams::Param_t& param) {
-  Fenn::XMLReader top(xml, path);
-  param = InlineBuildingBlocksParams::Param_t();
-  param.cfs = CreateFermStateEnv::nullXMLGroup();
-  int version = 0;
-  Fenn::read(top, "version", version);
-  if (version < 1 || version > 5) {
-    fail(InlineBuildingBlocksEnv::name + ": input parameter version " + std::to_string(version) + " unsupported.");
-  }
-  if (version >= 2) {
-    Fenn::read(top, "use_sink_offset", param.use_sink_offset);
-  }
-  if (version >= 3) {
-    Fenn::read(top, "canonical", param.canonical);
-  }
-  if (version == 5) {
-    Fenn::read(top, "time_reverse", param.time_reverse);
-    Fenn::read(top, "translate", param.translate);
-  }
-  if (version >= 4) {
-    param.cfs = LinkMeas::readFermState(top);
-  }
-  param.links_max = LinkMeas::readLinksMax(top);
-  param.mom2_max = LinkMeas::readNonNegative(top, "mom2_max");
+  LinkMeas::readBlockParam(xml, path, InlineBuildingBlocksEnv::name, 2, param);
 }
 
 void read(Fenn::XMLReader& xml, const std::string& path, InlineBuildingBlocksParams::NamedObject_t& entry) {
@@ -139,17 +113,7 @@ void read(Fenn::XMLReader& xml, const std::string& path, InlineBuildingBlocksPar
 }
 
 void write(Fenn::XMLWriter& xml, const std::string& path, const InlineBuildingBlocksParams::Param_t& param) {
-  push(xml, path);
-  write(xml, "version", 5);
-  // Every key version 5 reads, so that the echo reads back as it was run.
-  write(xml, "use_sink_offset", param.use_sink_offset);
-  write(xml, "links_max", param.links_max);
-  write(xml, "mom2_max", param.mom2_max);
-  write(xml, "canonical", param.canonical);
-  write(xml, "time_reverse", param.time_reverse);
-  write(xml, "translate", param.translate);
-  xml.writeXML(param.cfs.xml);
-  pop(xml);
+  LinkMeas::writeBlockParam(xml, path, param);
 }
 
 void write(Fenn::XMLWriter& xml, const std::string& path, const InlineBuildingBlocksParams::NamedObject_t& entry) {
@@ -178,23 +142,11 @@ void write(Fenn::XMLWriter& xml, const std::string& path, const InlineBuildingBl
 InlineBuildingBlocksParams::InlineBuildingBlocksParams() : frequency(0) {}
 
 InlineBuildingBlocksParams::InlineBuildingBlocksParams(Fenn::XMLReader& xml, const std::string& path) {
-  try {
-    Fenn::XMLReader paramtop(xml, path);
-    frequency = InlineShell::readFrequency(paramtop);
-    Tamrik::read(paramtop, "Param", param);
-    Tamrik::read(paramtop, "BuildingBlocks", bb);
-    xml_file = InlineShell::readXMLFile(paramtop);
-  } catch (const std::string& e) {
-    fail("InlineBuildingBlocksParams: Caught Exception reading XML: " + e);
-  }
+  LinkMeas::readParams(xml, path, "InlineBuildingBlocksParams", *this);
 }
 
 void InlineBuildingBlocksParams::write(Fenn::XMLWriter& xml, const std::string& path) const {
-  push(xml, path);
-  Tamrik::write(xml, "Param", param);
-  Tamrik::write(xml, "BuildingBlocks", bb);
-  Fenn::write(xml, "xml_file", xml_file);
-  pop(xml);
+  LinkMeas::writeParams(xml, path, *this);
 }
 
 void InlineBuildingBlocks::operator()(unsigned long update_no, Fenn::XMLWriter& xml_out) {
@@ -224,36 +176,18 @@ void InlineBuildingBlocks::func(unsigned long update_no, Fenn::XMLWriter& xml_ou
     LinkMeas::reportLine(txt, "Building Blocks", e.BBFileNamePattern);
     txt << "\n";
   }
-  LinkMeas::reportLine(txt, "Maximum Number of Links", par.links_max);
-  LinkMeas::reportLine(txt, "Maximum Spatial Momentum Squared", par.mom2_max);
-  LinkMeas::reportLine(txt, "Filename Canonicalization", par.canonical);
-  LinkMeas::reportLine(txt, "Time reverse building blocks", par.time_reverse);
-  LinkMeas::reportLine(txt, "Translate building blocks", par.translate);
-  LinkMeas::reportLine(txt, "Text Output File Name", bb.OutFileName);
-  txt << "\n";
-  LinkMeas::reportIds(txt);
-  LinkMeas::writeProgramInfo(xml_out, 2);
-
-  txt << "Attempt to initialize the gauge field" << "\n";
-  txt.flush();
-  Fenn::XMLBufferWriter gauge_xml;
-  const LinkMeas::Gauge u = LinkMeas::stateLinks(name, bb.GaugeId, par.cfs, gauge_xml, true, true);
-
-  params.write(xml_out, "Input");
-  write(xml_out, "Config_info", gauge_xml);
-  LinkMeas::writeObservables(txt, xml_out, u);
+  LinkMeas::reportSettings(txt, xml_out, par.links_max, par.mom2_max, par.canonical, par.time_reverse, par.translate,
+                           bb.OutFileName);
+  const LinkMeas::Gauge u = LinkMeas::gaugeBlock(name, txt, xml_out, bb.GaugeId, par.cfs, true, true,
+                                                 [this](Fenn::XMLWriter& x) { params.write(x, "Input"); });
 
   const SftMom check_phases(0, true, 3);
   LinkMeas::Forward fwd;
   LinkMeas::forwardBlock(name, txt, xml_out, bb.FrwdPropId, fwd);
 
-  const int j_decay = fwd.source_header.j_decay;
-  if (j_decay < 0 || j_decay >= Fenn::Nd) {
-    fail(name + ": the forward source's j_decay = " + std::to_string(j_decay) + " is outside 0..3");
-  }
+  const int j_decay = LinkMeas::checkedDecay(name, "forward source", fwd.source_header.j_decay);
   const Fenn::multi1d<int> t_srce = fwd.source_header.getTSrce();
   const int t_source = fwd.source_header.t_source;
-  Fenn::StopWatch kernel;
   push(xml_out, "SequentialSource");
 
   NamedObjectMap& map = TheNamedObjectMap::Instance();
@@ -296,12 +230,7 @@ void InlineBuildingBlocks::func(unsigned long update_no, Fenn::XMLWriter& xml_ou
     txt << "finished reading backward u propagator " << e.BkwdPropId << " ... " << "\n";
     txt.flush();
 
-    if (e.GammaInsertion < 0 || e.GammaInsertion > 15) {
-      FennIO::cerr << "InlineBuildingBlocks: Gamma insertion out of bounds: " << e.GammaInsertion << std::endl;
-      Fenn::Fenn_abort(1);
-    }
-    Fenn::multi1d<int> gammas(1);
-    gammas[0] = e.GammaInsertion;
+    const Fenn::multi1d<int> gammas = LinkMeas::gammaList("InlineBuildingBlocks", e.GammaInsertion);
     const std::string& seq_src = seq_header.seqsrc.id;
     const int t_sink = seq_header.t_sink;
     const Fenn::multi1d<int>& sink_mom = seq_header.sink_mom;
@@ -328,17 +257,8 @@ void InlineBuildingBlocks::func(unsigned long update_no, Fenn::XMLWriter& xml_ou
     const SftMom phases(par.mom2_max, t_srce, offset, false, j_decay);
     const SftMom phases_canonical(par.mom2_max, t_srce, offset, par.canonical, j_decay);
 
-    const int nmom = phases_canonical.numMomenta();
-    Fenn::multi2d<std::string> names(1, nmom);
-    for (int m = 0; m < nmom; ++m) {
-      names(0, m) = LinkMeas::fileName(e.BBFileNamePattern, phases_canonical.momentum(m));
-    }
-
-    Fenn::multi1d<int> flavors(1);
-    flavors[0] = LinkMeas::flavorCode(e.Flavor);
-    if (flavors[0] < 0) {
-      fail(name + ": invalid flavor tag = " + e.Flavor + ", should be one of U,D,S,C,T,B");
-    }
+    const Fenn::multi2d<std::string> names = LinkMeas::blockFileNames(e.BBFileNamePattern, phases_canonical);
+    const Fenn::multi1d<int> flavors = LinkMeas::flavorList(name, e.Flavor);
 
     push(xml_out, "LoopBackTest");
     write(xml_out, "seq_src", seq_src);
@@ -370,29 +290,18 @@ void InlineBuildingBlocks::func(unsigned long update_no, Fenn::XMLWriter& xml_ou
     }
     pop(xml_out);
 
-    kernel.reset();
-    txt << "calculating building blocks" << "\n";
-    txt.flush();
-    FennIO::cout << "calculating building blocks" << std::endl;
-    kernel.start();
     const short t_last = static_cast<short>(size[j_decay] - 1);
-    BuildingBlocks(B, fwd.F, u, gammas, flavors, static_cast<unsigned short>(par.links_max), AllLinkPatterns, phases,
-                   phases_canonical, names, 0, t_last, static_cast<short>(t_source), static_cast<short>(t_sink),
-                   seq_src, sink_mom, static_cast<short>(j_decay), par.time_reverse, par.translate);
-    kernel.stop();
-    txt << "finished calculating building blocks for loop = " << loop << "\n";
-    txt.flush();
-    FennIO::cout << "finished calculating building blocks for loop = " << loop
-                 << "  time= " << kernel.getTimeInSeconds() << " secs" << std::endl;
+    const std::string done = "finished calculating building blocks for loop = " + std::to_string(loop);
+    LinkMeas::timedKernel(txt, done, "  time= ", [&] {
+      BuildingBlocks(B, fwd.F, u, gammas, flavors, static_cast<unsigned short>(par.links_max), AllLinkPatterns,
+                     phases, phases_canonical, names, 0, t_last, static_cast<short>(t_source),
+                     static_cast<short>(t_sink), seq_src, sink_mom, static_cast<short>(j_decay), par.time_reverse,
+                     par.translate);
+    });
     pop(xml_out);
   }
   pop(xml_out);
-  pop(xml_out);
-  LinkMeas::finishReport(txt, name, bb.OutFileName);
-
-  swatch.stop();
-  FennIO::cout << name << ": total time = " << swatch.getTimeInSeconds() << " secs" << std::endl;
-  FennIO::cout << name << ": ran successfully" << std::endl;
+  LinkMeas::closeRun(txt, xml_out, name, bb.OutFileName, swatch);
 }
 
 } // namespace Tamrik

@@ -22,12 +22,14 @@
 
 namespace Tamrik::LinkMeas {
 
-namespace {
-[[noreturn]] void fail(const std::string& text) {
+void fail(const std::string& text) {
   FennIO::cerr << text << std::endl;
   Fenn::Fenn_abort(1);
 }
-} // namespace
+
+GroupXML_t nullFermState() {
+  return CreateFermStateEnv::nullXMLGroup();
+}
 
 GroupXML_t readFermState(Fenn::XMLReader& paramtop) {
   if (paramtop.count("FermState") != 0) {
@@ -270,6 +272,93 @@ void forwardBlock(const std::string& name, Fenn::TextWriter& txt, Fenn::XMLWrite
   FennIO::cout << "Forward propagator successfully parsed" << std::endl;
   txt << "finished parsing forward propagator " << id << "\n";
   txt.flush();
+}
+
+void reportSettings(Fenn::TextWriter& txt, Fenn::XMLWriter& xml_out, int links_max, int mom2_max, bool canonical,
+                    bool time_reverse, std::optional<bool> translate, const std::string& out_file) {
+  reportLine(txt, "Maximum Number of Links", links_max);
+  reportLine(txt, "Maximum Spatial Momentum Squared", mom2_max);
+  reportLine(txt, "Filename Canonicalization", canonical);
+  reportLine(txt, "Time reverse building blocks", time_reverse);
+  if (translate) {
+    reportLine(txt, "Translate building blocks", *translate);
+  }
+  reportLine(txt, "Text Output File Name", out_file);
+  txt << "\n";
+  reportIds(txt);
+  writeProgramInfo(xml_out, 2);
+}
+
+Gauge gaugeBlock(const std::string& name, Fenn::TextWriter& txt, Fenn::XMLWriter& xml_out, const std::string& gauge_id,
+                 const GroupXML_t& cfs, bool print_cfs, bool catch_generic,
+                 const std::function<void(Fenn::XMLWriter&)>& echo) {
+  txt << "Attempt to initialize the gauge field" << "\n";
+  txt.flush();
+  Fenn::XMLBufferWriter gauge_xml;
+  Gauge u = stateLinks(name, gauge_id, cfs, gauge_xml, print_cfs, catch_generic);
+  echo(xml_out);
+  write(xml_out, "Config_info", gauge_xml);
+  writeObservables(txt, xml_out, u);
+  return u;
+}
+
+int checkedDecay(const std::string& name, const std::string& what, int j_decay) {
+  if (j_decay < 0 || j_decay >= Fenn::Nd) {
+    fail(name + ": the " + what + "'s j_decay = " + std::to_string(j_decay) + " is outside 0..3");
+  }
+  return j_decay;
+}
+
+Fenn::multi1d<int> gammaList(const std::string& who, int gamma) {
+  if (gamma < 0 || gamma > 15) {
+    FennIO::cerr << who << ": Gamma insertion out of bounds: " << gamma << std::endl;
+    Fenn::Fenn_abort(1);
+  }
+  Fenn::multi1d<int> gammas(1);
+  gammas[0] = gamma;
+  return gammas;
+}
+
+Fenn::multi1d<int> flavorList(const std::string& name, const std::string& tag) {
+  Fenn::multi1d<int> flavors(1);
+  flavors[0] = flavorCode(tag);
+  if (flavors[0] < 0) {
+    fail(name + ": invalid flavor tag = " + tag + ", should be one of U,D,S,C,T,B");
+  }
+  return flavors;
+}
+
+Fenn::multi2d<std::string> blockFileNames(const std::string& pattern, const SftMom& phases) {
+  const int nmom = phases.numMomenta();
+  Fenn::multi2d<std::string> names(1, nmom);
+  for (int m = 0; m < nmom; ++m) {
+    names(0, m) = fileName(pattern, phases.momentum(m));
+  }
+  return names;
+}
+
+void timedKernel(Fenn::TextWriter& txt, const std::string& done, const std::string& sep,
+                 const std::function<void()>& kernel) {
+  Fenn::StopWatch watch;
+  watch.reset();
+  txt << "calculating building blocks" << "\n";
+  txt.flush();
+  FennIO::cout << "calculating building blocks" << std::endl;
+  watch.start();
+  kernel();
+  watch.stop();
+  txt << done << "\n";
+  txt.flush();
+  FennIO::cout << done << sep << watch.getTimeInSeconds() << " secs" << std::endl;
+}
+
+void closeRun(Fenn::TextWriter& txt, Fenn::XMLWriter& xml_out, const std::string& name, const std::string& path,
+              Fenn::StopWatch& swatch) {
+  pop(xml_out);
+  finishReport(txt, name, path);
+  swatch.stop();
+  FennIO::cout << name << ": total time = " << swatch.getTimeInSeconds() << " secs" << std::endl;
+  FennIO::cout << name << ": ran successfully" << std::endl;
 }
 
 } // namespace Tamrik::LinkMeas

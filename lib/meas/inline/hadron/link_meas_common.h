@@ -16,8 +16,13 @@
 #include "fenn/lattice.h"
 #include "fenn/multi.h"
 #include "fenn/textio.h"
+#include "fenn/stopwatch.h"
 #include "fenn/xml.h"
+#include "meas/inline/hadron/inline_shell.h"
+#include "util/ft/sftmom.h"
 
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace Tamrik::LinkMeas {
@@ -27,6 +32,9 @@ using Gauge = Fenn::multi1d<Fenn::LatticeColorMatrix>;
 // The FermState group when the element is there at all, else the default
 // (periodic) state's group.
 GroupXML_t readFermState(Fenn::XMLReader& paramtop);
+
+// The default (periodic) state's group.
+GroupXML_t nullFermState();
 
 // links_max, refused (thrown) unless it fits the kernels' unsigned 16-bit
 // count; a negative value never wraps round.
@@ -112,5 +120,120 @@ void reportIds(Fenn::TextWriter& txt);
 // report and in the group ForwardProp.
 void forwardBlock(const std::string& name, Fenn::TextWriter& txt, Fenn::XMLWriter& xml_out, const std::string& id,
                   Forward& fwd);
+
+// The message on the error stream, then the job ends with status 1.
+[[noreturn]] void fail(const std::string& text);
+
+// The Param group of the building-block measurements, versions 1 to 5:
+// use_sink_offset from version sink_offset_from on, canonical from 3,
+// time_reverse (and translate, where P has it) in 5, the fermion state
+// from 4, then links_max and mom2_max. Another version ends the job after
+// "<name>: input parameter version <v> unsupported."; a bad count throws.
+template <class P>
+void readBlockParam(Fenn::XMLReader& xml, const std::string& path, const std::string& name, int sink_offset_from,
+                    P& param) {
+  Fenn::XMLReader top(xml, path);
+  param = P();
+  param.cfs = nullFermState();
+  int version = 0;
+  Fenn::read(top, "version", version);
+  if (version < 1 || version > 5) {
+    fail(name + ": input parameter version " + std::to_string(version) + " unsupported.");
+  }
+  if (version >= sink_offset_from) {
+    Fenn::read(top, "use_sink_offset", param.use_sink_offset);
+  }
+  if (version >= 3) {
+    Fenn::read(top, "canonical", param.canonical);
+  }
+  if (version == 5) {
+    Fenn::read(top, "time_reverse", param.time_reverse);
+    if constexpr (requires { param.translate; }) {
+      Fenn::read(top, "translate", param.translate);
+    }
+  }
+  if (version >= 4) {
+    param.cfs = readFermState(top);
+  }
+  param.links_max = readLinksMax(top);
+  param.mom2_max = readNonNegative(top, "mom2_max");
+}
+
+// The Param group as version 5, every key that version reads, so that the
+// echo reads back as it was run.
+template <class P> void writeBlockParam(Fenn::XMLWriter& xml, const std::string& path, const P& param) {
+  push(xml, path);
+  write(xml, "version", 5);
+  write(xml, "use_sink_offset", param.use_sink_offset);
+  write(xml, "links_max", param.links_max);
+  write(xml, "mom2_max", param.mom2_max);
+  write(xml, "canonical", param.canonical);
+  write(xml, "time_reverse", param.time_reverse);
+  if constexpr (requires { param.translate; }) {
+    write(xml, "translate", param.translate);
+  }
+  xml.writeXML(param.cfs.xml);
+  pop(xml);
+}
+
+// The constructor body of the parameters: frequency, Param, BuildingBlocks
+// and xml_file; an XML error ends the job after "<who>: Caught Exception
+// reading XML: ".
+template <class Params>
+void readParams(Fenn::XMLReader& xml, const std::string& path, const std::string& who, Params& p) {
+  try {
+    Fenn::XMLReader paramtop(xml, path);
+    p.frequency = InlineShell::readFrequency(paramtop);
+    read(paramtop, "Param", p.param);
+    read(paramtop, "BuildingBlocks", p.bb);
+    p.xml_file = InlineShell::readXMLFile(paramtop);
+  } catch (const std::string& e) {
+    fail(who + ": Caught Exception reading XML: " + e);
+  }
+}
+
+// Param, BuildingBlocks, xml_file under path; the frequency is not written.
+template <class Params> void writeParams(Fenn::XMLWriter& xml, const std::string& path, const Params& p) {
+  push(xml, path);
+  write(xml, "Param", p.param);
+  write(xml, "BuildingBlocks", p.bb);
+  Fenn::write(xml, "xml_file", p.xml_file);
+  pop(xml);
+}
+
+// The report's settings (translate only where the measurement has it),
+// the output file, the identification lines and the program information.
+void reportSettings(Fenn::TextWriter& txt, Fenn::XMLWriter& xml_out, int links_max, int mom2_max, bool canonical,
+                    bool time_reverse, std::optional<bool> translate, const std::string& out_file);
+
+// The gauge-field step: the links after the state (see stateLinks), then
+// the parameters' echo under Input, Config_info and the observables.
+Gauge gaugeBlock(const std::string& name, Fenn::TextWriter& txt, Fenn::XMLWriter& xml_out, const std::string& gauge_id,
+                 const GroupXML_t& cfs, bool print_cfs, bool catch_generic,
+                 const std::function<void(Fenn::XMLWriter&)>& echo);
+
+// j_decay unless outside 0..3: "<name>: the <what>'s j_decay = <j> is
+// outside 0..3".
+int checkedDecay(const std::string& name, const std::string& what, int j_decay);
+
+// The one gamma insertion, unless outside 0..15: "<who>: Gamma insertion
+// out of bounds: <g>".
+Fenn::multi1d<int> gammaList(const std::string& who, int gamma);
+
+// The one flavor code, unless the tag is unknown.
+Fenn::multi1d<int> flavorList(const std::string& name, const std::string& tag);
+
+// The file names of the one entry, a momentum of phases each.
+Fenn::multi2d<std::string> blockFileNames(const std::string& pattern, const SftMom& phases);
+
+// The kernel between "calculating building blocks" and done, the standard
+// output's time after sep.
+void timedKernel(Fenn::TextWriter& txt, const std::string& done, const std::string& sep,
+                 const std::function<void()>& kernel);
+
+// The last steps: the open group closed, the report finished, the total
+// time and success lines.
+void closeRun(Fenn::TextWriter& txt, Fenn::XMLWriter& xml_out, const std::string& name, const std::string& path,
+              Fenn::StopWatch& swatch);
 
 } // namespace Tamrik::LinkMeas

@@ -16,6 +16,7 @@
 #include "meas/inline/hadron/make_source_common.h"
 #include "meas/inline/inline_factory.h"
 #include "util/info/proginfo.h"
+#include "meas/inline/run_header.h"
 
 namespace Tamrik::InlineStaggeredPropagatorEnv {
 
@@ -98,13 +99,7 @@ void InlineMeas::func(unsigned long update_no, Fenn::XMLWriter& xml_out) {
   push(xml_out, "propagator_stag");
   write(xml_out, "update_no", update_no);
   FennIO::cout << name << ": propagator calculation" << std::endl;
-  proginfo(xml_out);
-  params.writeXML(xml_out, "Input");
-  write(xml_out, "Config_info", gauge_xml);
-  push(xml_out, "Output_version");
-  write(xml_out, "out_version", 1);
-  pop(xml_out);
-  MesPlq(xml_out, "Observables", u);
+  writeRunHeader(xml_out, [this](Fenn::XMLWriter& x) { params.writeXML(x, "Input"); }, gauge_xml, 1, u);
 
   // The source and its header: made by a source measurement, or sequential.
   FennIO::cout << "Snarf the source from a named buffer" << std::endl;

@@ -22,6 +22,7 @@
 #include "meas/inline/hadron_s/util_compute_quark_prop_s.h"
 #include "meas/inline/inline_factory.h"
 #include "util/info/proginfo.h"
+#include "meas/inline/run_header.h"
 
 namespace Tamrik {
 
@@ -241,13 +242,7 @@ void InlineStaggeredSpectrum::func(unsigned long update_no, Fenn::XMLWriter& xml
     FennIO::cout << " x " << p.nrow[i];
   }
   FennIO::cout << "\n";
-  proginfo(xml_out);
-  params.write(xml_out, "Input");
-  write(xml_out, "Config_info", gauge_xml);
-  push(xml_out, "Output_version");
-  write(xml_out, "out_version", 1);
-  pop(xml_out);
-  MesPlq(xml_out, "Observables", u);
+  writeRunHeader(xml_out, [this](Fenn::XMLWriter& x) { params.write(x, "Input"); }, gauge_xml, 1, u);
 
   // One action, state and solver for every solve of the run.
   Handle<FermBCS> fbc;

@@ -17,6 +17,7 @@
 #include "meas/schrfun/sfpcac_w.h"
 #include "util/ft/sftmom.h"
 #include "util/info/proginfo.h"
+#include "meas/inline/run_header.h"
 
 namespace Tamrik {
 
@@ -117,13 +118,7 @@ void InlineSFpcac::func(unsigned long update_no, Fenn::XMLWriter& xml_out) {
   write(xml_out, "update_no", update_no);
   FennIO::cout << name << ": Schroedinger functional calculation" << std::endl;
 
-  proginfo(xml_out);
-  params.write(xml_out, "Input");
-  write(xml_out, "Config_info", gauge_xml);
-  push(xml_out, "Output_version");
-  write(xml_out, "out_version", 1);
-  pop(xml_out);
-  MesPlq(xml_out, "Observables", u);
+  writeRunHeader(xml_out, [this](Fenn::XMLWriter& x) { params.write(x, "Input"); }, gauge_xml, 1, u);
 
   const GroupXML_t& fermact = params.param.fermact;
   std::istringstream is(fermact.xml);

@@ -20,12 +20,15 @@
 #include "io/record_xml_io.h"
 #include "meas/inline/inline_aggregate.h"
 #include "meas/inline/inline_factory.h"
+#include "inline_run.h"
 #include "physics_fixture.h"
 
 namespace {
 
 using Gauge = Fenn::multi1d<Fenn::LatticeColorMatrix>;
 using Tamrik::TheNamedObjectMap;
+using inline_run::run;
+using inline_run::textOf;
 constexpr double pi = 3.14159265358979323846;
 
 class MakeSource : public ::testing::Test {
@@ -33,32 +36,9 @@ protected:
   static void SetUpTestSuite() {
     physics_test::useLattice({4, 4, 4, 8});
     Tamrik::InlineAggregateEnv::registerAll();
-    auto& map = TheNamedObjectMap::Instance();
-    if (!map.contains("g")) {
-      map.create<Gauge>("g");
-      Gauge& u = map.getData<Gauge>("g");
-      u.resize(4);
-      for (int mu = 0; mu < 4; ++mu)
-        u[mu] = 1.0;
-      Fenn::XMLBufferWriter file, record;
-      push(file, "gauge");
-      write(file, "id", 0);
-      pop(file);
-      push(record, "Made");
-      write(record, "by", "test");
-      pop(record);
-      map.get("g").setFileXML(file);
-      map.get("g").setRecordXML(record);
-    }
+    inline_run::storeGauge("g", inline_run::unitGauge());
   }
 };
-
-// The text a writer holds, on every node.
-std::string textOf(const Fenn::XMLBufferWriter& w) {
-  std::string s = w.str();
-  Fenn::Internal::broadcast_str(s);
-  return s;
-}
 
 std::string elem(const std::string& name, const std::string& source, const std::string& id,
                  const std::string& extra = "") {
@@ -66,19 +46,6 @@ std::string elem(const std::string& name, const std::string& source, const std::
          "</Name><Frequency>1</Frequency><Param><version>6</version><Source>" + source +
          "</Source></Param><NamedObject><gauge_id>g</gauge_id><source_id>" + id +
          "</source_id></NamedObject>" + extra + "</elem>";
-}
-
-// Runs one measurement element and returns its output as text.
-std::string run(const std::string& element) {
-  std::istringstream is(element);
-  Fenn::XMLReader xml(is);
-  Tamrik::Handle<Tamrik::AbsInlineMeasurement> m;
-  Tamrik::read(xml, "/elem", m);
-  Fenn::XMLBufferWriter out;
-  push(out, "out");
-  (*m)(0, out);
-  pop(out);
-  return textOf(out);
 }
 
 Fenn::multi1d<double> correlator(const std::string& output) {

@@ -5,8 +5,7 @@
 #include "threept_meas_common.h"
 
 #include "meas/inline/inline_aggregate.h"
-
-#include "fenn/init.h"
+#include "testing/case_driver.h"
 
 #include <cstdio>
 
@@ -77,9 +76,6 @@ int runCase(const std::string& c) {
 } // namespace
 
 int main(int argc, char** argv) {
-  Fenn::Fenn_initialize(&argc, &argv);
-  physics_test::useLattice({4, 4, 4, 8});
-  const int rc = argc > 1 ? runCase(argv[1]) : 2;
-  Fenn::Fenn_finalize();
-  return rc;
+  return Tamrik::TestDriver::caseMain(
+      argc, argv, "threept_meas_fatal", [] { physics_test::useLattice({4, 4, 4, 8}); }, runCase);
 }

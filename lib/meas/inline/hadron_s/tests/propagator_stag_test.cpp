@@ -20,12 +20,14 @@
 #include "io/record_xml_io.h"
 #include "meas/inline/inline_aggregate.h"
 #include "meas/inline/inline_factory.h"
+#include "inline_run.h"
 #include "staggered_oracle.h"
 
 namespace {
 
 using Gauge = Fenn::multi1d<Fenn::LatticeColorMatrix>;
 using Tamrik::TheNamedObjectMap;
+using inline_run::textOf;
 using namespace stag_oracle;
 
 class PropagatorStag : public ::testing::Test {
@@ -33,31 +35,9 @@ protected:
   static void SetUpTestSuite() {
     useLattice({6, 6, 6, 4});
     Tamrik::InlineAggregateEnv::registerAll();
-    auto& map = TheNamedObjectMap::Instance();
-    if (!map.contains("g")) {
-      map.create<Gauge>("g");
-      Gauge& u = map.getData<Gauge>("g");
-      u.resize(4);
-      for (int mu = 0; mu < 4; ++mu)
-        u[mu] = 1.0;
-      Fenn::XMLBufferWriter file, record;
-      push(file, "gauge");
-      write(file, "id", 0);
-      pop(file);
-      push(record, "Made");
-      write(record, "by", "test");
-      pop(record);
-      map.get("g").setFileXML(file);
-      map.get("g").setRecordXML(record);
-    }
+    inline_run::storeGauge("g", inline_run::unitGauge());
   }
 };
-
-std::string textOf(const Fenn::XMLBufferWriter& w) {
-  std::string s = w.str();
-  Fenn::Internal::broadcast_str(s);
-  return s;
-}
 
 std::string run(const std::string& element) {
   std::istringstream is(element);

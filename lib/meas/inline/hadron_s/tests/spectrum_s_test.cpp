@@ -21,6 +21,7 @@
 #include "init/named_obj.h"
 #include "meas/inline/inline_aggregate.h"
 #include "meas/inline/inline_factory.h"
+#include "inline_run.h"
 #include "spectrum_s_common.h"
 #include "staggered_oracle.h"
 
@@ -34,54 +35,22 @@ using Tamrik::TheNamedObjectMap;
 using namespace stag_oracle;
 using spectrum_test::Input;
 using spectrum_test::spectrum;
-
-void store(const std::string& id, const Gauge& u) {
-  auto& map = TheNamedObjectMap::Instance();
-  if (map.contains(id))
-    return;
-  map.create<Gauge>(id);
-  map.getData<Gauge>(id) = u;
-  Fenn::XMLBufferWriter file, record;
-  push(file, "gauge");
-  write(file, "id", 0);
-  pop(file);
-  push(record, "Made");
-  write(record, "by", "test");
-  pop(record);
-  map.get(id).setFileXML(file);
-  map.get(id).setRecordXML(record);
-}
+using inline_run::run;
+using inline_run::storeGauge;
 
 class SpectrumS : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
     useLattice({6, 6, 6, 4});
     Tamrik::InlineAggregateEnv::registerAll();
-    Gauge u(4);
-    for (int mu = 0; mu < 4; ++mu)
-      u[mu] = 1.0;
-    store("g", u);
+    storeGauge("g", inline_run::unitGauge());
     Gauge r, rg;
     physics_test::randomGauge(r, 811, 0.4);
     physics_test::transformLinks(rg, r, 812);
-    store("gr", r);
-    store("grg", rg);
+    storeGauge("gr", r);
+    storeGauge("grg", rg);
   }
 };
-
-std::string run(const std::string& element) {
-  std::istringstream is(element);
-  Fenn::XMLReader xml(is);
-  Tamrik::Handle<Tamrik::AbsInlineMeasurement> m;
-  Tamrik::read(xml, "/elem", m);
-  Fenn::XMLBufferWriter out;
-  push(out, "out");
-  (*m)(0, out);
-  pop(out);
-  std::string s = out.str();
-  Fenn::Internal::broadcast_str(s);
-  return s;
-}
 
 std::vector<double> list(Fenn::XMLReader& xml, const std::string& path) {
   Fenn::multi1d<double> c;

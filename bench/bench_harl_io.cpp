@@ -1,13 +1,16 @@
 // Write and read rates of record files of a 16^3 x 32 lattice: a gauge
 // field (4 colour matrices of double-precision complex numbers per site) and
 // a propagator (12 x 12 double-precision complex numbers per site), in the
-// single-file and multi-file formats, each beside a plain sequential write
-// and read of the same bytes (one file on node 0 for the single-file format,
-// one file per node for the multi-file format). Run under mpiexec with any
+// single-file and multi-file formats, each beside plain sequential writes
+// and reads of the same bytes (one file on node 0 for the single-file format,
+// one file per node for the multi-file format), through a cache-resident
+// buffer and from and into memory (see plain_file_io.h). Run under mpiexec with any
 // number of nodes that divides 32; optional argument: the scratch directory
 // (default: a new one under /tmp); environment BENCH_HARL_ROUNDS: timed
 // rounds after the warm-up (default 3). Rates are file bytes over the
 // slowest node's best time, in MB/s (10^6 bytes).
+
+#include "plain_file_io.h"
 
 #include <harl.h>
 #include <sorv.h>
@@ -107,29 +110,13 @@ bool harl_round(const std::string& path, int volfmt, const char* datatype, int t
   return st == 0 && in.bytes == f.bytes;
 }
 
-// Plain sequential file access of nbytes by this node (0 bytes: no file).
-void plain_round(const std::string& path, size_t nbytes, double* tw, double* tr)
+// Seconds of f on this node, the slowest node's.
+template <class F> double timed_all(F&& f)
 {
-  std::vector<char> chunk(262144, 'x');
   Sorv_barrier();
-  double t = Sorv_time();
-  if (nbytes > 0) {
-    FILE* fp = std::fopen(path.c_str(), "wb");
-    for (size_t done = 0; fp != nullptr && done < nbytes; done += chunk.size())
-      std::fwrite(chunk.data(), 1, std::min(chunk.size(), nbytes - done), fp);
-    if (fp != nullptr) std::fclose(fp);
-  }
-  *tw = slowest(Sorv_time() - t);
-  Sorv_barrier();
-  t = Sorv_time();
-  if (nbytes > 0) {
-    FILE* fp = std::fopen(path.c_str(), "rb");
-    while (fp != nullptr && std::fread(chunk.data(), 1, chunk.size(), fp) > 0) {
-    }
-    if (fp != nullptr) std::fclose(fp);
-  }
-  *tr = slowest(Sorv_time() - t);
-  std::remove(path.c_str());
+  const double t = Sorv_time();
+  f();
+  return slowest(Sorv_time() - t);
 }
 
 void remove_files(const std::string& path, int volfmt)
@@ -182,8 +169,7 @@ int main(int argc, char** argv)
       // A warm-up round, then the best of the timed rounds of each kind.
       double tw = 1e30;
       double tr = 1e30;
-      double pw = 1e30;
-      double pr = 1e30;
+      PlainFileIO::Seconds plain;
       bool ok = true;
       const size_t mine = volfmt == Harl_SINGLEFILE ? (me == 0 ? static_cast<size_t>(total) : 0) : f.bytes.size();
       for (int round = 0; round <= rounds; ++round) {
@@ -191,19 +177,23 @@ int main(int argc, char** argv)
         double r = 0;
         ok = harl_round(path, volfmt, k.datatype, k.typesize, k.count, f, &w, &r) && ok;
         remove_files(path, volfmt);
-        double a = 0;
-        double b = 0;
-        plain_round(path + ".plain." + std::to_string(me), mine, &a, &b);
+        bool plain_ok = true;
+        const PlainFileIO::Seconds p = PlainFileIO::round(path + ".plain." + std::to_string(me), mine,
+                                                          [](auto&& g) { return timed_all(g); }, &plain_ok);
+        ok = plain_ok && ok;
         if (round == 0) continue;
         tw = std::min(tw, w);
         tr = std::min(tr, r);
-        pw = std::min(pw, a);
-        pr = std::min(pr, b);
+        plain.keepBest(p);
       }
       if (me == 0)
-        std::printf("%-10s %-10s %6.1f MB  record file write %8.1f read %8.1f   plain write %8.1f read %8.1f%s\n",
+        std::printf("%-10s %-10s %6.1f MB  record file write %7.1f read %7.1f   plain, cache-resident buffer: write "
+                    "%7.1f read %7.1f   from and into memory: write %7.1f read %7.1f   record/plain write %.2f %.2f "
+                    "read %.2f %.2f%s\n",
                     k.name, volfmt == Harl_SINGLEFILE ? "singlefile" : "multifile", total / 1e6, total / tw / 1e6,
-                    total / tr / 1e6, total / pw / 1e6, total / pr / 1e6, ok ? "" : "  (FAILED)");
+                    total / tr / 1e6, total / plain.write_cached / 1e6, total / plain.read_cached / 1e6,
+                    total / plain.write_memory / 1e6, total / plain.read_memory / 1e6, plain.write_cached / tw,
+                    plain.write_memory / tw, plain.read_cached / tr, plain.read_memory / tr, ok ? "" : "  (FAILED)");
     }
   }
   if (me == 0 && argc <= 1) std::remove(dir);

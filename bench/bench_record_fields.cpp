@@ -1,8 +1,8 @@
 // Write and read rates of record files of lattice fields through the field
 // layer (layout callbacks, site callbacks, record library) on a 16^3 x 32
 // lattice: a double-precision gauge field (4 colour matrices per site) and a
-// propagator, single-file format, each beside a plain sequential write and
-// read of the same bytes on node 0. Run under mpiexec with any number of
+// propagator, single-file format, each beside plain sequential writes and
+// reads of the same bytes on node 0 (see plain_file_io.h). Run under mpiexec with any number of
 // nodes that divides 32; optional argument: the scratch directory (default
 // /tmp); environment BENCH_RECORD_ROUNDS: timed rounds after the warm-up
 // (default 3). Rates are file bytes over the slowest node's best time, in
@@ -13,6 +13,7 @@
 #include "fenn/lattice.h"
 
 #include "bench_support.h"
+#include "plain_file_io.h"
 
 #include <sorv.h>
 
@@ -52,47 +53,29 @@ template <class F> void recordRound(const std::string& path, const F& field, F& 
   if (Fenn::Layout::primaryNode()) std::remove(path.c_str());
 }
 
-// Plain sequential file access of nbytes on node 0.
-void plainRound(const std::string& path, std::size_t nbytes, Seconds& best) {
-  std::vector<char> chunk(262144, 'x');
-  const bool me = Fenn::Layout::primaryNode();
-  const double tw = BenchSupport::timed([&] {
-    if (!me) return;
-    FILE* fp = std::fopen(path.c_str(), "wb");
-    for (std::size_t done = 0; fp != nullptr && done < nbytes; done += chunk.size())
-      std::fwrite(chunk.data(), 1, std::min(chunk.size(), nbytes - done), fp);
-    if (fp != nullptr) std::fclose(fp);
-  });
-  const double tr = BenchSupport::timed([&] {
-    if (!me) return;
-    FILE* fp = std::fopen(path.c_str(), "rb");
-    while (fp != nullptr && std::fread(chunk.data(), 1, chunk.size(), fp) > 0) {
-    }
-    if (fp != nullptr) std::fclose(fp);
-  });
-  best.write = std::min(best.write, tw);
-  best.read = std::min(best.read, tr);
-  if (me) std::remove(path.c_str());
-}
-
 template <class F>
 void measure(const char* name, const std::string& dir, int rounds, const F& field, F& back, double bytes) {
-  Seconds rec, plain;
+  Seconds rec;
+  PlainFileIO::Seconds plain;
+  const std::size_t mine = Fenn::Layout::primaryNode() ? static_cast<std::size_t>(bytes) : 0;
   for (int round = 0; round <= rounds; ++round) {
-    Seconds r, p;
+    Seconds r;
     recordRound(dir + "/" + name + ".lime", field, back, r);
-    plainRound(dir + "/" + name + ".plain", static_cast<std::size_t>(bytes), p);
+    const PlainFileIO::Seconds p = PlainFileIO::round(dir + "/" + name + ".plain", mine,
+                                                      [](auto&& g) { return BenchSupport::timed(g); }, nullptr);
     if (round == 0) continue;  // warm-up
     rec.write = std::min(rec.write, r.write);
     rec.read = std::min(rec.read, r.read);
-    plain.write = std::min(plain.write, p.write);
-    plain.read = std::min(plain.read, p.read);
+    plain.keepBest(p);
   }
   if (Fenn::Layout::primaryNode())
-    std::printf("%-10s singlefile %6.1f MB  record file write %8.1f read %8.1f   plain write %8.1f read %8.1f"
-                "   (record/plain %.2f %.2f)\n",
-                name, bytes / 1e6, bytes / rec.write / 1e6, bytes / rec.read / 1e6, bytes / plain.write / 1e6,
-                bytes / plain.read / 1e6, plain.write / rec.write, plain.read / rec.read);
+    std::printf("%-10s singlefile %6.1f MB  record file write %7.1f read %7.1f   plain, cache-resident buffer: write "
+                "%7.1f read %7.1f   from and into memory: write %7.1f read %7.1f   record/plain write %.2f %.2f read "
+                "%.2f %.2f\n",
+                name, bytes / 1e6, bytes / rec.write / 1e6, bytes / rec.read / 1e6, bytes / plain.write_cached / 1e6,
+                bytes / plain.read_cached / 1e6, bytes / plain.write_memory / 1e6, bytes / plain.read_memory / 1e6,
+                plain.write_cached / rec.write, plain.write_memory / rec.write, plain.read_cached / rec.read,
+                plain.read_memory / rec.read);
 }
 
 } // namespace

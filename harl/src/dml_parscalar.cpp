@@ -129,20 +129,46 @@ uint32_t rank_at(const DML_SiteList* sites, uint64_t i)
   return sites->use_list ? sites->list[i] : sites->first + static_cast<uint32_t>(i);
 }
 
-// The sites from position i on that one owner other than the I/O node
-// sends or receives as one message: consecutive sites of that owner, within
-// the I/O node's current buffer load. Every node of the partition finds the
-// same run, so that the owner, the I/O node and any hop agree on each
-// message. Fills the ranks and the owner's node indices; returns the count.
+// The coordinates of the ranks a site loop visits. Consecutive ranks, the
+// common case, step by carrying instead of dividing per dimension.
+struct LexWalk {
+  LexWalk(const DML_Layout* layout, int* coords) : latdim(layout->latdim), latsize(layout->latsize), c(coords) {}
+  const int* to(uint32_t r)
+  {
+    if (valid && r == rank + 1) {
+      for (int d = 0; d < latdim; ++d) {
+        if (++c[d] < latsize[d]) break;
+        c[d] = 0;
+      }
+    } else if (!valid || r != rank) {
+      DML_lex_coords(c, latdim, latsize, r);
+    }
+    rank = r;
+    valid = true;
+    return c;
+  }
+  int latdim;
+  const int* latsize;
+  int* c;
+  uint32_t rank = 0;
+  bool valid = false;
+};
+
+// The sites from position i on that one owner sends or receives as one
+// message, or that the I/O node handles as one run of its own: consecutive
+// sites of that owner, within the I/O node's current buffer load. Every
+// node of the partition finds the same run, so that the owner, the I/O node
+// and any hop agree on each message. Fills the ranks and the owner's node
+// indices; returns the count.
 uint64_t owner_run(const DML_Layout* layout, const DML_SiteList* sites, uint64_t i, uint64_t capacity, int owner,
-                   int* c, uint32_t* ranks, int* indices)
+                   LexWalk& walk, uint32_t* ranks, int* indices)
 {
   uint64_t limit = capacity - i % capacity;
   if (limit > sites->number_of_io_sites - i) limit = sites->number_of_io_sites - i;
   uint64_t k = 0;
   while (k < limit) {
     const uint32_t r = rank_at(sites, i + k);
-    DML_lex_coords(c, layout->latdim, layout->latsize, r);
+    const int* c = walk.to(r);
     if (k > 0 && layout->node_number(c) != owner) break;
     ranks[k] = r;
     indices[k] = layout->node_index(c);
@@ -157,7 +183,7 @@ uint64_t owner_run(const DML_Layout* layout, const DML_SiteList* sites, uint64_t
 struct PartitionBuffers {
   PartitionBuffers(size_t size, uint64_t capacity, const DML_Layout* layout, const char* myname,
                    const char* bufname)
-      : buf(DML_allocate_buf(size, capacity))
+      : buf(DML_allocate_buf(size, capacity)), walk(layout, nullptr)
   {
     if (buf == nullptr) std::printf("%s(%d) can't malloc %s\n", myname, layout->this_node, bufname);
     coords = DML_allocate_coords(layout->latdim, myname, layout->this_node);
@@ -165,6 +191,7 @@ struct PartitionBuffers {
     if (!ok) spare.resize(static_cast<size_t>(capacity) * (size > 0 ? size : 1));
     base = ok ? buf : spare.data();
     c.resize(static_cast<size_t>(layout->latdim > 0 ? layout->latdim : 1));
+    walk.c = c.data();
     ranks.resize(static_cast<size_t>(capacity));
     indices.resize(static_cast<size_t>(capacity));
   }
@@ -182,6 +209,7 @@ struct PartitionBuffers {
   std::vector<char> spare;
   char* base = nullptr;
   std::vector<int> c;            // a site's coordinates
+  LexWalk walk;                  // over c
   std::vector<uint32_t> ranks;   // of the sites in one message
   std::vector<int> indices;      // their owner's node indices
 };
@@ -228,13 +256,12 @@ uint64_t DML_partition_out(LRL_RecordWriter* lrl_record_out, Harl_get_fn get, in
   };
   for (uint64_t i = 0; i < n;) {
     const uint32_t rank = rank_at(sites, i);
-    DML_lex_coords(b.c.data(), layout->latdim, layout->latsize, rank);
-    const int owner = layout->node_number(b.c.data());
+    const int owner = layout->node_number(b.walk.to(rank));
     if (owner != current_node) {
       if (DML_clear_to_send(&scratch, 4, my_io_node, owner) != 0) b.ok = false;
       current_node = owner;
     }
-    const uint64_t k = owner_run(layout, sites, i, capacity, owner, b.c.data(), b.ranks.data(), b.indices.data());
+    const uint64_t k = owner_run(layout, sites, i, capacity, owner, b.walk, b.ranks.data(), b.indices.data());
     if (owner == my_io_node) {
       // The I/O node's own run: fetched and stored piece by piece.
       if (io_node) {
@@ -296,33 +323,40 @@ uint64_t DML_partition_in(LRL_RecordReader* lrl_record_in, Harl_put_fn put, int 
       b.ok = false;
     }
   };
-  auto deliver = [&](char* datum, uint32_t rank, int index) {
-    DML_checksum_accum(checksum, rank, datum, size);
-    to_file_order(datum, size, word_size);
-    put(datum, static_cast<size_t>(index), count, arg);
+  // k sites from first on, in file order as read: summed, put into host
+  // order and handed over piece by piece, each piece while it is still in
+  // the first-level cache.
+  const uint64_t piece = piece_sites(size);
+  auto deliver = [&](char* first, const uint32_t* ranks, const int* indices, uint64_t k) {
+    for (uint64_t j0 = 0; j0 < k; j0 += piece) {
+      const uint64_t m = std::min(piece, k - j0);
+      char* p = first + j0 * size;
+      run_checksum(checksum, ranks + j0, p, m, size);
+      run_to_file_order(p, m, size, word_size);
+      for (uint64_t j = 0; j < m; ++j) put(p + j * size, static_cast<size_t>(indices[j0 + j]), count, arg);
+    }
   };
   for (uint64_t i = 0; i < n;) {
     const uint32_t rank = rank_at(sites, i);
-    DML_lex_coords(b.c.data(), layout->latdim, layout->latsize, rank);
-    const int owner = layout->node_number(b.c.data());
+    const int owner = layout->node_number(b.walk.to(rank));
+    const uint64_t k = owner_run(layout, sites, i, capacity, owner, b.walk, b.ranks.data(), b.indices.data());
     if (owner == my_io_node) {
+      // The I/O node's own run, within one buffer load.
       if (io_node) {
         load(rank, i);
-        if (b.ok) deliver(b.base + extract * size, rank, layout->node_index(b.c.data()));
-        ++extract;
+        if (b.ok) deliver(b.base + extract * size, b.ranks.data(), b.indices.data(), k);
+        extract += k;
       }
-      ++i;
+      i += k;
       continue;
     }
-    const uint64_t k = owner_run(layout, sites, i, capacity, owner, b.c.data(), b.ranks.data(), b.indices.data());
     if (io_node) load(rank, i);
     char* source = io_node && b.ok ? b.base + extract * size : b.base;
     if (DML_route_bytes(source, static_cast<size_t>(k) * size, my_io_node, owner) != 0) {
       std::printf("%s(%d) routing of sites from %u failed\n", myname, this_node, rank);
       b.ok = false;
     }
-    if (this_node == owner && b.ok)
-      for (uint64_t j = 0; j < k; ++j) deliver(b.base + j * size, b.ranks[j], b.indices[j]);
+    if (this_node == owner && b.ok) deliver(b.base, b.ranks.data(), b.indices.data(), k);
     if (io_node) extract += k;
     i += k;
   }

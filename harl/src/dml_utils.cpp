@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -287,7 +288,16 @@ uint64_t DML_max_buf_sites(size_t size, int factor)
 char* DML_allocate_buf(size_t size, uint64_t nsites)
 {
   if (nsites == 0) return nullptr;
-  return static_cast<char*>(std::calloc(static_cast<size_t>(nsites), size > 0 ? size : 1));
+  const size_t datum = size > 0 ? size : 1;
+  if (nsites > SIZE_MAX / datum) return nullptr;
+  // Page-aligned: the kernel's copies to and from a buffer that is not
+  // aligned to the cache line run several times slower on some machines.
+  constexpr size_t page = 4096;
+  const size_t bytes = static_cast<size_t>(nsites) * datum;
+  if (bytes > SIZE_MAX - page) return nullptr;
+  auto* buf = static_cast<char*>(std::aligned_alloc(page, (bytes + page - 1) / page * page));
+  if (buf != nullptr) std::memset(buf, 0, bytes);
+  return buf;
 }
 
 size_t DML_msg_sizeof(size_t size)

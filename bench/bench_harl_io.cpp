@@ -80,8 +80,10 @@ Harl_Layout layout()
 }
 
 // Seconds of one write and one read of a record file with one record.
+// The read goes into in, cleared first (a field is read into memory it
+// already holds).
 bool harl_round(const std::string& path, int volfmt, const char* datatype, int typesize, int count, Field& f,
-                double* tw, double* tr)
+                Field& in, double* tw, double* tr)
 {
   Harl_String* x = Harl_string_create();
   Harl_string_set(x, "<bench/>");
@@ -94,9 +96,9 @@ bool harl_round(const std::string& path, int volfmt, const char* datatype, int t
   int st = Harl_write(w, ri, x, get, f.datum, 8, &f);
   st |= Harl_close_write(w);
   *tw = slowest(Sorv_time() - t);
+  const bool written = st == 0;
   Harl_destroy_record_info(ri);
-  if (st != 0) return false;
-  Field in{f.datum, std::vector<char>(f.bytes.size())};
+  std::fill(in.bytes.begin(), in.bytes.end(), 0);
   Sorv_barrier();
   t = Sorv_time();
   Harl_Reader* r = Harl_open_read(x, path.c_str(), &l, nullptr);
@@ -107,7 +109,7 @@ bool harl_round(const std::string& path, int volfmt, const char* datatype, int t
   st |= Harl_close_read(r);
   *tr = slowest(Sorv_time() - t);
   Harl_string_destroy(x);
-  return st == 0 && in.bytes == f.bytes;
+  return written && st == 0 && in.bytes == f.bytes;
 }
 
 // Seconds of f on this node, the slowest node's.
@@ -163,6 +165,7 @@ int main(int argc, char** argv)
     Field f{static_cast<size_t>(k.typesize) * static_cast<size_t>(k.count), {}};
     f.bytes.resize(f.datum * static_cast<size_t>(NT) * SLICE);
     for (size_t i = 0; i < f.bytes.size(); ++i) f.bytes[i] = static_cast<char>((i * 131 + static_cast<size_t>(me)) & 0xff);
+    Field in{f.datum, std::vector<char>(f.bytes.size())};
     const double total = static_cast<double>(f.datum) * SLICE * 32;
     for (int volfmt : {Harl_SINGLEFILE, Harl_MULTIFILE}) {
       const std::string path = std::string(dir) + "/" + k.name;
@@ -175,7 +178,7 @@ int main(int argc, char** argv)
       for (int round = 0; round <= rounds; ++round) {
         double w = 0;
         double r = 0;
-        ok = harl_round(path, volfmt, k.datatype, k.typesize, k.count, f, &w, &r) && ok;
+        ok = harl_round(path, volfmt, k.datatype, k.typesize, k.count, f, in, &w, &r) && ok;
         remove_files(path, volfmt);
         bool plain_ok = true;
         const PlainFileIO::Seconds p = PlainFileIO::round(path + ".plain." + std::to_string(me), mine,

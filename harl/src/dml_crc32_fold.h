@@ -1,0 +1,191 @@
+#pragma once
+// Carry-less multiplication folding of the reflected CRC-32 (0xEDB88320) for
+// the two instruction sets, one generic kernel over the register width, the
+// registers per datum and the number of data folded side by side.
+//
+// Included only by the two files that are compiled for one instruction set
+// each (dml_crc32_clmul.cpp: PCLMUL/SSE4.1, dml_crc32_vclmul.cpp:
+// VPCLMULQDQ/AVX2). Everything here has internal linkage on purpose: an
+// inline function shared by name between the two would be merged by the
+// linker into one encoding, possibly one this processor lacks. For the same
+// reason this header includes nothing with inline functions of its own.
+
+#include <immintrin.h>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+// x^(d+32) and x^(d-32) mod the polynomial, bit-reflected and shifted, for a
+// fold forward by d bits: the high and the low 64-bit half of the constant.
+struct FoldConstant {
+  long long hi;
+  long long lo;
+};
+
+template <size_t Bits> constexpr FoldConstant fold_constant()
+{
+  static_assert(Bits == 128 || Bits == 256 || Bits == 512 || Bits == 1024, "no constant for this distance");
+  if constexpr (Bits == 128) return {0x00ccaa009e, 0x01751997d0};
+  if constexpr (Bits == 256) return {0x015a546366, 0x00f1da05aa};
+  if constexpr (Bits == 512) return {0x01c6e41596, 0x0154442bd4};
+  return {0x014a7fe880, 0x01e88ef372};
+}
+
+// One 128-bit lane per register.
+struct Xmm {
+  using V = __m128i;
+  static constexpr size_t width = 16;
+
+  __attribute__((always_inline)) static inline V load(const unsigned char* q)
+  {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+  }
+  template <size_t Bits> __attribute__((always_inline)) static inline V constant()
+  {
+    constexpr FoldConstant k = fold_constant<Bits>();
+    return _mm_set_epi64x(k.hi, k.lo);
+  }
+  // The inverted register enters at the first bytes.
+  __attribute__((always_inline)) static inline V seed(V x, uint32_t c)
+  {
+    return _mm_xor_si128(x, _mm_cvtsi32_si128(static_cast<int>(c)));
+  }
+  // x times the folding constants, plus the next block.
+  __attribute__((always_inline)) static inline V fold(V x, V k, V next)
+  {
+    const __m128i lo = _mm_clmulepi64_si128(x, k, 0x00);
+    const __m128i hi = _mm_clmulepi64_si128(x, k, 0x11);
+    return _mm_xor_si128(_mm_xor_si128(hi, lo), next);
+  }
+  __attribute__((always_inline)) static inline __m128i narrow(V x) { return x; }
+
+  // The 128-bit remainder to the 32-bit register: 128 bits to 64, then
+  // Barrett reduction.
+  __attribute__((always_inline)) static inline uint32_t reduce(__m128i x1)
+  {
+    const __m128i k3k4 = constant<128>();
+    const __m128i k5k0 = _mm_set_epi64x(0x0000000000, 0x0163cd6124);
+    const __m128i poly = _mm_set_epi64x(0x01f7011641, 0x01db710641);
+    const __m128i mask32 = _mm_setr_epi32(~0, 0, ~0, 0);
+    __m128i x2 = _mm_clmulepi64_si128(x1, k3k4, 0x10);
+    x1 = _mm_xor_si128(_mm_srli_si128(x1, 8), x2);
+    x2 = _mm_srli_si128(x1, 4);
+    x1 = _mm_and_si128(x1, mask32);
+    x1 = _mm_xor_si128(_mm_clmulepi64_si128(x1, k5k0, 0x00), x2);
+    x2 = _mm_and_si128(x1, mask32);
+    x2 = _mm_clmulepi64_si128(x2, poly, 0x10);
+    x2 = _mm_and_si128(x2, mask32);
+    x2 = _mm_clmulepi64_si128(x2, poly, 0x00);
+    x1 = _mm_xor_si128(x1, x2);
+    return static_cast<uint32_t>(_mm_extract_epi32(x1, 1));
+  }
+};
+
+#if defined(__AVX2__) && defined(__VPCLMULQDQ__)
+// Two consecutive 128-bit lanes of one datum per register.
+struct Ymm {
+  using V = __m256i;
+  static constexpr size_t width = 32;
+
+  __attribute__((always_inline)) static inline V load(const unsigned char* q)
+  {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
+  }
+  template <size_t Bits> __attribute__((always_inline)) static inline V constant()
+  {
+    constexpr FoldConstant k = fold_constant<Bits>();
+    return _mm256_set_epi64x(k.hi, k.lo, k.hi, k.lo);
+  }
+  __attribute__((always_inline)) static inline V seed(V x, uint32_t c)
+  {
+    return _mm256_xor_si256(x, _mm256_zextsi128_si256(_mm_cvtsi32_si128(static_cast<int>(c))));
+  }
+  __attribute__((always_inline)) static inline V fold(V x, V k, V next)
+  {
+    const __m256i lo = _mm256_clmulepi64_epi128(x, k, 0x00);
+    const __m256i hi = _mm256_clmulepi64_epi128(x, k, 0x11);
+    return _mm256_xor_si256(_mm256_xor_si256(hi, lo), next);
+  }
+  // The low lane folded onto the high one.
+  __attribute__((always_inline)) static inline __m128i narrow(V x)
+  {
+    return Xmm::fold(_mm256_castsi256_si128(x), Xmm::constant<128>(), _mm256_extracti128_si256(x, 1));
+  }
+};
+#endif
+
+// The CRC registers c[d] (inverted, as the table loop keeps them) continued
+// over len bytes at p + d * stride for each of the D data. len is a multiple
+// of 16 and at least A registers. Each datum keeps A registers folded
+// forward by A registers per step; the D data are independent chains, so
+// their multiplications overlap where one chain alone would wait for each
+// product. Every step runs across the data so that the reductions at the end
+// overlap too.
+template <class R, size_t A, size_t D>
+void fold_data(uint32_t* c, const unsigned char* p, size_t stride, size_t len)
+{
+  using V = typename R::V;
+  constexpr size_t w = R::width;
+  const V step = R::template constant<A * w * 8>();
+  V x[D][A];
+#pragma GCC unroll 8
+  for (size_t d = 0; d < D; ++d) {
+#pragma GCC unroll 4
+    for (size_t a = 0; a < A; ++a) x[d][a] = R::load(p + d * stride + a * w);
+    x[d][0] = R::seed(x[d][0], c[d]);
+  }
+  size_t off = A * w;
+  for (; off + A * w <= len; off += A * w) {
+#pragma GCC unroll 8
+    for (size_t d = 0; d < D; ++d) {
+#pragma GCC unroll 4
+      for (size_t a = 0; a < A; ++a) x[d][a] = R::fold(x[d][a], step, R::load(p + d * stride + off + a * w));
+    }
+  }
+  // The A registers into the first, then the whole registers left.
+  const V one = R::template constant<w * 8>();
+#pragma GCC unroll 4
+  for (size_t a = 1; a < A; ++a) {
+#pragma GCC unroll 8
+    for (size_t d = 0; d < D; ++d) x[d][0] = R::fold(x[d][0], one, x[d][a]);
+  }
+  for (; off + w <= len; off += w) {
+#pragma GCC unroll 8
+    for (size_t d = 0; d < D; ++d) x[d][0] = R::fold(x[d][0], one, R::load(p + d * stride + off));
+  }
+  __m128i y[D];
+#pragma GCC unroll 8
+  for (size_t d = 0; d < D; ++d) y[d] = R::narrow(x[d][0]);
+  const __m128i k128 = Xmm::constant<128>();
+  for (; off + 16 <= len; off += 16) {
+#pragma GCC unroll 8
+    for (size_t d = 0; d < D; ++d) y[d] = Xmm::fold(y[d], k128, Xmm::load(p + d * stride + off));
+  }
+#pragma GCC unroll 8
+  for (size_t d = 0; d < D; ++d) c[d] = Xmm::reduce(y[d]);
+}
+
+// The last rest < D data of a run, as one group of rest.
+template <class R, size_t A, size_t D>
+void fold_rest(uint32_t* c, const unsigned char* p, size_t stride, size_t rest, size_t len)
+{
+  if constexpr (D > 0) {
+    if (rest == D)
+      fold_data<R, A, D>(c, p, stride, len);
+    else
+      fold_rest<R, A, D - 1>(c, p, stride, rest, len);
+  }
+}
+
+// n data in groups of D.
+template <class R, size_t A, size_t D>
+void fold_groups(uint32_t* c, const unsigned char* p, size_t stride, size_t n, size_t len)
+{
+  size_t j = 0;
+  for (; j + D <= n; j += D) fold_data<R, A, D>(c + j, p + j * stride, stride, len);
+  fold_rest<R, A, D - 1>(c + j, p + j * stride, stride, n - j, len);
+}
+
+} // namespace

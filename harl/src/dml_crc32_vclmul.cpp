@@ -1,0 +1,29 @@
+// CRC-32 folding with 256-bit carry-less multiplication (VPCLMULQDQ, AVX2);
+// this file is compiled for those instructions and called only when the
+// processor has them.
+
+#if defined(__x86_64__) || defined(__i386__)
+
+#include "dml_crc32_fold.h"
+#include "dml_crc32_paths.h"
+
+void dml_crc32_fold_vclmul(uint32_t* c, const unsigned char* p, size_t stride, size_t n, size_t len)
+{
+  if (n == 1) {
+    if (len >= 256)
+      fold_data<Ymm, 4, 1>(c, p, stride, len);
+    else if (len >= 64)
+      fold_data<Xmm, 4, 1>(c, p, stride, len);
+    else
+      fold_data<Xmm, 1, 1>(c, p, stride, len);
+    return;
+  }
+  if (len >= 64)
+    fold_groups<Ymm, 2, 4>(c, p, stride, n, len);
+  else if (len >= 32)
+    fold_groups<Ymm, 1, 4>(c, p, stride, n, len);
+  else
+    fold_groups<Xmm, 1, 4>(c, p, stride, n, len);
+}
+
+#endif

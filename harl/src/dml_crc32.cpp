@@ -143,17 +143,19 @@ uint32_t crc_table(uint32_t c, const unsigned char* p, size_t len)
 }
 
 // The inverted registers c[j] continued over the first len bytes (a multiple
-// of 16, at least 16) of the n data at p + j * stride.
-void crc_fold(DML_CrcPath path, uint32_t* c, const unsigned char* p, size_t stride, size_t n, size_t len)
+// of 16, at least 16) of the n data at p + j * stride; with reverse (4 or 8)
+// the words of those bytes are then reversed.
+void crc_fold(DML_CrcPath path, uint32_t* c, const unsigned char* p, size_t stride, size_t n, size_t len,
+              size_t reverse)
 {
 #ifdef DML_CRC_CLMUL
   if (path == DML_CrcPath::vclmul) {
-    dml_crc32_fold_vclmul(c, p, stride, n, len);
+    dml_crc32_fold_vclmul(c, p, stride, n, len, reverse);
     return;
   }
-  dml_crc32_fold_clmul(c, p, stride, n, len);
+  dml_crc32_fold_clmul(c, p, stride, n, len, reverse);
 #else
-  (void)path, (void)c, (void)p, (void)stride, (void)n, (void)len;
+  (void)path, (void)c, (void)p, (void)stride, (void)n, (void)len, (void)reverse;
 #endif
 }
 
@@ -195,7 +197,7 @@ uint32_t DML_crc32(uint32_t crc, const void* buf, size_t len)
   const DML_CrcPath path = len >= 64 ? current_path() : DML_CrcPath::table;
   if (path != DML_CrcPath::table) {
     const size_t run = len & ~size_t{15};
-    crc_fold(path, &c, p, 0, 1, run);
+    crc_fold(path, &c, p, 0, 1, run, 0);
     p += run;
     len -= run;
   }
@@ -213,24 +215,52 @@ void DML_checksum_accum(DML_Checksum* checksum, uint32_t rank, const void* buf, 
   accum(checksum, rank, DML_crc32(0, buf, size));
 }
 
-void DML_checksum_accum_run(DML_Checksum* checksum, const uint32_t* ranks, const char* first, uint64_t k, size_t size)
+namespace {
+
+// The run's checksum, then with reverse (4 or 8) each datum's words reversed
+// as DML_byterevn does: the head that is folded in its pass, the rest after
+// the table steps.
+void accum_run(DML_Checksum* checksum, const uint32_t* ranks, unsigned char* p, uint64_t k, size_t size, size_t reverse)
 {
-  if (first == nullptr) return;  // every CRC 0, as DML_crc32 gives
-  const auto* p = reinterpret_cast<const unsigned char*>(first);
   const size_t head = size & ~size_t{15};
   const DML_CrcPath path = head >= 16 ? current_path() : DML_CrcPath::table;
+  const size_t folded = path != DML_CrcPath::table ? head : 0;
   // Chunks of data whose registers stay on the stack.
   constexpr size_t chunk = 64;
   uint32_t c[chunk];
   for (uint64_t j = 0; j < k;) {
     const auto n = static_cast<size_t>(k - j < chunk ? k - j : chunk);
-    const unsigned char* q = p + j * size;
+    unsigned char* q = p + j * size;
     for (size_t i = 0; i < n; ++i) c[i] = ~0u;
-    if (path != DML_CrcPath::table) crc_fold(path, c, q, size, n, head);
-    const size_t done = path != DML_CrcPath::table ? head : 0;
-    for (size_t i = 0; i < n; ++i) accum(checksum, ranks[j + i], ~crc_table(c[i], q + i * size + done, size - done));
+    if (folded > 0) crc_fold(path, c, q, size, n, folded, reverse);
+    for (size_t i = 0; i < n; ++i) {
+      unsigned char* rest = q + i * size + folded;
+      accum(checksum, ranks[j + i], ~crc_table(c[i], rest, size - folded));
+      if (reverse != 0) reverse_words(rest, (size - folded) / reverse, reverse);
+    }
     j += n;
   }
+}
+
+} // namespace
+
+void DML_checksum_accum_run(DML_Checksum* checksum, const uint32_t* ranks, const char* first, uint64_t k, size_t size)
+{
+  if (first == nullptr) return;  // every CRC 0, as DML_crc32 gives
+  // Read only: no words are reversed.
+  accum_run(checksum, ranks, reinterpret_cast<unsigned char*>(const_cast<char*>(first)), k, size, 0);
+}
+
+void DML_checksum_accum_run_byterevn(DML_Checksum* checksum, const uint32_t* ranks, char* first, uint64_t k,
+                                     size_t size, int word_size)
+{
+  if (first == nullptr) return;
+  if (word_size == 4 || word_size == 8) {
+    accum_run(checksum, ranks, reinterpret_cast<unsigned char*>(first), k, size, static_cast<size_t>(word_size));
+    return;
+  }
+  DML_checksum_accum_run(checksum, ranks, first, k, size);
+  for (uint64_t j = 0; j < k; ++j) DML_byterevn(first + j * size, size, word_size);
 }
 
 void DML_checksum_peq(DML_Checksum* total, const DML_Checksum* checksum)

@@ -60,6 +60,21 @@ struct Xmm {
     return _mm_xor_si128(_mm_xor_si128(hi, lo), next);
   }
   __attribute__((always_inline)) static inline __m128i narrow(V x) { return x; }
+  __attribute__((always_inline)) static inline void store(unsigned char* q, V x)
+  {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(q), x);
+  }
+  // The byte order of each word of W (4 or 8) bytes reversed.
+  template <size_t W> __attribute__((always_inline)) static inline __m128i reverse_mask()
+  {
+    static_assert(W == 4 || W == 8, "words of 4 or 8 bytes");
+    if constexpr (W == 8) return _mm_setr_epi8(7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8);
+    return _mm_setr_epi8(3, 2, 1, 0, 7, 6, 5, 4, 11, 10, 9, 8, 15, 14, 13, 12);
+  }
+  template <size_t W> __attribute__((always_inline)) static inline V reverse(V x)
+  {
+    return _mm_shuffle_epi8(x, reverse_mask<W>());
+  }
 
   // The 128-bit remainder to the 32-bit register: 128 bits to 64, then
   // Barrett reduction.
@@ -113,17 +128,35 @@ struct Ymm {
   {
     return Xmm::fold(_mm256_castsi256_si128(x), Xmm::constant<128>(), _mm256_extracti128_si256(x, 1));
   }
+  __attribute__((always_inline)) static inline void store(unsigned char* q, V x)
+  {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(q), x);
+  }
+  template <size_t W> __attribute__((always_inline)) static inline V reverse(V x)
+  {
+    return _mm256_shuffle_epi8(x, _mm256_broadcastsi128_si256(Xmm::reverse_mask<W>()));
+  }
 };
 #endif
 
+// A register of data at q; with W (4 or 8), also its words written back with
+// their bytes reversed (q is then writable).
+template <class R, size_t W> __attribute__((always_inline)) inline typename R::V take(const unsigned char* q)
+{
+  const typename R::V x = R::load(q);
+  if constexpr (W != 0) R::store(const_cast<unsigned char*>(q), R::template reverse<W>(x));
+  return x;
+}
+
 // The CRC registers c[d] (inverted, as the table loop keeps them) continued
-// over len bytes at p + d * stride for each of the D data. len is a multiple
-// of 16 and at least A registers. Each datum keeps A registers folded
+// over len bytes at p + d * stride for each of the D data; with W (4 or 8),
+// each word of W bytes of those is reversed after its bytes are read. len is
+// a multiple of 16 and at least A registers. Each datum keeps A registers folded
 // forward by A registers per step; the D data are independent chains, so
 // their multiplications overlap where one chain alone would wait for each
 // product. Every step runs across the data so that the reductions at the end
 // overlap too.
-template <class R, size_t A, size_t D>
+template <class R, size_t A, size_t D, size_t W>
 void fold_data(uint32_t* c, const unsigned char* p, size_t stride, size_t len)
 {
   using V = typename R::V;
@@ -133,7 +166,7 @@ void fold_data(uint32_t* c, const unsigned char* p, size_t stride, size_t len)
 #pragma GCC unroll 8
   for (size_t d = 0; d < D; ++d) {
 #pragma GCC unroll 4
-    for (size_t a = 0; a < A; ++a) x[d][a] = R::load(p + d * stride + a * w);
+    for (size_t a = 0; a < A; ++a) x[d][a] = take<R, W>(p + d * stride + a * w);
     x[d][0] = R::seed(x[d][0], c[d]);
   }
   size_t off = A * w;
@@ -141,7 +174,7 @@ void fold_data(uint32_t* c, const unsigned char* p, size_t stride, size_t len)
 #pragma GCC unroll 8
     for (size_t d = 0; d < D; ++d) {
 #pragma GCC unroll 4
-      for (size_t a = 0; a < A; ++a) x[d][a] = R::fold(x[d][a], step, R::load(p + d * stride + off + a * w));
+      for (size_t a = 0; a < A; ++a) x[d][a] = R::fold(x[d][a], step, take<R, W>(p + d * stride + off + a * w));
     }
   }
   // The A registers into the first, then the whole registers left.
@@ -153,7 +186,7 @@ void fold_data(uint32_t* c, const unsigned char* p, size_t stride, size_t len)
   }
   for (; off + w <= len; off += w) {
 #pragma GCC unroll 8
-    for (size_t d = 0; d < D; ++d) x[d][0] = R::fold(x[d][0], one, R::load(p + d * stride + off));
+    for (size_t d = 0; d < D; ++d) x[d][0] = R::fold(x[d][0], one, take<R, W>(p + d * stride + off));
   }
   __m128i y[D];
 #pragma GCC unroll 8
@@ -161,31 +194,31 @@ void fold_data(uint32_t* c, const unsigned char* p, size_t stride, size_t len)
   const __m128i k128 = Xmm::constant<128>();
   for (; off + 16 <= len; off += 16) {
 #pragma GCC unroll 8
-    for (size_t d = 0; d < D; ++d) y[d] = Xmm::fold(y[d], k128, Xmm::load(p + d * stride + off));
+    for (size_t d = 0; d < D; ++d) y[d] = Xmm::fold(y[d], k128, take<Xmm, W>(p + d * stride + off));
   }
 #pragma GCC unroll 8
   for (size_t d = 0; d < D; ++d) c[d] = Xmm::reduce(y[d]);
 }
 
 // The last rest < D data of a run, as one group of rest.
-template <class R, size_t A, size_t D>
+template <class R, size_t A, size_t D, size_t W>
 void fold_rest(uint32_t* c, const unsigned char* p, size_t stride, size_t rest, size_t len)
 {
   if constexpr (D > 0) {
     if (rest == D)
-      fold_data<R, A, D>(c, p, stride, len);
+      fold_data<R, A, D, W>(c, p, stride, len);
     else
-      fold_rest<R, A, D - 1>(c, p, stride, rest, len);
+      fold_rest<R, A, D - 1, W>(c, p, stride, rest, len);
   }
 }
 
 // n data in groups of D.
-template <class R, size_t A, size_t D>
+template <class R, size_t A, size_t D, size_t W>
 void fold_groups(uint32_t* c, const unsigned char* p, size_t stride, size_t n, size_t len)
 {
   size_t j = 0;
-  for (; j + D <= n; j += D) fold_data<R, A, D>(c + j, p + j * stride, stride, len);
-  fold_rest<R, A, D - 1>(c + j, p + j * stride, stride, n - j, len);
+  for (; j + D <= n; j += D) fold_data<R, A, D, W>(c + j, p + j * stride, stride, len);
+  fold_rest<R, A, D - 1, W>(c + j, p + j * stride, stride, n - j, len);
 }
 
 } // namespace

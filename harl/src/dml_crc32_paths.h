@@ -19,7 +19,9 @@ DML_CrcPath dml_crc32_best_path();
 bool dml_crc32_limit_path(DML_CrcPath path);
 
 // The inverted CRC registers c[j] continued over len bytes at p + j * stride
-// for j < n; len is a multiple of 16, at least 16. Each chooses the register
-// width, the registers per datum and the data folded together by n and len.
-void dml_crc32_fold_clmul(uint32_t* c, const unsigned char* p, size_t stride, size_t n, size_t len);
-void dml_crc32_fold_vclmul(uint32_t* c, const unsigned char* p, size_t stride, size_t n, size_t len);
+// for j < n; len is a multiple of 16, at least 16. With reverse 4 or 8, each
+// word of that many bytes of those is then reversed in place (p is then
+// writable); 0 leaves the data alone. Each chooses the register width, the
+// registers per datum and the data folded together by n and len.
+void dml_crc32_fold_clmul(uint32_t* c, const unsigned char* p, size_t stride, size_t n, size_t len, size_t reverse);
+void dml_crc32_fold_vclmul(uint32_t* c, const unsigned char* p, size_t stride, size_t n, size_t len, size_t reverse);

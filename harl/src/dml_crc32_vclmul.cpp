@@ -7,23 +7,37 @@
 #include "dml_crc32_fold.h"
 #include "dml_crc32_paths.h"
 
-void dml_crc32_fold_vclmul(uint32_t* c, const unsigned char* p, size_t stride, size_t n, size_t len)
+namespace {
+
+template <size_t W> void fold_vclmul(uint32_t* c, const unsigned char* p, size_t stride, size_t n, size_t len)
 {
   if (n == 1) {
     if (len >= 256)
-      fold_data<Ymm, 4, 1>(c, p, stride, len);
+      fold_data<Ymm, 4, 1, W>(c, p, stride, len);
     else if (len >= 64)
-      fold_data<Xmm, 4, 1>(c, p, stride, len);
+      fold_data<Xmm, 4, 1, W>(c, p, stride, len);
     else
-      fold_data<Xmm, 1, 1>(c, p, stride, len);
+      fold_data<Xmm, 1, 1, W>(c, p, stride, len);
     return;
   }
   if (len >= 64)
-    fold_groups<Ymm, 2, 4>(c, p, stride, n, len);
+    fold_groups<Ymm, 2, 4, W>(c, p, stride, n, len);
   else if (len >= 32)
-    fold_groups<Ymm, 1, 4>(c, p, stride, n, len);
+    fold_groups<Ymm, 1, 4, W>(c, p, stride, n, len);
   else
-    fold_groups<Xmm, 1, 4>(c, p, stride, n, len);
+    fold_groups<Xmm, 1, 4, W>(c, p, stride, n, len);
+}
+
+} // namespace
+
+void dml_crc32_fold_vclmul(uint32_t* c, const unsigned char* p, size_t stride, size_t n, size_t len, size_t reverse)
+{
+  if (reverse == 8)
+    fold_vclmul<8>(c, p, stride, n, len);
+  else if (reverse == 4)
+    fold_vclmul<4>(c, p, stride, n, len);
+  else
+    fold_vclmul<0>(c, p, stride, n, len);
 }
 
 #endif

@@ -113,7 +113,8 @@ TEST(harl_checksum, block_crc_matches_bytewise_at_any_length_and_alignment)
 
 // A run of k equal-size data at once against one datum at a time by the
 // bytewise CRC, over sizes around every block and fold width, run lengths
-// around the group and chunk sizes, and misaligned starts.
+// around the group and chunk sizes, and misaligned starts; alone and with
+// the words reversed in the same pass.
 TEST(harl_checksum, run_of_data_matches_one_datum_at_a_time)
 {
   std::vector<size_t> sizes;
@@ -144,6 +145,21 @@ TEST(harl_checksum, run_of_data_matches_one_datum_at_a_time)
           DML_checksum_accum_run(&got, ranks.data(), first, k, size);
           ASSERT_EQ(got.suma, a) << "size " << size << " k " << k << " at +" << align;
           ASSERT_EQ(got.sumb, b) << "size " << size << " k " << k << " at +" << align;
+
+          // With the words of each datum reversed in the same pass.
+          for (size_t w : {4u, 8u}) {
+            std::vector<char> data(first, first + k * size), want = data;
+            for (size_t j = 0; j < k; ++j)
+              for (size_t o = 0; o + w <= size; o += w) {
+                const auto at = static_cast<std::ptrdiff_t>(j * size + o);
+                std::reverse(want.begin() + at, want.begin() + at + static_cast<std::ptrdiff_t>(w));
+              }
+            DML_Checksum rev{0x5a5a5a5au, 0x0f0f0f0fu};
+            DML_checksum_accum_run_byterevn(&rev, ranks.data(), data.data(), k, size, static_cast<int>(w));
+            ASSERT_EQ(rev.suma, a) << "word " << w << " size " << size << " k " << k;
+            ASSERT_EQ(rev.sumb, b) << "word " << w << " size " << size << " k " << k;
+            ASSERT_EQ(data, want) << "word " << w << " size " << size << " k " << k;
+          }
         }
       }
     }
@@ -152,6 +168,20 @@ TEST(harl_checksum, run_of_data_matches_one_datum_at_a_time)
   DML_checksum_accum_run(&none, ranks.data(), nullptr, 5, 576);
   EXPECT_EQ(none.suma, 1u);
   EXPECT_EQ(none.sumb, 2u);
+
+  // Another word size reverses nothing, as DML_byterevn, and says so per datum.
+  std::vector<char> two(pool.begin(), pool.begin() + 2 * 64);
+  const std::vector<char> before = two;
+  DML_Checksum odd{0, 0};
+  testing::internal::CaptureStdout();
+  DML_checksum_accum_run_byterevn(&odd, ranks.data(), two.data(), 2, 64, 2);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "DML_byterevn: illegal word_size 2\nDML_byterevn: illegal word_size 2\n");
+  EXPECT_EQ(two, before);
+  DML_Checksum plain{0, 0};
+  DML_checksum_accum_run(&plain, ranks.data(), two.data(), 2, 64);
+  EXPECT_EQ(odd.suma, plain.suma);
+  EXPECT_EQ(odd.sumb, plain.sumb);
 }
 
 TEST(harl_checksum, rank_rotations_place_each_site)

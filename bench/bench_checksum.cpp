@@ -5,8 +5,9 @@
 // propagator sites in double and single precision, with the data in L1
 // (24 KiB) and in L2 (384 KiB). Beside them a STREAM triad over three arrays
 // of the same total size from the same run. bytes_per_second counts the site
-// bytes (the triad: its three arrays). An iteration's time is the best of
-// eight timed calls, so that a shared machine's interruptions drop out.
+// bytes (the triad: its three arrays). An iteration is a batch of eight
+// calls, timed as the fastest of four batches, so that a shared machine's
+// interruptions drop out.
 // Run: bench_checksum
 
 #include "bench_support.h"
@@ -25,6 +26,24 @@
 
 namespace {
 
+// Calls of op in one timed batch; an iteration's time is the fastest of
+// four batches.
+constexpr int batch = 8;
+
+template <class Op> void best_batch(benchmark::State& state, Op&& op)
+{
+  for (auto _ : state) {
+    double best = 1e30;
+    for (int t = 0; t < 4; ++t) {
+      const double s = BenchSupport::localSeconds([&] {
+        for (int i = 0; i < batch; ++i) op();
+      });
+      best = s < best ? s : best;
+    }
+    state.SetIterationTime(best);
+  }
+}
+
 struct Run {
   std::vector<char> data;
   std::vector<uint32_t> ranks;
@@ -38,27 +57,14 @@ struct Run {
   }
   void rate(benchmark::State& state) const
   {
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * k * size));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * batch * k * size));
   }
 };
-
-// Times op eight times per iteration and keeps the fastest.
-template <class Op> void best_of_eight(benchmark::State& state, Op&& op)
-{
-  for (auto _ : state) {
-    double best = 1e30;
-    for (int t = 0; t < 8; ++t) {
-      const double s = BenchSupport::localSeconds(op);
-      best = s < best ? s : best;
-    }
-    state.SetIterationTime(best);
-  }
-}
 
 void per_datum(benchmark::State& state, size_t datum, size_t footprint)
 {
   const Run r(datum, footprint);
-  best_of_eight(state, [&] {
+  best_batch(state, [&] {
     DML_Checksum c{0, 0};
     for (uint64_t j = 0; j < r.k; ++j) DML_checksum_accum(&c, r.ranks[j], r.data.data() + j * r.size, r.size);
     benchmark::DoNotOptimize(c);
@@ -70,7 +76,7 @@ void run(benchmark::State& state, size_t datum, size_t footprint, DML_CrcPath pa
 {
   const Run r(datum, footprint);
   dml_crc32_limit_path(path);
-  best_of_eight(state, [&] {
+  best_batch(state, [&] {
     DML_Checksum c{0, 0};
     DML_checksum_accum_run(&c, r.ranks.data(), r.data.data(), r.k, r.size);
     benchmark::DoNotOptimize(c);
@@ -85,7 +91,7 @@ void run(benchmark::State& state, size_t datum, size_t footprint, DML_CrcPath pa
 void per_datum_reverse(benchmark::State& state, size_t datum, size_t footprint)
 {
   Run r(datum, footprint);
-  best_of_eight(state, [&] {
+  best_batch(state, [&] {
     DML_Checksum c{0, 0};
     for (uint64_t j = 0; j < r.k; ++j) {
       char* site = r.data.data() + j * r.size;
@@ -100,7 +106,7 @@ void per_datum_reverse(benchmark::State& state, size_t datum, size_t footprint)
 void run_then_reverse(benchmark::State& state, size_t datum, size_t footprint)
 {
   Run r(datum, footprint);
-  best_of_eight(state, [&] {
+  best_batch(state, [&] {
     DML_Checksum c{0, 0};
     DML_checksum_accum_run(&c, r.ranks.data(), r.data.data(), r.k, r.size);
     DML_byterevn(r.data.data(), r.k * r.size, 8);
@@ -112,7 +118,7 @@ void run_then_reverse(benchmark::State& state, size_t datum, size_t footprint)
 void run_reversing(benchmark::State& state, size_t datum, size_t footprint)
 {
   Run r(datum, footprint);
-  best_of_eight(state, [&] {
+  best_batch(state, [&] {
     DML_Checksum c{0, 0};
     DML_checksum_accum_run_byterevn(&c, r.ranks.data(), r.data.data(), r.k, r.size, 8);
     benchmark::DoNotOptimize(c);
@@ -124,15 +130,15 @@ void triad(benchmark::State& state, size_t footprint)
 {
   const size_t n = footprint / (3 * sizeof(double));
   std::vector<double> a(n, 1.0), b(n, 2.0), c(n, 3.0);
-  best_of_eight(state, [&] { BenchSupport::triadPass(a, b, c); });
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * 3 * n * sizeof(double)));
+  best_batch(state, [&] { BenchSupport::triadPass(a, b, c); });
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * batch * 3 * n * sizeof(double)));
 }
 
 } // namespace
 
 template <class F> void reg(const std::string& name, F&& f)
 {
-  benchmark::RegisterBenchmark(name.c_str(), std::forward<F>(f))->UseManualTime()->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark(name.c_str(), std::forward<F>(f))->UseManualTime()->MinTime(0.1)->Unit(benchmark::kMicrosecond);
 }
 
 int main(int argc, char** argv)

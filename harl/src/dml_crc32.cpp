@@ -118,18 +118,25 @@ DML_CrcPath detect_path()
 }
 #endif
 
-std::atomic<DML_CrcPath> path_limit{DML_CrcPath::vclmul};
+// The path in use: the best one unless a test limited it; -1 until first
+// asked for.
+std::atomic<int> active_path{-1};
 
 DML_CrcPath current_path()
 {
-  const DML_CrcPath limit = path_limit.load(std::memory_order_relaxed);
-  const DML_CrcPath best = dml_crc32_best_path();
-  return limit < best ? limit : best;
+  int path = active_path.load(std::memory_order_relaxed);
+  if (path < 0) {
+    path = static_cast<int>(dml_crc32_best_path());
+    int unset = -1;
+    active_path.compare_exchange_strong(unset, path, std::memory_order_relaxed);
+    path = active_path.load(std::memory_order_relaxed);
+  }
+  return static_cast<DML_CrcPath>(path);
 }
 
 // The inverted register continued over len bytes, eight at a time; the byte
 // order of the loads is fixed, so the result does not depend on the host's.
-uint32_t crc_table(uint32_t c, const unsigned char* p, size_t len)
+inline uint32_t crc_table(uint32_t c, const unsigned char* p, size_t len)
 {
   const auto& t = crc_tables;
   for (; len >= 8; len -= 8, p += 8) {
@@ -176,7 +183,7 @@ DML_CrcPath dml_crc32_best_path()
 bool dml_crc32_limit_path(DML_CrcPath path)
 {
   if (dml_crc32_best_path() < path) return false;
-  path_limit.store(path, std::memory_order_relaxed);
+  active_path.store(static_cast<int>(path), std::memory_order_relaxed);
   return true;
 }
 
@@ -194,13 +201,20 @@ uint32_t DML_crc32(uint32_t crc, const void* buf, size_t len)
   if (buf == nullptr) return 0;
   const auto* p = static_cast<const unsigned char*>(buf);
   uint32_t c = ~crc;
-  const DML_CrcPath path = len >= 64 ? current_path() : DML_CrcPath::table;
-  if (path != DML_CrcPath::table) {
+#ifdef DML_CRC_CLMUL
+  if (len >= 64) {
+    const DML_CrcPath path = current_path();
     const size_t run = len & ~size_t{15};
-    crc_fold(path, &c, p, 0, 1, run, 0);
-    p += run;
-    len -= run;
+    if (path == DML_CrcPath::vclmul)
+      c = dml_crc32_fold1_vclmul(c, p, run);
+    else if (path == DML_CrcPath::clmul)
+      c = dml_crc32_fold1_clmul(c, p, run);
+    if (path != DML_CrcPath::table) {
+      p += run;
+      len -= run;
+    }
   }
+#endif
   return ~crc_table(c, p, len);
 }
 

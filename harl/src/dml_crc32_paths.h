@@ -25,3 +25,6 @@ bool dml_crc32_limit_path(DML_CrcPath path);
 // registers per datum and the data folded together by n and len.
 void dml_crc32_fold_clmul(uint32_t* c, const unsigned char* p, size_t stride, size_t n, size_t len, size_t reverse);
 void dml_crc32_fold_vclmul(uint32_t* c, const unsigned char* p, size_t stride, size_t n, size_t len, size_t reverse);
+// The same for one datum of at least 64 bytes: DML_crc32's path.
+uint32_t dml_crc32_fold1_clmul(uint32_t c, const unsigned char* p, size_t len);
+uint32_t dml_crc32_fold1_vclmul(uint32_t c, const unsigned char* p, size_t len);

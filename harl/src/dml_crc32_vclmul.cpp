@@ -40,4 +40,13 @@ void dml_crc32_fold_vclmul(uint32_t* c, const unsigned char* p, size_t stride, s
     fold_vclmul<0>(c, p, stride, n, len);
 }
 
+uint32_t dml_crc32_fold1_vclmul(uint32_t c, const unsigned char* p, size_t len)
+{
+  if (len >= 256)
+    fold_data<Ymm, 4, 1, 0>(&c, p, 0, len);
+  else
+    fold_data<Xmm, 4, 1, 0>(&c, p, 0, len);
+  return c;
+}
+
 #endif

@@ -103,24 +103,19 @@ void per_datum_reverse(benchmark::State& state, size_t datum, size_t footprint)
   r.rate(state);
 }
 
-void run_then_reverse(benchmark::State& state, size_t datum, size_t footprint)
+// fused: DML_checksum_accum_run_byterevn; otherwise the run, then one
+// DML_byterevn over it all.
+void run_reverse(benchmark::State& state, size_t datum, size_t footprint, bool fused)
 {
   Run r(datum, footprint);
   best_batch(state, [&] {
     DML_Checksum c{0, 0};
-    DML_checksum_accum_run(&c, r.ranks.data(), r.data.data(), r.k, r.size);
-    DML_byterevn(r.data.data(), r.k * r.size, 8);
-    benchmark::DoNotOptimize(c);
-  });
-  r.rate(state);
-}
-
-void run_reversing(benchmark::State& state, size_t datum, size_t footprint)
-{
-  Run r(datum, footprint);
-  best_batch(state, [&] {
-    DML_Checksum c{0, 0};
-    DML_checksum_accum_run_byterevn(&c, r.ranks.data(), r.data.data(), r.k, r.size, 8);
+    if (fused) {
+      DML_checksum_accum_run_byterevn(&c, r.ranks.data(), r.data.data(), r.k, r.size, 8);
+    } else {
+      DML_checksum_accum_run(&c, r.ranks.data(), r.data.data(), r.k, r.size);
+      DML_byterevn(r.data.data(), r.k * r.size, 8);
+    }
     benchmark::DoNotOptimize(c);
   });
   r.rate(state);
@@ -161,8 +156,8 @@ int main(int argc, char** argv)
             [d, b, path](benchmark::State& s) { run(s, d, b, path); });
       }
       reg("PerSiteThenByterevn" + tail, [d, b](benchmark::State& s) { per_datum_reverse(s, d, b); });
-      reg("RunThenByterevn" + tail, [d, b](benchmark::State& s) { run_then_reverse(s, d, b); });
-      reg("RunByterevn" + tail, [d, b](benchmark::State& s) { run_reversing(s, d, b); });
+      reg("RunThenByterevn" + tail, [d, b](benchmark::State& s) { run_reverse(s, d, b, false); });
+      reg("RunByterevn" + tail, [d, b](benchmark::State& s) { run_reverse(s, d, b, true); });
     }
   }
   benchmark::RunSpecifiedBenchmarks();

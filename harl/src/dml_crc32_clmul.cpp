@@ -25,12 +25,7 @@ template <size_t W> void fold_clmul(uint32_t* c, const unsigned char* p, size_t 
 
 void dml_crc32_fold_clmul(uint32_t* c, const unsigned char* p, size_t stride, size_t n, size_t len, size_t reverse)
 {
-  if (reverse == 8)
-    fold_clmul<8>(c, p, stride, n, len);
-  else if (reverse == 4)
-    fold_clmul<4>(c, p, stride, n, len);
-  else
-    fold_clmul<0>(c, p, stride, n, len);
+  with_reversal(reverse, [&]<size_t W>() { fold_clmul<W>(c, p, stride, n, len); });
 }
 
 uint32_t dml_crc32_fold1_clmul(uint32_t c, const unsigned char* p, size_t len)

@@ -221,4 +221,15 @@ void fold_groups(uint32_t* c, const unsigned char* p, size_t stride, size_t n, s
   fold_rest<R, A, D - 1, W>(c + j, p + j * stride, stride, n - j, len);
 }
 
+// f.operator()<W>() with W the word size to reverse (4 or 8; 0 for none).
+template <class F> void with_reversal(size_t reverse, F&& f)
+{
+  if (reverse == 8)
+    f.template operator()<8>();
+  else if (reverse == 4)
+    f.template operator()<4>();
+  else
+    f.template operator()<0>();
+}
+
 } // namespace

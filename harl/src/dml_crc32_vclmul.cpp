@@ -32,12 +32,7 @@ template <size_t W> void fold_vclmul(uint32_t* c, const unsigned char* p, size_t
 
 void dml_crc32_fold_vclmul(uint32_t* c, const unsigned char* p, size_t stride, size_t n, size_t len, size_t reverse)
 {
-  if (reverse == 8)
-    fold_vclmul<8>(c, p, stride, n, len);
-  else if (reverse == 4)
-    fold_vclmul<4>(c, p, stride, n, len);
-  else
-    fold_vclmul<0>(c, p, stride, n, len);
+  with_reversal(reverse, [&]<size_t W>() { fold_vclmul<W>(c, p, stride, n, len); });
 }
 
 uint32_t dml_crc32_fold1_vclmul(uint32_t c, const unsigned char* p, size_t len)

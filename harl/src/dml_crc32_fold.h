@@ -76,26 +76,18 @@ struct Xmm {
     return _mm_shuffle_epi8(x, reverse_mask<W>());
   }
 
-  // The 128-bit remainder to the 32-bit register: 128 bits to 64, then
-  // Barrett reduction.
-  __attribute__((always_inline)) static inline uint32_t reduce(__m128i x1)
+  // The primitives of the final reduction, per 128-bit lane.
+  template <int Imm> __attribute__((always_inline)) static inline V mul(V x, V k)
   {
-    const __m128i k3k4 = constant<128>();
-    const __m128i k5k0 = _mm_set_epi64x(0x0000000000, 0x0163cd6124);
-    const __m128i poly = _mm_set_epi64x(0x01f7011641, 0x01db710641);
-    const __m128i mask32 = _mm_setr_epi32(~0, 0, ~0, 0);
-    __m128i x2 = _mm_clmulepi64_si128(x1, k3k4, 0x10);
-    x1 = _mm_xor_si128(_mm_srli_si128(x1, 8), x2);
-    x2 = _mm_srli_si128(x1, 4);
-    x1 = _mm_and_si128(x1, mask32);
-    x1 = _mm_xor_si128(_mm_clmulepi64_si128(x1, k5k0, 0x00), x2);
-    x2 = _mm_and_si128(x1, mask32);
-    x2 = _mm_clmulepi64_si128(x2, poly, 0x10);
-    x2 = _mm_and_si128(x2, mask32);
-    x2 = _mm_clmulepi64_si128(x2, poly, 0x00);
-    x1 = _mm_xor_si128(x1, x2);
-    return static_cast<uint32_t>(_mm_extract_epi32(x1, 1));
+    return _mm_clmulepi64_si128(x, k, Imm);
   }
+  template <int Bytes> __attribute__((always_inline)) static inline V shift_right(V x)
+  {
+    return _mm_srli_si128(x, Bytes);
+  }
+  __attribute__((always_inline)) static inline V lanes(long long hi, long long lo) { return _mm_set_epi64x(hi, lo); }
+  __attribute__((always_inline)) static inline V bxor(V x, V y) { return _mm_xor_si128(x, y); }
+  __attribute__((always_inline)) static inline V band(V x, V y) { return _mm_and_si128(x, y); }
 };
 
 #if defined(__AVX2__) && defined(__VPCLMULQDQ__)
@@ -128,6 +120,23 @@ struct Ymm {
   {
     return Xmm::fold(_mm256_castsi256_si128(x), Xmm::constant<128>(), _mm256_extracti128_si256(x, 1));
   }
+  template <int Imm> __attribute__((always_inline)) static inline V mul(V x, V k)
+  {
+    return _mm256_clmulepi64_epi128(x, k, Imm);
+  }
+  template <int Bytes> __attribute__((always_inline)) static inline V shift_right(V x)
+  {
+    return _mm256_srli_si256(x, Bytes);
+  }
+  __attribute__((always_inline)) static inline V lanes(long long hi, long long lo)
+  {
+    return _mm256_set_epi64x(hi, lo, hi, lo);
+  }
+  __attribute__((always_inline)) static inline V bxor(V x, V y) { return _mm256_xor_si256(x, y); }
+  __attribute__((always_inline)) static inline V band(V x, V y) { return _mm256_and_si256(x, y); }
+  // Two data's registers, the low lanes of both and the high lanes of both.
+  __attribute__((always_inline)) static inline V low_lanes(V x, V y) { return _mm256_permute2x128_si256(x, y, 0x20); }
+  __attribute__((always_inline)) static inline V high_lanes(V x, V y) { return _mm256_permute2x128_si256(x, y, 0x31); }
   __attribute__((always_inline)) static inline void store(unsigned char* q, V x)
   {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(q), x);
@@ -138,6 +147,28 @@ struct Ymm {
   }
 };
 #endif
+
+// Each 128-bit lane's remainder to its 32-bit register, left in the lane's
+// second 32-bit word: 128 bits to 64, then Barrett reduction.
+template <class R> __attribute__((always_inline)) inline typename R::V reduce(typename R::V x1)
+{
+  using V = typename R::V;
+  constexpr FoldConstant k128 = fold_constant<128>();
+  const V k3k4 = R::lanes(k128.hi, k128.lo);
+  const V k5k0 = R::lanes(0x0000000000, 0x0163cd6124);
+  const V poly = R::lanes(0x01f7011641, 0x01db710641);
+  const V mask32 = R::lanes(0xffffffff, 0xffffffff);
+  V x2 = R::template mul<0x10>(x1, k3k4);
+  x1 = R::bxor(R::template shift_right<8>(x1), x2);
+  x2 = R::template shift_right<4>(x1);
+  x1 = R::band(x1, mask32);
+  x1 = R::bxor(R::template mul<0x00>(x1, k5k0), x2);
+  x2 = R::band(x1, mask32);
+  x2 = R::template mul<0x10>(x2, poly);
+  x2 = R::band(x2, mask32);
+  x2 = R::template mul<0x00>(x2, poly);
+  return R::bxor(x1, x2);
+}
 
 // A register of data at q; with W (4 or 8), also its words written back with
 // their bytes reversed (q is then writable).
@@ -188,16 +219,39 @@ void fold_data(uint32_t* c, const unsigned char* p, size_t stride, size_t len)
 #pragma GCC unroll 8
     for (size_t d = 0; d < D; ++d) x[d][0] = R::fold(x[d][0], one, take<R, W>(p + d * stride + off));
   }
-  __m128i y[D];
+  if constexpr (R::width == 32 && D % 2 == 0) {
+    // Two data per register from here: the reductions take half the
+    // multiplications.
+    const V k128 = R::template constant<128>();
+    V y[D / 2];
+#pragma GCC unroll 4
+    for (size_t d = 0; d < D / 2; ++d)
+      y[d] = R::fold(R::low_lanes(x[2 * d][0], x[2 * d + 1][0]), k128, R::high_lanes(x[2 * d][0], x[2 * d + 1][0]));
+    for (; off + 16 <= len; off += 16) {
+#pragma GCC unroll 4
+      for (size_t d = 0; d < D / 2; ++d) {
+        const unsigned char* q = p + 2 * d * stride + off;
+        y[d] = R::fold(y[d], k128, _mm256_set_m128i(take<Xmm, W>(q + stride), take<Xmm, W>(q)));
+      }
+    }
+#pragma GCC unroll 4
+    for (size_t d = 0; d < D / 2; ++d) {
+      const V r = reduce<R>(y[d]);
+      c[2 * d] = static_cast<uint32_t>(_mm256_extract_epi32(r, 1));
+      c[2 * d + 1] = static_cast<uint32_t>(_mm256_extract_epi32(r, 5));
+    }
+  } else {
+    __m128i y[D];
 #pragma GCC unroll 8
-  for (size_t d = 0; d < D; ++d) y[d] = R::narrow(x[d][0]);
-  const __m128i k128 = Xmm::constant<128>();
-  for (; off + 16 <= len; off += 16) {
+    for (size_t d = 0; d < D; ++d) y[d] = R::narrow(x[d][0]);
+    const __m128i k128 = Xmm::constant<128>();
+    for (; off + 16 <= len; off += 16) {
 #pragma GCC unroll 8
-    for (size_t d = 0; d < D; ++d) y[d] = Xmm::fold(y[d], k128, take<Xmm, W>(p + d * stride + off));
+      for (size_t d = 0; d < D; ++d) y[d] = Xmm::fold(y[d], k128, take<Xmm, W>(p + d * stride + off));
+    }
+#pragma GCC unroll 8
+    for (size_t d = 0; d < D; ++d) c[d] = static_cast<uint32_t>(_mm_extract_epi32(reduce<Xmm>(y[d]), 1));
   }
-#pragma GCC unroll 8
-  for (size_t d = 0; d < D; ++d) c[d] = Xmm::reduce(y[d]);
 }
 
 // The last rest < D data of a run, as one group of rest.

@@ -182,11 +182,12 @@ template <class R, size_t W> __attribute__((always_inline)) inline typename R::V
 // The CRC registers c[d] (inverted, as the table loop keeps them) continued
 // over len bytes at p + d * stride for each of the D data; with W (4 or 8),
 // each word of W bytes of those is reversed after its bytes are read. len is
-// a multiple of 16 and at least A registers. Each datum keeps A registers folded
-// forward by A registers per step; the D data are independent chains, so
-// their multiplications overlap where one chain alone would wait for each
+// a multiple of 16 and at least A registers. Each datum keeps A registers
+// folded forward by A registers per step; the D data are independent chains,
+// so their multiplications overlap where one chain alone would wait for each
 // product. Every step runs across the data so that the reductions at the end
-// overlap too.
+// overlap too: short data gain most, long ones are bound by the multiplier's
+// throughput either way.
 template <class R, size_t A, size_t D, size_t W>
 void fold_data(uint32_t* c, const unsigned char* p, size_t stride, size_t len)
 {

@@ -28,7 +28,7 @@ void dml_crc32_fold_clmul(uint32_t* c, const unsigned char* p, size_t stride, si
   with_reversal(reverse, [&]<size_t W>() { fold_clmul<W>(c, p, stride, n, len); });
 }
 
-uint32_t dml_crc32_fold1_clmul(uint32_t c, const unsigned char* p, size_t len)
+__attribute__((flatten)) uint32_t dml_crc32_fold1_clmul(uint32_t c, const unsigned char* p, size_t len)
 {
   fold_data<Xmm, 4, 1, 0>(&c, p, 0, len);
   return c;

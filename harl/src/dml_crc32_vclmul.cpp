@@ -15,7 +15,7 @@ template <size_t W> void fold_vclmul(uint32_t* c, const unsigned char* p, size_t
     if (len >= 256)
       fold_data<Ymm, 4, 1, W>(c, p, stride, len);
     else if (len >= 64)
-      fold_data<Xmm, 4, 1, W>(c, p, stride, len);
+      fold_data<Ymm, 2, 1, W>(c, p, stride, len);
     else
       fold_data<Xmm, 1, 1, W>(c, p, stride, len);
     return;
@@ -35,12 +35,12 @@ void dml_crc32_fold_vclmul(uint32_t* c, const unsigned char* p, size_t stride, s
   with_reversal(reverse, [&]<size_t W>() { fold_vclmul<W>(c, p, stride, n, len); });
 }
 
-uint32_t dml_crc32_fold1_vclmul(uint32_t c, const unsigned char* p, size_t len)
+__attribute__((flatten)) uint32_t dml_crc32_fold1_vclmul(uint32_t c, const unsigned char* p, size_t len)
 {
   if (len >= 256)
     fold_data<Ymm, 4, 1, 0>(&c, p, 0, len);
   else
-    fold_data<Xmm, 4, 1, 0>(&c, p, 0, len);
+    fold_data<Ymm, 2, 1, 0>(&c, p, 0, len);
   return c;
 }
 

@@ -22,6 +22,14 @@ void DML_checksum_init(DML_Checksum* checksum);
 // buf holds the site's bytes in file (big-endian) order.
 void DML_checksum_accum(DML_Checksum* checksum, uint32_t rank, const void* buf, size_t size);
 void DML_checksum_peq(DML_Checksum* total, const DML_Checksum* checksum);
+// DML_checksum_accum(checksum, ranks[j], first + j * size, size) for j < k,
+// with the same result, the CRCs of several data computed side by side.
+void DML_checksum_accum_run(DML_Checksum* checksum, const uint32_t* ranks, const char* first, uint64_t k, size_t size);
+// The same, then DML_byterevn(first + j * size, size, word_size) for each
+// datum, in the same pass over the data (reading a record: the checksum is of
+// the file's byte order, the data are then turned to the host's).
+void DML_checksum_accum_run_byterevn(DML_Checksum* checksum, const uint32_t* ranks, char* first, uint64_t k,
+                                     size_t size, int word_size);
 
 // CRC-32 (reflected 0xEDB88320, preset and final complement), continued from
 // a previous value (0 to start). A null buffer gives 0.

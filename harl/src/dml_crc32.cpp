@@ -1,6 +1,8 @@
 #include "dml.h"
+#include "dml_crc32_paths.h"
 
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -101,132 +103,89 @@ void reverse_words(unsigned char* p, size_t nwords, size_t w)
 namespace {
 
 #ifdef DML_CRC_CLMUL
-// Carry-less multiplication folding of the reflected CRC-32: lanes of 128
-// bits folded forward by constants x^(d+32) and x^(d-32) mod the polynomial
-// (bit-reflected), reduced to 128 bits, then to 32 bits by Barrett reduction.
-__attribute__((target("pclmul,sse4.1"), always_inline)) inline __m128i load(const unsigned char* q)
+DML_CrcPath detect_path()
 {
-  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+  if (__builtin_cpu_supports("vpclmulqdq") && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("pclmul") &&
+      __builtin_cpu_supports("sse4.1"))
+    return DML_CrcPath::vclmul;
+  if (__builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1")) return DML_CrcPath::clmul;
+  return DML_CrcPath::table;
 }
-
-// x times the folding constants, plus the next block.
-__attribute__((target("pclmul,sse4.1"), always_inline)) inline __m128i fold(__m128i x, __m128i k, __m128i next)
+#else
+DML_CrcPath detect_path()
 {
-  const __m128i lo = _mm_clmulepi64_si128(x, k, 0x00);
-  const __m128i hi = _mm_clmulepi64_si128(x, k, 0x11);
-  return _mm_xor_si128(_mm_xor_si128(hi, lo), next);
-}
-
-// Folds the rest by 16 bytes and reduces the 128-bit remainder x1 to the
-// 32-bit register.
-// Inlined into each caller so that it takes the caller's instruction
-// encoding: mixing the two encodings costs a transition per site.
-__attribute__((target("pclmul,sse4.1"), always_inline)) inline uint32_t clmul_finish(__m128i x1,
-                                                                                    const unsigned char* p,
-                                                                                    size_t len)
-{
-  const __m128i k3k4 = _mm_set_epi64x(0x00ccaa009e, 0x01751997d0);
-  const __m128i k5k0 = _mm_set_epi64x(0x0000000000, 0x0163cd6124);
-  const __m128i poly = _mm_set_epi64x(0x01f7011641, 0x01db710641);
-  for (; len >= 16; len -= 16, p += 16) x1 = fold(x1, k3k4, load(p));
-  // 128 bits to 64.
-  const __m128i mask32 = _mm_setr_epi32(~0, 0, ~0, 0);
-  __m128i x2 = _mm_clmulepi64_si128(x1, k3k4, 0x10);
-  x1 = _mm_xor_si128(_mm_srli_si128(x1, 8), x2);
-  x2 = _mm_srli_si128(x1, 4);
-  x1 = _mm_and_si128(x1, mask32);
-  x1 = _mm_xor_si128(_mm_clmulepi64_si128(x1, k5k0, 0x00), x2);
-  // Barrett reduction to 32 bits.
-  x2 = _mm_and_si128(x1, mask32);
-  x2 = _mm_clmulepi64_si128(x2, poly, 0x10);
-  x2 = _mm_and_si128(x2, mask32);
-  x2 = _mm_clmulepi64_si128(x2, poly, 0x00);
-  x1 = _mm_xor_si128(x1, x2);
-  return static_cast<uint32_t>(_mm_extract_epi32(x1, 1));
-}
-
-// Four 128-bit lanes folded by 512 bits per step. Takes and returns the
-// inverted register, like the table loop; len is a multiple of 16, at
-// least 64.
-__attribute__((target("pclmul,sse4.1"))) uint32_t crc_clmul(uint32_t c, const unsigned char* p, size_t len)
-{
-  const __m128i k1k2 = _mm_set_epi64x(0x01c6e41596, 0x0154442bd4);
-  const __m128i k3k4 = _mm_set_epi64x(0x00ccaa009e, 0x01751997d0);
-  __m128i x1 = _mm_xor_si128(load(p), _mm_cvtsi32_si128(static_cast<int>(c)));
-  __m128i x2 = load(p + 16);
-  __m128i x3 = load(p + 32);
-  __m128i x4 = load(p + 48);
-  p += 64;
-  len -= 64;
-  for (; len >= 64; len -= 64, p += 64) {
-    x1 = fold(x1, k1k2, load(p));
-    x2 = fold(x2, k1k2, load(p + 16));
-    x3 = fold(x3, k1k2, load(p + 32));
-    x4 = fold(x4, k1k2, load(p + 48));
-  }
-  x1 = fold(x1, k3k4, x2);
-  x1 = fold(x1, k3k4, x3);
-  x1 = fold(x1, k3k4, x4);
-  return clmul_finish(x1, p, len);
-}
-
-#define DML_VCLMUL_TARGET __attribute__((target("vpclmulqdq,avx2,pclmul,sse4.1")))
-
-DML_VCLMUL_TARGET inline __m256i vload(const unsigned char* q)
-{
-  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
-}
-
-DML_VCLMUL_TARGET inline __m256i vfold(__m256i x, __m256i k, __m256i next)
-{
-  const __m256i lo = _mm256_clmulepi64_epi128(x, k, 0x00);
-  const __m256i hi = _mm256_clmulepi64_epi128(x, k, 0x11);
-  return _mm256_xor_si256(_mm256_xor_si256(hi, lo), next);
-}
-
-// Eight 128-bit lanes in four 256-bit registers folded by 1024 bits per
-// step, then into one lane; len is a multiple of 16, at least 128.
-DML_VCLMUL_TARGET uint32_t crc_vclmul(uint32_t c, const unsigned char* p, size_t len)
-{
-  // x^(1024+32), x^(1024-32), x^(256+32), x^(256-32) mod the polynomial,
-  // bit-reflected and shifted as the 128-bit constants are.
-  const __m256i k1024 = _mm256_set_epi64x(0x014a7fe880, 0x01e88ef372, 0x014a7fe880, 0x01e88ef372);
-  const __m256i k256 = _mm256_set_epi64x(0x015a546366, 0x00f1da05aa, 0x015a546366, 0x00f1da05aa);
-  const __m128i k3k4 = _mm_set_epi64x(0x00ccaa009e, 0x01751997d0);
-  __m256i y1 = _mm256_xor_si256(vload(p), _mm256_zextsi128_si256(_mm_cvtsi32_si128(static_cast<int>(c))));
-  __m256i y2 = vload(p + 32);
-  __m256i y3 = vload(p + 64);
-  __m256i y4 = vload(p + 96);
-  p += 128;
-  len -= 128;
-  for (; len >= 128; len -= 128, p += 128) {
-    y1 = vfold(y1, k1024, vload(p));
-    y2 = vfold(y2, k1024, vload(p + 32));
-    y3 = vfold(y3, k1024, vload(p + 64));
-    y4 = vfold(y4, k1024, vload(p + 96));
-  }
-  y1 = vfold(y1, k256, y2);
-  y1 = vfold(y1, k256, y3);
-  y1 = vfold(y1, k256, y4);
-  const __m128i x1 = fold(_mm256_castsi256_si128(y1), k3k4, _mm256_extracti128_si256(y1, 1));
-  return clmul_finish(x1, p, len);
-}
-
-bool have_vclmul()
-{
-  static const bool yes = __builtin_cpu_supports("vpclmulqdq") && __builtin_cpu_supports("avx2") &&
-                          __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
-  return yes;
-}
-
-bool have_clmul()
-{
-  static const bool yes = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
-  return yes;
+  return DML_CrcPath::table;
 }
 #endif
 
+// The path in use: the best one unless a test limited it; -1 until first
+// asked for.
+std::atomic<int> active_path{-1};
+
+DML_CrcPath current_path()
+{
+  int path = active_path.load(std::memory_order_relaxed);
+  if (path < 0) {
+    path = static_cast<int>(dml_crc32_best_path());
+    int unset = -1;
+    active_path.compare_exchange_strong(unset, path, std::memory_order_relaxed);
+    path = active_path.load(std::memory_order_relaxed);
+  }
+  return static_cast<DML_CrcPath>(path);
+}
+
+// The inverted register continued over len bytes, eight at a time; the byte
+// order of the loads is fixed, so the result does not depend on the host's.
+inline uint32_t crc_table(uint32_t c, const unsigned char* p, size_t len)
+{
+  const auto& t = crc_tables;
+  for (; len >= 8; len -= 8, p += 8) {
+    const uint32_t lo = c ^ (uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24);
+    const uint32_t hi = uint32_t{p[4]} | uint32_t{p[5]} << 8 | uint32_t{p[6]} << 16 | uint32_t{p[7]} << 24;
+    c = t[7][lo & 0xffu] ^ t[6][(lo >> 8) & 0xffu] ^ t[5][(lo >> 16) & 0xffu] ^ t[4][lo >> 24] ^ t[3][hi & 0xffu] ^
+        t[2][(hi >> 8) & 0xffu] ^ t[1][(hi >> 16) & 0xffu] ^ t[0][hi >> 24];
+  }
+  for (; len > 0; --len, ++p) c = t[0][(c ^ *p) & 0xffu] ^ (c >> 8);
+  return c;
+}
+
+// The inverted registers c[j] continued over the first len bytes (a multiple
+// of 16, at least 16) of the n data at p + j * stride; with reverse (4 or 8)
+// the words of those bytes are then reversed.
+void crc_fold(DML_CrcPath path, uint32_t* c, const unsigned char* p, size_t stride, size_t n, size_t len,
+              size_t reverse)
+{
+#ifdef DML_CRC_CLMUL
+  if (path == DML_CrcPath::vclmul) {
+    dml_crc32_fold_vclmul(c, p, stride, n, len, reverse);
+    return;
+  }
+  dml_crc32_fold_clmul(c, p, stride, n, len, reverse);
+#else
+  (void)path, (void)c, (void)p, (void)stride, (void)n, (void)len, (void)reverse;
+#endif
+}
+
+void accum(DML_Checksum* checksum, uint32_t rank, uint32_t c)
+{
+  checksum->suma ^= rotl32(c, rank % 29u);
+  checksum->sumb ^= rotl32(c, rank % 31u);
+}
+
 } // namespace
+
+DML_CrcPath dml_crc32_best_path()
+{
+  static const DML_CrcPath best = detect_path();
+  return best;
+}
+
+bool dml_crc32_limit_path(DML_CrcPath path)
+{
+  if (dml_crc32_best_path() < path) return false;
+  active_path.store(static_cast<int>(path), std::memory_order_relaxed);
+  return true;
+}
 
 uint32_t DML_crc32_bytewise(uint32_t crc, const void* buf, size_t len)
 {
@@ -242,25 +201,21 @@ uint32_t DML_crc32(uint32_t crc, const void* buf, size_t len)
   if (buf == nullptr) return 0;
   const auto* p = static_cast<const unsigned char*>(buf);
   uint32_t c = ~crc;
-  const auto& t = crc_tables;
 #ifdef DML_CRC_CLMUL
-  if (len >= 64 && have_clmul()) {
+  if (len >= 64) {
+    const DML_CrcPath path = current_path();
     const size_t run = len & ~size_t{15};
-    c = run >= 256 && have_vclmul() ? crc_vclmul(c, p, run) : crc_clmul(c, p, run);
-    p += run;
-    len -= run;
+    if (path == DML_CrcPath::vclmul)
+      c = dml_crc32_fold1_vclmul(c, p, run);
+    else if (path == DML_CrcPath::clmul)
+      c = dml_crc32_fold1_clmul(c, p, run);
+    if (path != DML_CrcPath::table) {
+      p += run;
+      len -= run;
+    }
   }
 #endif
-  // Eight bytes at a time; the byte order of the loads is fixed, so the
-  // result does not depend on the host's.
-  for (; len >= 8; len -= 8, p += 8) {
-    const uint32_t lo = c ^ (uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24);
-    const uint32_t hi = uint32_t{p[4]} | uint32_t{p[5]} << 8 | uint32_t{p[6]} << 16 | uint32_t{p[7]} << 24;
-    c = t[7][lo & 0xffu] ^ t[6][(lo >> 8) & 0xffu] ^ t[5][(lo >> 16) & 0xffu] ^ t[4][lo >> 24] ^ t[3][hi & 0xffu] ^
-        t[2][(hi >> 8) & 0xffu] ^ t[1][(hi >> 16) & 0xffu] ^ t[0][hi >> 24];
-  }
-  for (; len > 0; --len, ++p) c = t[0][(c ^ *p) & 0xffu] ^ (c >> 8);
-  return ~c;
+  return ~crc_table(c, p, len);
 }
 
 void DML_checksum_init(DML_Checksum* checksum)
@@ -271,9 +226,55 @@ void DML_checksum_init(DML_Checksum* checksum)
 
 void DML_checksum_accum(DML_Checksum* checksum, uint32_t rank, const void* buf, size_t size)
 {
-  const uint32_t c = DML_crc32(0, buf, size);
-  checksum->suma ^= rotl32(c, rank % 29u);
-  checksum->sumb ^= rotl32(c, rank % 31u);
+  accum(checksum, rank, DML_crc32(0, buf, size));
+}
+
+namespace {
+
+// The run's checksum, then with reverse (4 or 8) each datum's words reversed
+// as DML_byterevn does: the head that is folded in its pass, the rest after
+// the table steps.
+void accum_run(DML_Checksum* checksum, const uint32_t* ranks, unsigned char* p, uint64_t k, size_t size, size_t reverse)
+{
+  const size_t head = size & ~size_t{15};
+  const DML_CrcPath path = head >= 16 ? current_path() : DML_CrcPath::table;
+  const size_t folded = path != DML_CrcPath::table ? head : 0;
+  // Chunks of data whose registers stay on the stack.
+  constexpr size_t chunk = 64;
+  uint32_t c[chunk];
+  for (uint64_t j = 0; j < k;) {
+    const auto n = static_cast<size_t>(k - j < chunk ? k - j : chunk);
+    unsigned char* q = p + j * size;
+    for (size_t i = 0; i < n; ++i) c[i] = ~0u;
+    if (folded > 0) crc_fold(path, c, q, size, n, folded, reverse);
+    for (size_t i = 0; i < n; ++i) {
+      unsigned char* rest = q + i * size + folded;
+      accum(checksum, ranks[j + i], ~crc_table(c[i], rest, size - folded));
+      if (reverse != 0) reverse_words(rest, (size - folded) / reverse, reverse);
+    }
+    j += n;
+  }
+}
+
+} // namespace
+
+void DML_checksum_accum_run(DML_Checksum* checksum, const uint32_t* ranks, const char* first, uint64_t k, size_t size)
+{
+  if (first == nullptr) return;  // every CRC 0, as DML_crc32 gives
+  // Read only: no words are reversed.
+  accum_run(checksum, ranks, reinterpret_cast<unsigned char*>(const_cast<char*>(first)), k, size, 0);
+}
+
+void DML_checksum_accum_run_byterevn(DML_Checksum* checksum, const uint32_t* ranks, char* first, uint64_t k,
+                                     size_t size, int word_size)
+{
+  if (first == nullptr) return;
+  if (word_size == 4 || word_size == 8) {
+    accum_run(checksum, ranks, reinterpret_cast<unsigned char*>(first), k, size, static_cast<size_t>(word_size));
+    return;
+  }
+  DML_checksum_accum_run(checksum, ranks, first, k, size);
+  for (uint64_t j = 0; j < k; ++j) DML_byterevn(first + j * size, size, word_size);
 }
 
 void DML_checksum_peq(DML_Checksum* total, const DML_Checksum* checksum)

@@ -4,6 +4,7 @@
 // site's rank mod 29 and mod 31, XOR-combined.
 
 #include "dml.h"
+#include "dml_crc32_paths.h"
 #include "harl.h"
 #include "lrl.h"
 #include "lime_test_files.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
@@ -49,6 +51,20 @@ uint32_t crc_of(const std::string& s)
   return DML_crc32(0, s.data(), s.size());
 }
 
+// Each path this processor has, the fastest restored afterwards.
+template <class F> void on_every_path(F&& f)
+{
+  for (DML_CrcPath path : {DML_CrcPath::table, DML_CrcPath::clmul, DML_CrcPath::vclmul}) {
+    if (!dml_crc32_limit_path(path)) {
+      std::printf("CRC path %d: not on this processor\n", static_cast<int>(path));
+      continue;
+    }
+    SCOPED_TRACE("path " + std::to_string(static_cast<int>(path)));
+    f();
+  }
+  ASSERT_TRUE(dml_crc32_limit_path(dml_crc32_best_path()));
+}
+
 } // namespace
 
 TEST(harl_checksum, crc32_matches_published_check_values)
@@ -81,16 +97,91 @@ TEST(harl_checksum, block_crc_matches_bytewise_at_any_length_and_alignment)
   for (size_t n = 0; n <= 300; ++n) lengths.push_back(n);
   for (size_t n : {511u, 512u, 513u, 576u, 2304u, 4095u, 4096u, 8191u, 8192u}) lengths.push_back(n);
   for (int t = 0; t < 200; ++t) lengths.push_back(gen() % 8193);
-  for (size_t n : lengths) {
-    for (size_t align = 0; align < 16; ++align) {
-      const unsigned char* p = pool.data() + align;
-      const uint32_t start = (align % 3 == 0) ? 0u : static_cast<uint32_t>(gen());
-      ASSERT_EQ(DML_crc32(start, p, n), DML_crc32_bytewise(start, p, n)) << n << " at +" << align;
+  on_every_path([&] {
+    for (size_t n : lengths) {
+      for (size_t align = 0; align < 16; ++align) {
+        const unsigned char* p = pool.data() + align;
+        const uint32_t start = (align % 3 == 0) ? 0u : static_cast<uint32_t>(gen());
+        ASSERT_EQ(DML_crc32(start, p, n), DML_crc32_bytewise(start, p, n)) << n << " at +" << align;
+      }
     }
-  }
+  });
   EXPECT_EQ(DML_crc32_bytewise(0, "123456789", 9), 0xCBF43926u);
   // Bytewise against the bit-at-a-time definition on long inputs too.
   EXPECT_EQ(DML_crc32_bytewise(0, pool.data(), 8192), ref_crc32(pool.data(), 8192));
+}
+
+// A run of k equal-size data at once against one datum at a time by the
+// bytewise CRC, over sizes around every block and fold width, run lengths
+// around the group and chunk sizes, and misaligned starts; alone and with
+// the words reversed in the same pass.
+TEST(harl_checksum, run_of_data_matches_one_datum_at_a_time)
+{
+  std::vector<size_t> sizes;
+  for (size_t n = 1; n <= 64; ++n) sizes.push_back(n);
+  for (size_t n : {72u, 96u, 100u, 127u, 128u, 129u, 144u, 191u, 192u, 255u, 256u, 257u, 271u, 288u, 300u, 511u,
+                   512u, 576u, 1000u, 1152u, 2304u, 2311u, 18000u})
+    sizes.push_back(n);
+  const size_t runs[] = {0, 1, 2, 3, 4, 5, 7, 8, 9, 17, 65, 130};
+  std::mt19937 gen(23);
+  std::vector<unsigned char> pool(18000 * 130 + 16);
+  for (auto& x : pool) x = static_cast<unsigned char>(gen());
+  std::vector<uint32_t> ranks(130);
+
+  on_every_path([&] {
+    for (size_t size : sizes) {
+      for (size_t k : runs) {
+        if (size * k > 600000 && k > 17) continue;
+        for (size_t align : {0u, 1u, 7u, 12u}) {
+          for (auto& r : ranks) r = static_cast<uint32_t>(gen());
+          const char* first = reinterpret_cast<const char*>(pool.data() + align);
+          uint32_t a = 0x5a5a5a5au, b = 0x0f0f0f0fu;  // continued from a nonzero pair
+          for (size_t j = 0; j < k; ++j) {
+            const uint32_t c = DML_crc32_bytewise(0, first + j * size, size);
+            a ^= ref_rotl(c, ranks[j] % 29);
+            b ^= ref_rotl(c, ranks[j] % 31);
+          }
+          DML_Checksum got{0x5a5a5a5au, 0x0f0f0f0fu};
+          DML_checksum_accum_run(&got, ranks.data(), first, k, size);
+          ASSERT_EQ(got.suma, a) << "size " << size << " k " << k << " at +" << align;
+          ASSERT_EQ(got.sumb, b) << "size " << size << " k " << k << " at +" << align;
+
+          // With the words of each datum reversed in the same pass.
+          for (size_t w : {4u, 8u}) {
+            std::vector<char> data(first, first + k * size), want = data;
+            for (size_t j = 0; j < k; ++j)
+              for (size_t o = 0; o + w <= size; o += w) {
+                const auto at = static_cast<std::ptrdiff_t>(j * size + o);
+                std::reverse(want.begin() + at, want.begin() + at + static_cast<std::ptrdiff_t>(w));
+              }
+            DML_Checksum rev{0x5a5a5a5au, 0x0f0f0f0fu};
+            DML_checksum_accum_run_byterevn(&rev, ranks.data(), data.data(), k, size, static_cast<int>(w));
+            ASSERT_EQ(rev.suma, a) << "word " << w << " size " << size << " k " << k;
+            ASSERT_EQ(rev.sumb, b) << "word " << w << " size " << size << " k " << k;
+            ASSERT_EQ(data, want) << "word " << w << " size " << size << " k " << k;
+          }
+        }
+      }
+    }
+  });
+  DML_Checksum none{1, 2};
+  DML_checksum_accum_run(&none, ranks.data(), nullptr, 5, 576);
+  EXPECT_EQ(none.suma, 1u);
+  EXPECT_EQ(none.sumb, 2u);
+
+  // Another word size reverses nothing, as DML_byterevn, and says so per datum.
+  std::vector<char> two(pool.begin(), pool.begin() + 2 * 64);
+  const std::vector<char> before = two;
+  DML_Checksum odd{0, 0};
+  testing::internal::CaptureStdout();
+  DML_checksum_accum_run_byterevn(&odd, ranks.data(), two.data(), 2, 64, 2);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "DML_byterevn: illegal word_size 2\nDML_byterevn: illegal word_size 2\n");
+  EXPECT_EQ(two, before);
+  DML_Checksum plain{0, 0};
+  DML_checksum_accum_run(&plain, ranks.data(), two.data(), 2, 64);
+  EXPECT_EQ(odd.suma, plain.suma);
+  EXPECT_EQ(odd.sumb, plain.sumb);
 }
 
 TEST(harl_checksum, rank_rotations_place_each_site)

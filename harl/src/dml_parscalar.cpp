@@ -109,7 +109,17 @@ void run_to_file_order(char* first, uint64_t k, size_t size, int word_size)
 
 void run_checksum(DML_Checksum* checksum, const uint32_t* ranks, const char* first, uint64_t k, size_t size)
 {
-  for (uint64_t j = 0; j < k; ++j) DML_checksum_accum(checksum, ranks[j], first + j * size, size);
+  DML_checksum_accum_run(checksum, ranks, first, k, size);
+}
+
+// Read data: summed in the file's byte order, then turned to the host's.
+void run_checksum_to_host_order(DML_Checksum* checksum, const uint32_t* ranks, char* first, uint64_t k, size_t size,
+                                int word_size)
+{
+  if (DML_big_endian())
+    DML_checksum_accum_run(checksum, ranks, first, k, size);
+  else
+    DML_checksum_accum_run_byterevn(checksum, ranks, first, k, size, word_size);
 }
 
 // Sites per piece of a run, so that each piece is fetched, reversed and
@@ -331,8 +341,7 @@ uint64_t DML_partition_in(LRL_RecordReader* lrl_record_in, Harl_put_fn put, int 
     for (uint64_t j0 = 0; j0 < k; j0 += piece) {
       const uint64_t m = std::min(piece, k - j0);
       char* p = first + j0 * size;
-      run_checksum(checksum, ranks + j0, p, m, size);
-      run_to_file_order(p, m, size, word_size);
+      run_checksum_to_host_order(checksum, ranks + j0, p, m, size, word_size);
       for (uint64_t j = 0; j < m; ++j) put(p + j * size, static_cast<size_t>(indices[j0 + j]), count, arg);
     }
   };

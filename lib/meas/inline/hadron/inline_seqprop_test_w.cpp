@@ -13,6 +13,7 @@
 #include "meas/hadron/hadron_seqsource.h"
 #include "meas/hadron/hadron_seqsource_aggregate_w.h"
 #include "meas/inline/hadron/inline_shell.h"
+#include "meas/inline/hadron/prop_meas_common.h"
 #include "meas/inline/hadron/seq_meas_common.h"
 #include "meas/inline/inline_factory.h"
 #include "meas/sources/quark_source_sink.h"
@@ -130,16 +131,9 @@ void InlineMeas::func(unsigned long update_no, Fenn::XMLWriter& xml_out) {
   params.writeXML(xml_out, "Input");
 
   NamedObjectMap& map = TheNamedObjectMap::Instance();
-  Fenn::multi1d<Fenn::LatticeColorMatrix> u;
   Fenn::XMLBufferWriter gauge_xml;
-  try {
-    u = map.getData<Fenn::multi1d<Fenn::LatticeColorMatrix>>(params.named_obj.gauge_id);
-    map.get(params.named_obj.gauge_id).getRecordXML(gauge_xml);
-  } catch (const std::bad_cast&) {
-    fail(name + ": caught dynamic cast error");
-  } catch (const std::string& e) {
-    fail(name + ": error extracting gauge field: " + e);
-  }
+  const Fenn::multi1d<Fenn::LatticeColorMatrix> u =
+      PropMeas::gaugeFromMap(name, params.named_obj.gauge_id, gauge_xml, ": error extracting gauge field: ");
 
   write(xml_out, "Config_info", gauge_xml);
   push(xml_out, "Output_version");

@@ -14,6 +14,7 @@
 #include "meas/hadron/hadron_seqsource.h"
 #include "meas/hadron/hadron_seqsource_aggregate_w.h"
 #include "meas/inline/hadron/inline_shell.h"
+#include "meas/inline/hadron/prop_meas_common.h"
 #include "meas/inline/hadron/seq_meas_common.h"
 #include "meas/inline/inline_factory.h"
 #include "meas/sinks/sink_smearing_aggregate.h"
@@ -96,16 +97,7 @@ void InlineMeas::operator()(unsigned long update_no, Fenn::XMLWriter& xml_out) {
 
   NamedObjectMap& map = TheNamedObjectMap::Instance();
   Fenn::XMLBufferWriter gauge_xml;
-  try {
-    map.getData<Fenn::multi1d<Fenn::LatticeColorMatrix>>(params.named_obj.gauge_id);
-    map.get(params.named_obj.gauge_id).getRecordXML(gauge_xml);
-  } catch (const std::bad_cast&) {
-    fail(name + ": caught dynamic cast error");
-  } catch (const std::string& e) {
-    fail(name + ": map call failed: " + e);
-  }
-  const Fenn::multi1d<Fenn::LatticeColorMatrix>& u =
-      map.getData<Fenn::multi1d<Fenn::LatticeColorMatrix>>(params.named_obj.gauge_id);
+  const Fenn::multi1d<Fenn::LatticeColorMatrix>& u = PropMeas::gaugeFromMap(name, params.named_obj.gauge_id, gauge_xml);
 
   push(xml_out, "seqsource");
   write(xml_out, "update_no", update_no);

@@ -14,9 +14,10 @@
 
 namespace Tamrik::PropMeas {
 
-const Gauge& gaugeFromMap(const std::string& who, const std::string& id, Fenn::XMLBufferWriter& record) {
+const Gauge& gaugeFromMap(const std::string& who, const std::string& id, Fenn::XMLBufferWriter& record,
+                          const char* map_error) {
   NamedObjectMap& map = TheNamedObjectMap::Instance();
-  guarded(who, ": caught dynamic cast error", ": map call failed: ", [&] {
+  guarded(who, ": caught dynamic cast error", map_error, [&] {
     map.getData<Gauge>(id);
     map.get(id).getRecordXML(record);
   });

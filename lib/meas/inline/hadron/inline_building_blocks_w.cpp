@@ -155,11 +155,8 @@ void InlineBuildingBlocks::func(unsigned long update_no, Fenn::XMLWriter& xml_ou
   const std::string& name = InlineBuildingBlocksEnv::name;
   const InlineBuildingBlocksParams::Param_t& par = params.param;
   const InlineBuildingBlocksParams::BB_out_t& bb = params.bb;
-  Fenn::StopWatch swatch;
-  swatch.reset();
-  swatch.start();
-
   const Fenn::multi1d<int>& size = Fenn::Layout::lattSize();
+  Fenn::StopWatch swatch;
   Fenn::TextWriter txt;
   LinkMeas::Gauge u;
   LinkMeas::Forward fwd;
@@ -176,7 +173,7 @@ void InlineBuildingBlocks::func(unsigned long update_no, Fenn::XMLWriter& xml_ou
           txt << "\n";
         }
       },
-      txt, xml_out, u, fwd);
+      txt, xml_out, u, fwd, swatch);
 
   const int j_decay = LinkMeas::checkedDecay(name, "forward source", fwd.source_header.j_decay);
   const Fenn::multi1d<int> t_srce = fwd.source_header.getTSrce();

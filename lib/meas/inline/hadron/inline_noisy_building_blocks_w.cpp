@@ -84,11 +84,8 @@ void InlineNoisyBuildingBlocks::func(unsigned long update_no, Fenn::XMLWriter& x
   const std::string& name = InlineNoisyBuildingBlocksEnv::name;
   const InlineNoisyBuildingBlocksParams::Param_t& par = params.param;
   const InlineNoisyBuildingBlocksParams::BB_out_t& bb = params.bb;
-  Fenn::StopWatch swatch;
-  swatch.reset();
-  swatch.start();
-
   const Fenn::multi1d<int>& size = Fenn::Layout::lattSize();
+  Fenn::StopWatch swatch;
   Fenn::TextWriter txt;
   LinkMeas::Gauge u;
   LinkMeas::Forward fwd;
@@ -100,7 +97,7 @@ void InlineNoisyBuildingBlocks::func(unsigned long update_no, Fenn::XMLWriter& x
         LinkMeas::reportLine(txt, "Flavor", bb.Flavor);
         LinkMeas::reportLine(txt, "Building Blocks", bb.BBFileNamePattern);
       },
-      txt, xml_out, u, fwd);
+      txt, xml_out, u, fwd, swatch);
 
   FennIO::cout << "Attempt to parse noisy source" << std::endl;
   txt << "parsing noisy source " << bb.NoisySrcId << " ... " << "\n";

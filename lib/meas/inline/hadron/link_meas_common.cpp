@@ -237,11 +237,7 @@ void finishReport(Fenn::TextWriter& txt, const std::string& name, const std::str
 
 bool registerWithStates(bool& registered, const std::string& name,
                         AbsInlineMeasurement* (*creator)(Fenn::XMLReader&, const std::string&)) {
-  if (registered) {
-    return true;
-  }
-  const bool states = CreateFermStateEnv::registerAll();
-  return registerInlineMeasurement(registered, name, creator) && states;
+  return registerInlineMeasurement(registered, name, creator, {CreateFermStateEnv::registerAll});
 }
 
 void openBlock(Fenn::XMLWriter& xml_out, const std::string& tag, unsigned long update_no, const std::string& title) {

@@ -231,14 +231,17 @@ Fenn::multi2d<std::string> blockFileNames(const std::string& pattern, const SftM
 void timedKernel(Fenn::TextWriter& txt, const std::string& done, const std::string& sep,
                  const std::function<void()>& kernel);
 
-// The opening steps of a building-block run: the block head, the report
-// opened at the output file with its head, the measurement's own lines
-// (entries), the settings (translate where the Param group has it), the
-// gauge step (see gaugeBlock) and the forward step.
+// The opening steps of a building-block run: swatch started, the block
+// head, the report opened at the output file with its head, the
+// measurement's own lines (entries), the settings (translate where the
+// Param group has it), the gauge step (see gaugeBlock) and the forward
+// step.
 template <class Params>
 void openRun(const std::string& name, unsigned long update_no, const Params& params, bool print_cfs,
              bool catch_generic, const std::function<void()>& entries, Fenn::TextWriter& txt,
-             Fenn::XMLWriter& xml_out, Gauge& u, Forward& fwd) {
+             Fenn::XMLWriter& xml_out, Gauge& u, Forward& fwd, Fenn::StopWatch& swatch) {
+  swatch.reset();
+  swatch.start();
   const auto& par = params.param;
   const auto& bb = params.bb;
   openBlock(xml_out, "ExampleBuildingBlocks", update_no, "ExampleBuildingBlocks");

@@ -71,13 +71,7 @@ namespace Tamrik::PropMeas {
 
 bool registerWithActions(bool& registered, const std::string& name,
                          AbsInlineMeasurement* (*creator)(Fenn::XMLReader&, const std::string&)) {
-  if (registered) {
-    return true;
-  }
-  bool success = true;
-  success = WilsonTypeFermActsEnv::registerAll() && success;
-  success = registerInlineMeasurement(registered, name, creator) && success;
-  return success;
+  return registerInlineMeasurement(registered, name, creator, {WilsonTypeFermActsEnv::registerAll});
 }
 
 void openPropagatorBlock(Fenn::XMLWriter& xml_out, const std::string& key, unsigned long update_no,

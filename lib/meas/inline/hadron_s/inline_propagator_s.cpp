@@ -35,14 +35,8 @@ bool registered = false;
 } // namespace
 
 bool registerAll() {
-  if (registered) {
-    return true;
-  }
-  bool success = StaggeredTypeFermActsEnv::registerAll();
-  success =
-      registerInlineMeasurement(registered, name, createInlineMeasurement<InlineMeas, Params>) &&
-      success;
-  return success;
+  return registerInlineMeasurement(registered, name, createInlineMeasurement<InlineMeas, Params>,
+                                   {StaggeredTypeFermActsEnv::registerAll});
 }
 
 void read(Fenn::XMLReader& xml, const std::string& path, Params::NamedObject_t& input) {

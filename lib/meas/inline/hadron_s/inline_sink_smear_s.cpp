@@ -34,14 +34,8 @@ bool registered = false;
 } // namespace
 
 bool registerAll() {
-  if (registered) {
-    return true;
-  }
-  bool success = QuarkSinkSmearingEnv::registerAll();
-  success =
-      registerInlineMeasurement(registered, name, createInlineMeasurement<InlineMeas, Params>) &&
-      success;
-  return success;
+  return registerInlineMeasurement(registered, name, createInlineMeasurement<InlineMeas, Params>,
+                                   {QuarkSinkSmearingEnv::registerAll});
 }
 
 void read(Fenn::XMLReader& xml, const std::string& path, Params::NamedObject_t& input) {

@@ -1,9 +1,11 @@
-// What the tests of inline measurements share: a gauge field stored under
-// an id with stand-in file and record XML, one measurement element run
+// What the tests of inline measurements share: a gauge field (given, or
+// random and perhaps gauge transformed) stored under an id with stand-in
+// file and record XML, one measurement element run
 // through the factory, and a writer's text on every node. Running and the
 // text are collective.
 #pragma once
 
+#include <cstdint>
 #include <sstream>
 #include <string>
 
@@ -13,6 +15,7 @@
 #include "init/handle.h"
 #include "init/named_obj.h"
 #include "meas/inline/inline_factory.h"
+#include "physics_fixture.h"
 
 namespace inline_run {
 
@@ -42,6 +45,20 @@ inline void storeGauge(const std::string& id, const Gauge& u) {
   pop(record);
   map.get(id).setFileXML(file);
   map.get(id).setRecordXML(record);
+}
+
+// A random gauge field of seed under id, or its gauge transform by
+// transform_seed when that is not 0; unless id is stored already.
+inline void storeGauge(std::uint64_t seed, const std::string& id = "g", std::uint64_t transform_seed = 0) {
+  if (Tamrik::TheNamedObjectMap::Instance().contains(id))
+    return;
+  Gauge u;
+  physics_test::randomGauge(u, seed);
+  if (transform_seed != 0) {
+    const Gauge plain = u;
+    physics_test::transformLinks(u, plain, transform_seed);
+  }
+  storeGauge(id, u);
 }
 
 // The text a writer holds (on the primary node), on every node.

@@ -28,6 +28,20 @@ bool registerInlineMeasurement(bool& registered, const std::string& name,
   return success;
 }
 
+bool registerInlineMeasurement(bool& registered, const std::string& name,
+                               AbsInlineMeasurement* (*creator)(Fenn::XMLReader&,
+                                                                const std::string&),
+                               std::initializer_list<bool (*)()> needs) {
+  if (registered) {
+    return true;
+  }
+  bool success = true;
+  for (bool (*need)() : needs) {
+    success = need() && success;
+  }
+  return registerInlineMeasurement(registered, name, creator) && success;
+}
+
 std::string makeXMLFileName(std::string xml_file, unsigned long) {
   if (xml_file.empty()) {
     FennIO::cerr << "makeXMLFileName"

@@ -5,6 +5,7 @@
 // read is collective (it reads XML and runs the measurement's creator on
 // every node); registration and makeXMLFileName are local.
 
+#include <initializer_list>
 #include <string>
 
 #include "fenn/xml.h"
@@ -36,6 +37,13 @@ AbsInlineMeasurement* createInlineMeasurement(Fenn::XMLReader& xml_in, const std
 // succeeded; later calls return true.
 bool registerInlineMeasurement(bool& registered, const std::string& name,
                                AbsInlineMeasurement* (*creator)(Fenn::XMLReader&, const std::string&));
+
+// The same after the registerAll of each of what the measurement builds on
+// (needs, in order, every one called, the first time only); the AND of all.
+bool registerInlineMeasurement(bool& registered, const std::string& name,
+                               AbsInlineMeasurement* (*creator)(Fenn::XMLReader&,
+                                                                const std::string&),
+                               std::initializer_list<bool (*)()> needs);
 
 // Creates the measurement named by ./Name of the element at path; the
 // creator gets the same reader and path. A missing Name ends the job; an

@@ -3,6 +3,7 @@
 
 #include "fill_fixture.h"
 #include "seqsource_common.h"
+#include "testing/case_driver.h"
 
 #include "init/handle.h"
 #include "meas/hadron/baryon_seqsrc_w.h"
@@ -13,8 +14,6 @@
 #include "meas/smear/link_smearing_aggregate.h"
 #include "meas/smear/quark_smearing_aggregate.h"
 #include "util/ft/single_phase.h"
-
-#include "fenn/init.h"
 
 #include <sstream>
 #include <string>
@@ -152,9 +151,6 @@ int run(const std::string& c) {
 } // namespace
 
 int main(int argc, char** argv) {
-  Fenn::Fenn_initialize(&argc, &argv);
-  fill_test::useLattice({4, 4, 4, 8});
-  const int rc = argc > 1 ? run(argv[1]) : 2;
-  Fenn::Fenn_finalize();
-  return rc;
+  return Tamrik::TestDriver::caseMain(
+      argc, argv, "seqsource_fatal_driver", [] { fill_test::useLattice({4, 4, 4, 8}); }, run);
 }

@@ -37,13 +37,8 @@ AbsInlineMeasurement* createMeasurement(Fenn::XMLReader& xml_in, const std::stri
 }
 
 bool registerAll() {
-  if (registered) {
-    return true;
-  }
-  bool success = true;
-  success = WilsonTypeFermActsEnv::registerAll() && success;
-  success = registerInlineMeasurement(registered, name, createMeasurement) && success;
-  return success;
+  return registerInlineMeasurement(registered, name, createMeasurement,
+                                   {WilsonTypeFermActsEnv::registerAll});
 }
 
 } // namespace InlineRitzEnv

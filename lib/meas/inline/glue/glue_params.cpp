@@ -4,7 +4,10 @@
 #include "fenn/console.h"
 #include "fenn/init.h"
 #include "init/handle.h"
+#include "fenn/stopwatch.h"
 #include "init/named_obj.h"
+#include "meas/glue/mesplq.h"
+#include "meas/inline/hadron/prop_meas_common.h"
 
 namespace Tamrik::GlueParams {
 
@@ -78,6 +81,47 @@ void storeGaugeField(const std::string& id, const Fenn::multi1d<Fenn::LatticeCol
   map.getData<Fenn::multi1d<Fenn::LatticeColorMatrix>>(id) = u;
   map.get(id).setFileXML(file_xml);
   map.get(id).setRecordXML(rec_xml);
+}
+
+void applyStateRun(const std::string& who, const std::string& tag, unsigned long update_no,
+                   const std::string& gauge_id, const std::string& output_id, Fenn::XMLWriter& xml_out,
+                   const std::function<void(Fenn::XMLWriter&)>& writeInput,
+                   const std::function<void(Fenn::multi1d<Fenn::LatticeColorMatrix>&)>& apply,
+                   const std::function<void(Fenn::XMLBufferWriter&, Fenn::XMLBufferWriter&)>& record) {
+  Fenn::StopWatch swatch;
+  swatch.reset();
+  swatch.start();
+
+  // Refused before any output rather than after the whole work.
+  refuseStoredId(who, "output_id", output_id);
+
+  push(xml_out, tag);
+  write(xml_out, "update_no", update_no);
+  writeInput(xml_out);
+  push(xml_out, "Output_version");
+  write(xml_out, "out_version", 1);
+  pop(xml_out);
+
+  Fenn::XMLBufferWriter gauge_xml;
+  Fenn::multi1d<Fenn::LatticeColorMatrix> u = PropMeas::gaugeFromMap(who, gauge_id, gauge_xml);
+  write(xml_out, "Config_info", gauge_xml);
+  MesPlq(xml_out, "Observables", u);
+
+  PropMeas::guarded(who, ": caught dynamic cast error", ": map call failed: ", [&] { apply(u); });
+
+  MesPlq(xml_out, "Link_observables", u);
+  if (record) {
+    Fenn::XMLBufferWriter record_xml;
+    record(gauge_xml, record_xml);
+    storeGaugeField(output_id, u, record_xml);
+  } else {
+    storeGaugeField(output_id, u, gauge_xml);
+  }
+  pop(xml_out);
+
+  swatch.stop();
+  FennIO::cout << who << ": total time = " << swatch.getTimeInSeconds() << " secs" << std::endl;
+  FennIO::cout << who << ": ran successfully" << std::endl;
 }
 
 } // namespace Tamrik::GlueParams

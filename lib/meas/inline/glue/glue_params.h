@@ -4,6 +4,7 @@
 // the gauge state it names to a field, and the storing of a gauge field they
 // make. Private to these measurements.
 
+#include <functional>
 #include <string>
 
 #include "fenn/lattice.h"
@@ -44,5 +45,20 @@ void refuseStoredId(const std::string& who, const char* key, const std::string& 
 // of record_xml, the record XML of the field it was made from. Local.
 void storeGaugeField(const std::string& id, const Fenn::multi1d<Fenn::LatticeColorMatrix>& u,
                      const Fenn::XMLBufferWriter& record_xml);
+
+// The run of a measurement that stores the links of gauge_id seen through a
+// state under output_id. Refused (see refuseStoredId) before any output;
+// then the group tag with update_no, Input (by writeInput), Output_version
+// 1, Config_info and the plaquettes before ("Observables") and after
+// ("Link_observables") apply changes the links. A wrong type met fetching
+// or applying ends the job after "<who>: caught dynamic cast error", a
+// thrown std::string after "<who>: map call failed: <reason>". The links
+// are stored with the gauge field's record XML, or the one record makes of
+// it where given; the total time and the success line last. Collective.
+void applyStateRun(const std::string& who, const std::string& tag, unsigned long update_no,
+                   const std::string& gauge_id, const std::string& output_id, Fenn::XMLWriter& xml_out,
+                   const std::function<void(Fenn::XMLWriter&)>& writeInput,
+                   const std::function<void(Fenn::multi1d<Fenn::LatticeColorMatrix>&)>& apply,
+                   const std::function<void(Fenn::XMLBufferWriter&, Fenn::XMLBufferWriter&)>& record);
 
 } // namespace Tamrik::GlueParams

@@ -1,12 +1,7 @@
 #include "meas/inline/glue/inline_gauge_state.h"
 
-#include <typeinfo>
-
 #include "fenn/console.h"
 #include "fenn/init.h"
-#include "fenn/stopwatch.h"
-#include "init/named_obj.h"
-#include "meas/glue/mesplq.h"
 #include "meas/inline/glue/glue_params.h"
 #include "meas/inline/inline_factory.h"
 
@@ -86,53 +81,11 @@ void InlineGaugeStateParams::writeXML(Fenn::XMLWriter& xml, const std::string& p
 }
 
 void InlineGaugeState::operator()(unsigned long update_no, Fenn::XMLWriter& xml_out) {
-  const std::string& name = InlineGaugeStateEnv::name;
-  Fenn::StopWatch swatch;
-  swatch.reset();
-  swatch.start();
-
-  GlueParams::refuseStoredId(name, "output_id", params.named_obj.output_id);
-
-  push(xml_out, "apply_gauge_state");
-  write(xml_out, "update_no", update_no);
-  params.writeXML(xml_out, "Input");
-  push(xml_out, "Output_version");
-  write(xml_out, "out_version", 1);
-  pop(xml_out);
-
-  Fenn::multi1d<Fenn::LatticeColorMatrix> u;
-  Fenn::XMLBufferWriter gauge_xml;
-  auto guarded = [&](auto&& step) {
-    try {
-      step();
-    } catch (const std::bad_cast&) {
-      FennIO::cerr << name << ": caught dynamic cast error" << std::endl;
-      Fenn::Fenn_abort(1);
-    } catch (const std::string& e) {
-      FennIO::cerr << name << ": map call failed: " << e << std::endl;
-      Fenn::Fenn_abort(1);
-    }
-  };
-  guarded([&] {
-    u = TheNamedObjectMap::Instance().getData<Fenn::multi1d<Fenn::LatticeColorMatrix>>(
-        params.named_obj.gauge_id);
-    TheNamedObjectMap::Instance().get(params.named_obj.gauge_id).getRecordXML(gauge_xml);
-  });
-
-  write(xml_out, "Config_info", gauge_xml);
-  MesPlq(xml_out, "Observables", u);
-
-  guarded([&] { GlueParams::applyGaugeState(params.param.cgs, u); });
-
-  MesPlq(xml_out, "Link_observables", u);
-
-  GlueParams::storeGaugeField(params.named_obj.output_id, u, gauge_xml);
-
-  pop(xml_out);
-
-  swatch.stop();
-  FennIO::cout << name << ": total time = " << swatch.getTimeInSeconds() << " secs" << std::endl;
-  FennIO::cout << name << ": ran successfully" << std::endl;
+  GlueParams::applyStateRun(
+      InlineGaugeStateEnv::name, "apply_gauge_state", update_no, params.named_obj.gauge_id,
+      params.named_obj.output_id, xml_out, [this](Fenn::XMLWriter& xml) { params.writeXML(xml, "Input"); },
+      [this](Fenn::multi1d<Fenn::LatticeColorMatrix>& u) { GlueParams::applyGaugeState(params.param.cgs, u); },
+      nullptr);
 }
 
 } // namespace Tamrik

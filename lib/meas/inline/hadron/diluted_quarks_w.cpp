@@ -126,6 +126,7 @@ void readDilutedQuarks(const std::string& who, Fenn::XMLWriter& xml,
 } // namespace Tamrik
 
 #include "meas/glue/mesplq.h"
+#include "meas/inline/hadron/prop_meas_common.h"
 #include "util/info/proginfo.h"
 
 namespace Tamrik::StochMeas {
@@ -151,6 +152,38 @@ void closeBlock(Fenn::XMLWriter& xml, const std::string& who, Fenn::StopWatch& w
   watch.stop();
   FennIO::cout << who << ": total time = " << watch.getTimeInSeconds() << " secs" << std::endl;
   FennIO::cout << who << ": ran successfully" << std::endl;
+}
+
+void openRun(Run& run, Fenn::XMLWriter& xml, const std::string& tag, const std::string& who,
+             const std::string& line, unsigned long update_no, const std::string& gauge_id,
+             const std::function<void(Fenn::XMLWriter&)>& writeInput,
+             const Fenn::multi1d<Fenn::multi1d<std::string>>& soln_files, int n) {
+  run.total.reset();
+  run.total.start();
+  run.u = &PropMeas::gaugeFromMap(who, gauge_id, run.gauge_xml);
+  openBlock(xml, tag, who, line, update_no, run.gauge_xml, *run.u, writeInput);
+  readDilutedQuarks(who, xml, soln_files, run.quarks);
+  if (run.quarks.size() != n) {
+    refuse("expecting " + std::to_string(n) + " quarks but have num quarks= " + std::to_string(run.quarks.size()));
+  }
+}
+
+void closeRun(Run& run, Fenn::XMLWriter& xml, const std::string& who, const std::string& file_tag,
+              const std::string* operator_xml, const std::function<void(Fenn::XMLBufferWriter&)>& writeFile) {
+  Fenn::StopWatch step;
+  step.reset();
+  step.start();
+  Fenn::XMLBufferWriter file_xml;
+  Fenn::push(file_xml, file_tag);
+  if (operator_xml != nullptr) {
+    file_xml.writeXML(*operator_xml);
+  }
+  Fenn::write(file_xml, "Config_info", run.gauge_xml);
+  Fenn::pop(file_xml);
+  writeFile(file_xml);
+  step.stop();
+  FennIO::cout << "Operators written: time= " << step.getTimeInSeconds() << " secs" << std::endl;
+  closeBlock(xml, who, run.total);
 }
 
 int readMom2Max(Fenn::XMLReader& xml, const std::string& path) {

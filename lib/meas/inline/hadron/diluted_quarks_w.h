@@ -57,6 +57,29 @@ void openBlock(Fenn::XMLWriter& xml, const std::string& tag, const std::string& 
 // Closes the block and prints the total time of watch and the success line.
 void closeBlock(Fenn::XMLWriter& xml, const std::string& who, Fenn::StopWatch& watch);
 
+// What both measurements begin with: the total time, the links and their
+// record XML, the quarks.
+struct Run {
+  Fenn::StopWatch total;
+  Fenn::XMLBufferWriter gauge_xml;
+  const Fenn::multi1d<Fenn::LatticeColorMatrix>* u = nullptr;
+  Fenn::multi1d<QuarkSourceSolutions_t> quarks;
+};
+
+// The first steps: total started, the links stored under gauge_id, the
+// head (see openBlock), then the quarks of soln_files, refused unless n of
+// them: "expecting <n> quarks but have num quarks= <count>". Collective.
+void openRun(Run& run, Fenn::XMLWriter& xml, const std::string& tag, const std::string& who,
+             const std::string& line, unsigned long update_no, const std::string& gauge_id,
+             const std::function<void(Fenn::XMLWriter&)>& writeInput,
+             const Fenn::multi1d<Fenn::multi1d<std::string>>& soln_files, int n);
+
+// The last steps: the operator file's XML (group file_tag with
+// operator_xml, where given, and Config_info) handed to writeFile, the
+// time that took, then closeBlock. Collective.
+void closeRun(Run& run, Fenn::XMLWriter& xml, const std::string& who, const std::string& file_tag,
+              const std::string* operator_xml, const std::function<void(Fenn::XMLBufferWriter&)>& writeFile);
+
 // "mom2_max" at path, refused when negative (no momentum list has it).
 int readMom2Max(Fenn::XMLReader& xml, const std::string& path);
 

@@ -15,7 +15,7 @@
 #include "meas/inline/inline_factory.h"
 #include "util/ft/sftmom.h"
 #include "util/info/proginfo.h"
-#include "meas/inline/hadron/make_source_common.h"
+#include "meas/inline/hadron/prop_meas_common.h"
 #include "meas/inline/run_header.h"
 
 #include <typeinfo>
@@ -201,7 +201,7 @@ void InlineBar3ptfn::operator()(unsigned long update_no, Fenn::XMLWriter& xml_ou
   NamedObjectMap& map = TheNamedObjectMap::Instance();
   Fenn::XMLBufferWriter gauge_xml;
   const Fenn::multi1d<Fenn::LatticeColorMatrix>& u =
-      MakeSourceCommon::gaugeField(name, params.named_obj.gauge_id, gauge_xml, ": map call failed: ");
+      PropMeas::gaugeFromMap(name, params.named_obj.gauge_id, gauge_xml);
 
   push(xml_out, "bar3ptfn");
   write(xml_out, "update_no", update_no);

@@ -12,23 +12,6 @@
 
 namespace Tamrik::InlineBlocks {
 
-Fenn::multi1d<Fenn::LatticeColorMatrix> gaugeField(const std::string& name, const std::string& id,
-                                                   Fenn::XMLBufferWriter& gauge_xml) {
-  Fenn::multi1d<Fenn::LatticeColorMatrix> u;
-  try {
-    TheNamedObjectMap::Instance().getData<Fenn::multi1d<Fenn::LatticeColorMatrix>>(id);
-    TheNamedObjectMap::Instance().get(id).getRecordXML(gauge_xml);
-    u = TheNamedObjectMap::Instance().getData<Fenn::multi1d<Fenn::LatticeColorMatrix>>(id);
-  } catch (const std::bad_cast&) {
-    FennIO::cerr << name << ": caught dynamic cast error" << "\n";
-    Fenn::Fenn_abort(1);
-  } catch (const std::string& e) {
-    FennIO::cerr << name << ": map call failed: " << e << "\n";
-    Fenn::Fenn_abort(1);
-  }
-  return u;
-}
-
 void checkVersion(Fenn::XMLReader& paramtop, int want) {
   int version = 0;
   Fenn::read(paramtop, "Param/version", version);

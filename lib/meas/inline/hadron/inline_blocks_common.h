@@ -15,11 +15,6 @@
 
 namespace Tamrik::InlineBlocks {
 
-// The gauge links and their record XML ("caught dynamic cast error" /
-// "map call failed: ").
-Fenn::multi1d<Fenn::LatticeColorMatrix> gaugeField(const std::string& name, const std::string& id,
-                                                   Fenn::XMLBufferWriter& gauge_xml);
-
 // "Input parameter version <v> unsupported." for any other version.
 void checkVersion(Fenn::XMLReader& paramtop, int want);
 

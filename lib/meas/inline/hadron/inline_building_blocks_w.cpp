@@ -1,7 +1,6 @@
 #include "meas/inline/hadron/inline_building_blocks_w.h"
 
-#include "fenn/console.h" // before named_obj.h, which uses it
-#include "init/named_obj.h"
+#include "fenn/console.h"
 
 #include "fenn/gamma.h"
 #include "fenn/init.h"
@@ -18,8 +17,6 @@
 #include "meas/inline/inline_factory.h"
 #include "util/ft/sftmom.h"
 #include "util/info/proginfo.h"
-
-#include <typeinfo>
 
 namespace Tamrik {
 
@@ -158,39 +155,31 @@ void InlineBuildingBlocks::func(unsigned long update_no, Fenn::XMLWriter& xml_ou
   const std::string& name = InlineBuildingBlocksEnv::name;
   const InlineBuildingBlocksParams::Param_t& par = params.param;
   const InlineBuildingBlocksParams::BB_out_t& bb = params.bb;
-  Fenn::StopWatch swatch;
-  swatch.reset();
-  swatch.start();
-
-  LinkMeas::openBlock(xml_out, "ExampleBuildingBlocks", update_no, "ExampleBuildingBlocks");
   const Fenn::multi1d<int>& size = Fenn::Layout::lattSize();
-
-  Fenn::TextWriter txt(bb.OutFileName);
-  LinkMeas::reportHead(txt, bb.FrwdPropId);
-  for (int i = 0; i < bb.BkwdProps.size(); ++i) {
-    const InlineBuildingBlocksParams::NamedObject_t& e = bb.BkwdProps[i];
-    LinkMeas::reportLine(txt, "Backward Propagator", e.BkwdPropId);
-    LinkMeas::reportLine(txt, "Backward Propagator Gamma5 Format", e.BkwdPropG5Format);
-    LinkMeas::reportLine(txt, "Gamma Insertion", e.GammaInsertion);
-    LinkMeas::reportLine(txt, "Flavor", e.Flavor);
-    LinkMeas::reportLine(txt, "Building Blocks", e.BBFileNamePattern);
-    txt << "\n";
-  }
-  LinkMeas::reportSettings(txt, xml_out, par.links_max, par.mom2_max, par.canonical, par.time_reverse, par.translate,
-                           bb.OutFileName);
-  const LinkMeas::Gauge u = LinkMeas::gaugeBlock(name, txt, xml_out, bb.GaugeId, par.cfs, true, true,
-                                                 [this](Fenn::XMLWriter& x) { params.write(x, "Input"); });
-
-  const SftMom check_phases(0, true, 3);
+  Fenn::StopWatch swatch;
+  Fenn::TextWriter txt;
+  LinkMeas::Gauge u;
   LinkMeas::Forward fwd;
-  LinkMeas::forwardBlock(name, txt, xml_out, bb.FrwdPropId, fwd);
+  LinkMeas::openRun(
+      name, update_no, params, true, true,
+      [&] {
+        for (int i = 0; i < bb.BkwdProps.size(); ++i) {
+          const InlineBuildingBlocksParams::NamedObject_t& e = bb.BkwdProps[i];
+          LinkMeas::reportLine(txt, "Backward Propagator", e.BkwdPropId);
+          LinkMeas::reportLine(txt, "Backward Propagator Gamma5 Format", e.BkwdPropG5Format);
+          LinkMeas::reportLine(txt, "Gamma Insertion", e.GammaInsertion);
+          LinkMeas::reportLine(txt, "Flavor", e.Flavor);
+          LinkMeas::reportLine(txt, "Building Blocks", e.BBFileNamePattern);
+          txt << "\n";
+        }
+      },
+      txt, xml_out, u, fwd, swatch);
 
   const int j_decay = LinkMeas::checkedDecay(name, "forward source", fwd.source_header.j_decay);
   const Fenn::multi1d<int> t_srce = fwd.source_header.getTSrce();
   const int t_source = fwd.source_header.t_source;
   push(xml_out, "SequentialSource");
 
-  NamedObjectMap& map = TheNamedObjectMap::Instance();
   for (int loop = 0; loop < bb.BkwdProps.size(); ++loop) {
     const InlineBuildingBlocksParams::NamedObject_t& e = bb.BkwdProps[loop];
     push(xml_out, "elem");
@@ -204,28 +193,14 @@ void InlineBuildingBlocks::func(unsigned long update_no, Fenn::XMLWriter& xml_ou
     txt << "parsing backward u propagator " << e.BkwdPropId << " ... " << "\n";
     txt.flush();
     SeqSource_t seq_header;
-    try {
-      B[0] = map.getData<Fenn::LatticePropagator>(e.BkwdPropId);
-      Fenn::XMLReader file_xml, record_xml;
-      map.get(e.BkwdPropId).getFileXML(file_xml);
-      map.get(e.BkwdPropId).getRecordXML(record_xml);
-      Tamrik::read(record_xml, "/SequentialProp/SeqSource", seq_header);
-      const Fenn::multi1d<Fenn::Real> check = Fenn::sumMulti(Fenn::localNorm2(B[0]), check_phases.sliceSet());
-      txt << "backward u propagator check = " << static_cast<double>(check[0].elem().elem().elem().elem()) << "\n";
-      txt.flush();
-      push(xml_out, "BackwardProp");
-      write(xml_out, "BkwdPropId", e.BkwdPropId);
-      write(xml_out, "BkwdPropG5Format", e.BkwdPropG5Format);
-      write(xml_out, "SequentialSourceType", seq_header.seqsrc.id);
-      write(xml_out, "BkwdPropXML", file_xml);
-      write(xml_out, "BkwdPropRecordXML", record_xml);
-      write(xml_out, "BkwdPropCheck", check);
-      pop(xml_out);
-    } catch (const std::bad_cast&) {
-      fail(name + ": caught dynamic cast error");
-    } catch (const std::string& err) {
-      fail(name + ": backward prop: error message: " + err);
-    }
+    LinkMeas::storedProp(
+        name, {"backward prop", "backward u propagator", "BackwardProp", "BkwdProp"}, e.BkwdPropId, txt, xml_out,
+        [&](Fenn::XMLReader& record_xml) { Tamrik::read(record_xml, "/SequentialProp/SeqSource", seq_header); },
+        [&](Fenn::XMLWriter& x) {
+          write(x, "BkwdPropG5Format", e.BkwdPropG5Format);
+          write(x, "SequentialSourceType", seq_header.seqsrc.id);
+        },
+        B[0]);
     FennIO::cout << "Backward propagator successfully parse" << std::endl;
     txt << "finished reading backward u propagator " << e.BkwdPropId << " ... " << "\n";
     txt.flush();

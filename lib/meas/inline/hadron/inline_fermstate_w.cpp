@@ -1,16 +1,12 @@
 #include "meas/inline/hadron/inline_fermstate_w.h"
 
 #include <sstream>
-#include <typeinfo>
 
 #include "actions/ferm/fermstates/fermstates_w.h"
 #include "fenn/console.h"
 #include "fenn/init.h"
-#include "fenn/stopwatch.h"
 #include "fenn/xml_scalars.h"
 #include "init/handle.h"
-#include "init/named_obj.h"
-#include "meas/glue/mesplq.h"
 #include "meas/inline/glue/glue_params.h"
 #include "meas/inline/hadron/inline_shell.h"
 #include "meas/inline/hadron/prop_meas_common.h"
@@ -70,48 +66,24 @@ void InlineFermStateParams::writeXML(Fenn::XMLWriter& xml_out, const std::string
 }
 
 void InlineFermState::operator()(unsigned long update_no, Fenn::XMLWriter& xml_out) {
-  const std::string& name = InlineFermStateEnv::name;
-  Fenn::StopWatch swatch;
-  swatch.reset();
-  swatch.start();
-
-  // Refused before any output rather than after the whole work.
-  GlueParams::refuseStoredId(name, "output_id", params.named_obj.output_id);
-
-  push(xml_out, "apply_ferm_state");
-  write(xml_out, "update_no", update_no);
-  params.writeXML(xml_out, "Input");
-  push(xml_out, "Output_version");
-  write(xml_out, "out_version", 1);
-  pop(xml_out);
-
-  Fenn::XMLBufferWriter gauge_xml;
-  Fenn::multi1d<Fenn::LatticeColorMatrix> u = PropMeas::gaugeFromMap(name, params.named_obj.gauge_id, gauge_xml);
-
-  write(xml_out, "Config_info", gauge_xml);
-  MesPlq(xml_out, "Observables", u);
-
-  PropMeas::guarded(name, ": caught dynamic cast error", ": map call failed: ", [&] {
-    std::istringstream is(params.param.state_group.xml);
-    Fenn::XMLReader statetop(is);
-    Handle<CreateFermStateW> cfs(TheCreateFermStateFactory::Instance().createObject(
-        params.param.state_group.id, statetop, params.param.state_group.path));
-    Handle<FermState<Fenn::LatticeFermion, GaugeLinks, GaugeLinks>> state((*cfs)(u));
-    u = state->getLinks();
-  });
-
-  MesPlq(xml_out, "Link_observables", u);
-
-  std::istringstream record_s(PropMeas::appendToRoot(gauge_xml.printCurrentContext(), params.param.state_group.xml));
-  Fenn::XMLReader record_xml(record_s);
-  Fenn::XMLBufferWriter record;
-  record << record_xml;
-  GlueParams::storeGaugeField(params.named_obj.output_id, u, record);
-
-  pop(xml_out);
-  swatch.stop();
-  FennIO::cout << name << ": total time = " << swatch.getTimeInSeconds() << " secs" << std::endl;
-  FennIO::cout << name << ": ran successfully" << std::endl;
+  GlueParams::applyStateRun(
+      InlineFermStateEnv::name, "apply_ferm_state", update_no, params.named_obj.gauge_id,
+      params.named_obj.output_id, xml_out, [this](Fenn::XMLWriter& xml) { params.writeXML(xml, "Input"); },
+      [this](Fenn::multi1d<Fenn::LatticeColorMatrix>& u) {
+        std::istringstream is(params.param.state_group.xml);
+        Fenn::XMLReader statetop(is);
+        Handle<CreateFermStateW> cfs(TheCreateFermStateFactory::Instance().createObject(
+            params.param.state_group.id, statetop, params.param.state_group.path));
+        Handle<FermState<Fenn::LatticeFermion, GaugeLinks, GaugeLinks>> state((*cfs)(u));
+        u = state->getLinks();
+      },
+      // The stored record says which state made the links.
+      [this](Fenn::XMLBufferWriter& gauge_xml, Fenn::XMLBufferWriter& record) {
+        std::istringstream record_s(
+            PropMeas::appendToRoot(gauge_xml.printCurrentContext(), params.param.state_group.xml));
+        Fenn::XMLReader record_xml(record_s);
+        record << record_xml;
+      });
 }
 
 } // namespace Tamrik

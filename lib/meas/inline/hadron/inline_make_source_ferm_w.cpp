@@ -18,16 +18,9 @@ bool registered = false;
 }
 
 bool registerAll() {
-  if (registered) {
-    return true;
-  }
-  bool success = true;
-  success = QuarkSourceConstructionEnv::registerAll() && success;
-  success = registerInlineMeasurement(
-                registered, name,
-                createInlineMeasurement<InlineMakeSourceFerm, InlineMakeSourceFermParams>) &&
-            success;
-  return success;
+  return registerInlineMeasurement(
+      registered, name, createInlineMeasurement<InlineMakeSourceFerm, InlineMakeSourceFermParams>,
+      {QuarkSourceConstructionEnv::registerAll});
 }
 
 } // namespace InlineMakeSourceFermEnv

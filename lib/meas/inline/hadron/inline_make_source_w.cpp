@@ -19,16 +19,9 @@ bool registered = false;
 }
 
 bool registerAll() {
-  if (registered) {
-    return true;
-  }
-  bool success = true;
-  success = QuarkSourceConstructionEnv::registerAll() && success;
-  success =
-      registerInlineMeasurement(
-          registered, name, createInlineMeasurement<InlineMakeSource, InlineMakeSourceParams>) &&
-      success;
-  return success;
+  return registerInlineMeasurement(
+      registered, name, createInlineMeasurement<InlineMakeSource, InlineMakeSourceParams>,
+      {QuarkSourceConstructionEnv::registerAll});
 }
 
 } // namespace InlineMakeSourceEnv

@@ -27,13 +27,9 @@ const std::string name = "MESON_SPECTRUM";
 
 // The insertions the terms name are made by this factory.
 bool registerAll() {
-  if (registered) {
-    return true;
-  }
-  const bool insertions = SpinInsertionEnv::registerAll();
   return registerInlineMeasurement(registered, name,
-                                   createInlineMeasurement<InlineMesonSpec, InlineMesonSpecParams>) &&
-         insertions;
+                                   createInlineMeasurement<InlineMesonSpec, InlineMesonSpecParams>,
+                                   {SpinInsertionEnv::registerAll});
 }
 
 } // namespace InlineMesonSpecEnv

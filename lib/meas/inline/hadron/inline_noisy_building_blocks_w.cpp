@@ -1,7 +1,6 @@
 #include "meas/inline/hadron/inline_noisy_building_blocks_w.h"
 
-#include "fenn/console.h" // before named_obj.h, which uses it
-#include "init/named_obj.h"
+#include "fenn/console.h"
 
 #include "fenn/init.h"
 #include "fenn/layout.h"
@@ -16,8 +15,6 @@
 #include "meas/inline/inline_factory.h"
 #include "util/ft/sftmom.h"
 #include "util/info/proginfo.h"
-
-#include <typeinfo>
 
 namespace Tamrik {
 
@@ -35,10 +32,6 @@ bool registerAll() {
 }
 
 } // namespace InlineNoisyBuildingBlocksEnv
-
-namespace {
-using LinkMeas::fail;
-} // namespace
 
 void read(Fenn::XMLReader& xml, const std::string& path, InlineNoisyBuildingBlocksParams::Param_t& param) {
   LinkMeas::readBlockParam(xml, path, InlineNoisyBuildingBlocksEnv::name, 4, param);
@@ -91,57 +84,35 @@ void InlineNoisyBuildingBlocks::func(unsigned long update_no, Fenn::XMLWriter& x
   const std::string& name = InlineNoisyBuildingBlocksEnv::name;
   const InlineNoisyBuildingBlocksParams::Param_t& par = params.param;
   const InlineNoisyBuildingBlocksParams::BB_out_t& bb = params.bb;
-  Fenn::StopWatch swatch;
-  swatch.reset();
-  swatch.start();
-
-  LinkMeas::openBlock(xml_out, "ExampleBuildingBlocks", update_no, "ExampleBuildingBlocks");
   const Fenn::multi1d<int>& size = Fenn::Layout::lattSize();
-
-  Fenn::TextWriter txt(bb.OutFileName);
-  LinkMeas::reportHead(txt, bb.FrwdPropId);
-  LinkMeas::reportLine(txt, "Noisy Source", bb.NoisySrcId);
-  LinkMeas::reportLine(txt, "Gamma Insertion", bb.GammaInsertion);
-  LinkMeas::reportLine(txt, "Flavor", bb.Flavor);
-  LinkMeas::reportLine(txt, "Building Blocks", bb.BBFileNamePattern);
-  LinkMeas::reportSettings(txt, xml_out, par.links_max, par.mom2_max, par.canonical, par.time_reverse, std::nullopt,
-                           bb.OutFileName);
-  const LinkMeas::Gauge u = LinkMeas::gaugeBlock(name, txt, xml_out, bb.GaugeId, par.cfs, false, false,
-                                                 [this](Fenn::XMLWriter& x) { params.write(x, "Input"); });
-
-  const SftMom check_phases(0, true, 3);
+  Fenn::StopWatch swatch;
+  Fenn::TextWriter txt;
+  LinkMeas::Gauge u;
   LinkMeas::Forward fwd;
-  LinkMeas::forwardBlock(name, txt, xml_out, bb.FrwdPropId, fwd);
+  LinkMeas::openRun(
+      name, update_no, params, false, false,
+      [&] {
+        LinkMeas::reportLine(txt, "Noisy Source", bb.NoisySrcId);
+        LinkMeas::reportLine(txt, "Gamma Insertion", bb.GammaInsertion);
+        LinkMeas::reportLine(txt, "Flavor", bb.Flavor);
+        LinkMeas::reportLine(txt, "Building Blocks", bb.BBFileNamePattern);
+      },
+      txt, xml_out, u, fwd, swatch);
 
   FennIO::cout << "Attempt to parse noisy source" << std::endl;
   txt << "parsing noisy source " << bb.NoisySrcId << " ... " << "\n";
   txt.flush();
-  NamedObjectMap& map = TheNamedObjectMap::Instance();
   Fenn::multi1d<Fenn::LatticePropagator> N(1);
   PropSourceConst_t noise_header;
-  try {
-    N[0] = map.getData<Fenn::LatticePropagator>(bb.NoisySrcId);
-    Fenn::XMLReader file_xml, record_xml;
-    map.get(bb.NoisySrcId).getFileXML(file_xml);
-    map.get(bb.NoisySrcId).getRecordXML(record_xml);
-    if (record_xml.count("/MakeSource") == 0) {
-      throw std::string("No appropriate header found");
-    }
-    Tamrik::read(record_xml, "/MakeSource/PropSource", noise_header);
-    const Fenn::multi1d<Fenn::Real> check = Fenn::sumMulti(Fenn::localNorm2(N[0]), check_phases.sliceSet());
-    txt << "noisy source check = " << static_cast<double>(check[0].elem().elem().elem().elem()) << "\n";
-    txt.flush();
-    push(xml_out, "NoisySource");
-    write(xml_out, "NoisySrcId", bb.NoisySrcId);
-    write(xml_out, "NoisySrcXML", file_xml);
-    write(xml_out, "NoisySrcRecordXML", record_xml);
-    write(xml_out, "NoisySrcCheck", check);
-    pop(xml_out);
-  } catch (const std::bad_cast&) {
-    fail(name + ": caught dynamic cast error");
-  } catch (const std::string& e) {
-    fail(name + ": noisy source: error message: " + e);
-  }
+  LinkMeas::storedProp(
+      name, {"noisy source", "noisy source", "NoisySource", "NoisySrc"}, bb.NoisySrcId, txt, xml_out,
+      [&](Fenn::XMLReader& record_xml) {
+        if (record_xml.count("/MakeSource") == 0) {
+          throw std::string("No appropriate header found");
+        }
+        Tamrik::read(record_xml, "/MakeSource/PropSource", noise_header);
+      },
+      [](Fenn::XMLWriter&) {}, N[0]);
   FennIO::cout << "Noisy source successfully parsed" << std::endl;
   txt << "finished parsing noisy source " << bb.NoisySrcId << "\n";
   txt.flush();

@@ -1,6 +1,7 @@
 #include "meas/inline/hadron/inline_qqqNucNuc_w.h"
 
 #include "meas/inline/hadron/inline_blocks_common.h"
+#include "meas/inline/hadron/prop_meas_common.h"
 
 #include "fenn/console.h" // before named_obj.h, which uses it
 #include "init/named_obj.h"
@@ -86,7 +87,7 @@ void InlineQQQNucNuc::func(unsigned long update_no, Fenn::XMLWriter& xml_out) {
   sw.reset();
   sw.start();
   Fenn::XMLBufferWriter gauge_xml;
-  const Fenn::multi1d<Fenn::LatticeColorMatrix> u = InlineBlocks::gaugeField(name, params.named_obj.gauge_id, gauge_xml);
+  const Fenn::multi1d<Fenn::LatticeColorMatrix> u = PropMeas::gaugeFromMap(name, params.named_obj.gauge_id, gauge_xml);
 
   Fenn::push(xml_out, "qqqNucNuc_w");
   Fenn::write(xml_out, "update_no", update_no);

@@ -1,6 +1,7 @@
 #include "meas/inline/hadron/inline_qqq_w.h"
 
 #include "meas/inline/hadron/inline_blocks_common.h"
+#include "meas/inline/hadron/prop_meas_common.h"
 
 #include "fenn/console.h" // before named_obj.h, which uses it
 #include "init/named_obj.h"
@@ -99,7 +100,7 @@ void run(const Params& params, const Kind& k, unsigned long update_no, Fenn::XML
   sw.reset();
   sw.start();
   Fenn::XMLBufferWriter gauge_xml;
-  const Fenn::multi1d<Fenn::LatticeColorMatrix> u = InlineBlocks::gaugeField(k.name, params.named_obj.gauge_id, gauge_xml);
+  const Fenn::multi1d<Fenn::LatticeColorMatrix> u = PropMeas::gaugeFromMap(k.name, params.named_obj.gauge_id, gauge_xml);
 
   Fenn::push(xml_out, k.group);
   Fenn::write(xml_out, "update_no", update_no);

@@ -13,6 +13,7 @@
 #include "meas/hadron/hadron_seqsource.h"
 #include "meas/hadron/hadron_seqsource_aggregate_w.h"
 #include "meas/inline/hadron/inline_shell.h"
+#include "meas/inline/hadron/prop_meas_common.h"
 #include "meas/inline/hadron/seq_meas_common.h"
 #include "meas/inline/inline_factory.h"
 #include "meas/sources/quark_source_sink.h"
@@ -30,7 +31,9 @@ const std::string name = "SEQPROP_TEST";
 namespace {
 
 using SeqMeasCommon::fail;
+using SeqMeasCommon::forwardProps;
 using SeqMeasCommon::sliceNorms;
+using SeqMeasCommon::writeForwardCorrelators;
 
 bool registered = false;
 
@@ -80,14 +83,9 @@ AbsInlineMeasurement* createMeasurement(Fenn::XMLReader& xml_in, const std::stri
 } // namespace
 
 bool registerAll() {
-  if (registered) {
-    return true;
-  }
-  bool success = true;
-  success = QuarkSourceSmearingEnv::registerAll() && success;
-  success = HadronSeqSourceEnv::registerAll() && success;
-  success = registerInlineMeasurement(registered, name, createMeasurement) && success;
-  return success;
+  return registerInlineMeasurement(
+      registered, name, createMeasurement,
+      {QuarkSourceSmearingEnv::registerAll, HadronSeqSourceEnv::registerAll});
 }
 
 Params::Params() : frequency(0) {
@@ -130,16 +128,9 @@ void InlineMeas::func(unsigned long update_no, Fenn::XMLWriter& xml_out) {
   params.writeXML(xml_out, "Input");
 
   NamedObjectMap& map = TheNamedObjectMap::Instance();
-  Fenn::multi1d<Fenn::LatticeColorMatrix> u;
   Fenn::XMLBufferWriter gauge_xml;
-  try {
-    u = map.getData<Fenn::multi1d<Fenn::LatticeColorMatrix>>(params.named_obj.gauge_id);
-    map.get(params.named_obj.gauge_id).getRecordXML(gauge_xml);
-  } catch (const std::bad_cast&) {
-    fail(name + ": caught dynamic cast error");
-  } catch (const std::string& e) {
-    fail(name + ": error extracting gauge field: " + e);
-  }
+  const Fenn::multi1d<Fenn::LatticeColorMatrix> u =
+      PropMeas::gaugeFromMap(name, params.named_obj.gauge_id, gauge_xml, ": error extracting gauge field: ");
 
   write(xml_out, "Config_info", gauge_xml);
   push(xml_out, "Output_version");
@@ -147,30 +138,17 @@ void InlineMeas::func(unsigned long update_no, Fenn::XMLWriter& xml_out) {
   pop(xml_out);
   MesPlq(xml_out, "Observables", u);
 
-  const int nprops = params.named_obj.sink_ids.size();
-  if (nprops == 0) {
-    fail(name + ": sanity error: ");
-  }
-  Fenn::multi1d<Fenn::LatticePropagator> forward_props(nprops);
-  Fenn::multi1d<ForwardProp_t> forward_headers(nprops);
-  push(xml_out, "Forward_prop_infos");
-  for (int i = 0; i < nprops; ++i) {
-    push(xml_out, "elem");
-    try {
-      const std::string& id = params.named_obj.sink_ids[i];
-      forward_props[i] = map.getData<Fenn::LatticePropagator>(id);
-      Fenn::XMLReader record;
-      map.get(id).getRecordXML(record);
-      Tamrik::read(record, "/SinkSmear", forward_headers[i]);
-      write(xml_out, "Propagator_info", record);
-    } catch (const std::bad_cast&) {
-      fail(name + ": caught dynamic cast error");
-    } catch (const std::string& e) {
-      fail(name + ": error extracting forward props: " + e);
-    }
-    pop(xml_out);
-  }
-  pop(xml_out);
+  Fenn::multi1d<Fenn::LatticePropagator> forward_props;
+  Fenn::multi1d<ForwardProp_t> forward_headers;
+  forwardProps(
+      name, params.named_obj.sink_ids, ": error extracting forward props: ", xml_out,
+      [&map](const std::string& id, ForwardProp_t& h, Fenn::XMLWriter& xml) {
+        Fenn::XMLReader record;
+        map.get(id).getRecordXML(record);
+        Tamrik::read(record, "/SinkSmear", h);
+        write(xml, "Propagator_info", record);
+      },
+      forward_props, forward_headers);
   FennIO::cout << "Forward propagators successfully read and parsed" << std::endl;
 
   Fenn::LatticePropagator seqprop;
@@ -198,13 +176,7 @@ void InlineMeas::func(unsigned long update_no, Fenn::XMLWriter& xml_out) {
     fail(name + ": the sequential source's j_decay = " + std::to_string(j_decay) + " is outside 0..3");
   }
   const SftMom phases(0, true, j_decay);
-  push(xml_out, "Forward_prop_correlators");
-  for (int i = 0; i < nprops; ++i) {
-    push(xml_out, "elem");
-    write(xml_out, "forward_prop_corr", sliceNorms(forward_props[i], phases));
-    pop(xml_out);
-  }
-  pop(xml_out);
+  writeForwardCorrelators(xml_out, forward_props, phases);
   push(xml_out, "Seqprop_correlator");
   write(xml_out, "seqprop_corr", sliceNorms(seqprop, phases));
   pop(xml_out);

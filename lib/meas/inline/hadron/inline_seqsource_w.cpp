@@ -14,6 +14,7 @@
 #include "meas/hadron/hadron_seqsource.h"
 #include "meas/hadron/hadron_seqsource_aggregate_w.h"
 #include "meas/inline/hadron/inline_shell.h"
+#include "meas/inline/hadron/prop_meas_common.h"
 #include "meas/inline/hadron/seq_meas_common.h"
 #include "meas/inline/inline_factory.h"
 #include "meas/sinks/sink_smearing_aggregate.h"
@@ -31,7 +32,9 @@ const std::string name = "SEQSOURCE";
 namespace {
 
 using SeqMeasCommon::fail;
+using SeqMeasCommon::forwardProps;
 using SeqMeasCommon::sliceNorms;
+using SeqMeasCommon::writeForwardCorrelators;
 
 bool registered = false;
 
@@ -57,14 +60,9 @@ AbsInlineMeasurement* createMeasurement(Fenn::XMLReader& xml_in, const std::stri
 } // namespace
 
 bool registerAll() {
-  if (registered) {
-    return true;
-  }
-  bool success = true;
-  success = QuarkSinkSmearingEnv::registerAll() && success;
-  success = HadronSeqSourceEnv::registerAll() && success;
-  success = registerInlineMeasurement(registered, name, createMeasurement) && success;
-  return success;
+  return registerInlineMeasurement(
+      registered, name, createMeasurement,
+      {QuarkSinkSmearingEnv::registerAll, HadronSeqSourceEnv::registerAll});
 }
 
 Params::Params() : frequency(0) {}
@@ -96,16 +94,7 @@ void InlineMeas::operator()(unsigned long update_no, Fenn::XMLWriter& xml_out) {
 
   NamedObjectMap& map = TheNamedObjectMap::Instance();
   Fenn::XMLBufferWriter gauge_xml;
-  try {
-    map.getData<Fenn::multi1d<Fenn::LatticeColorMatrix>>(params.named_obj.gauge_id);
-    map.get(params.named_obj.gauge_id).getRecordXML(gauge_xml);
-  } catch (const std::bad_cast&) {
-    fail(name + ": caught dynamic cast error");
-  } catch (const std::string& e) {
-    fail(name + ": map call failed: " + e);
-  }
-  const Fenn::multi1d<Fenn::LatticeColorMatrix>& u =
-      map.getData<Fenn::multi1d<Fenn::LatticeColorMatrix>>(params.named_obj.gauge_id);
+  const Fenn::multi1d<Fenn::LatticeColorMatrix>& u = PropMeas::gaugeFromMap(name, params.named_obj.gauge_id, gauge_xml);
 
   push(xml_out, "seqsource");
   write(xml_out, "update_no", update_no);
@@ -119,36 +108,23 @@ void InlineMeas::operator()(unsigned long update_no, Fenn::XMLWriter& xml_out) {
   pop(xml_out);
   MesPlq(xml_out, "Observables", u);
 
-  const int nprops = params.named_obj.prop_ids.size();
-  if (nprops == 0) {
-    fail(name + ": sanity error: ");
-  }
-  Fenn::multi1d<Fenn::LatticePropagator> forward_props(nprops);
-  Fenn::multi1d<ForwardProp_t> forward_headers(nprops);
-
-  push(xml_out, "Forward_prop_infos");
-  for (int i = 0; i < nprops; ++i) {
-    push(xml_out, "elem");
-    try {
-      const std::string& id = params.named_obj.prop_ids[i];
-      forward_props[i] = map.getData<Fenn::LatticePropagator>(id);
-      Fenn::XMLReader prop_file_xml, prop_record_xml;
-      map.get(id).getFileXML(prop_file_xml);
-      map.get(id).getRecordXML(prop_record_xml);
-      Propagator_t header;
-      Tamrik::read(prop_record_xml, "/Propagator", header);
-      forward_headers[i].prop_header = header.prop_header;
-      forward_headers[i].source_header = header.source_header;
-      forward_headers[i].gauge_header = header.gauge_header;
-      write(xml_out, "Propagator_info", prop_record_xml);
-    } catch (const std::bad_cast&) {
-      fail(name + ": caught dynamic cast error");
-    } catch (const std::string& e) {
-      fail(name + ": map call failed: " + e);
-    }
-    pop(xml_out);
-  }
-  pop(xml_out);
+  Fenn::multi1d<Fenn::LatticePropagator> forward_props;
+  Fenn::multi1d<ForwardProp_t> forward_headers;
+  forwardProps(
+      name, params.named_obj.prop_ids, ": map call failed: ", xml_out,
+      [&map](const std::string& id, ForwardProp_t& h, Fenn::XMLWriter& xml) {
+        Fenn::XMLReader prop_file_xml, prop_record_xml;
+        map.get(id).getFileXML(prop_file_xml);
+        map.get(id).getRecordXML(prop_record_xml);
+        Propagator_t header;
+        Tamrik::read(prop_record_xml, "/Propagator", header);
+        h.prop_header = header.prop_header;
+        h.source_header = header.source_header;
+        h.gauge_header = header.gauge_header;
+        write(xml, "Propagator_info", prop_record_xml);
+      },
+      forward_props, forward_headers);
+  const int nprops = forward_props.size();
   FennIO::cout << "Forward propagator successfully read and parsed" << std::endl;
 
   const int j_decay = forward_headers[0].source_header.j_decay;
@@ -158,13 +134,7 @@ void InlineMeas::operator()(unsigned long update_no, Fenn::XMLWriter& xml_out) {
     fail(name + ": the forward propagator's j_decay = " + std::to_string(j_decay) + " is outside 0..3");
   }
   const SftMom phases(0, true, j_decay);
-  push(xml_out, "Forward_prop_correlators");
-  for (int i = 0; i < nprops; ++i) {
-    push(xml_out, "elem");
-    write(xml_out, "forward_prop_corr", sliceNorms(forward_props[i], phases));
-    pop(xml_out);
-  }
-  pop(xml_out);
+  writeForwardCorrelators(xml_out, forward_props, phases);
 
   const int t_sink = params.param.t_sink;
   if (t_sink < 0 || t_sink >= Fenn::Layout::lattSize()[j_decay]) {

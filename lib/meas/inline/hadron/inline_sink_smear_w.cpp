@@ -28,13 +28,8 @@ bool registered = false;
 }
 
 bool registerAll() {
-  if (registered) {
-    return true;
-  }
-  bool success = true;
-  success = QuarkSinkSmearingEnv::registerAll() && success;
-  success = registerInlineMeasurement(registered, name, createInlineMeasurement<InlineMeas, Params>) && success;
-  return success;
+  return registerInlineMeasurement(registered, name, createInlineMeasurement<InlineMeas, Params>,
+                                   {QuarkSinkSmearingEnv::registerAll});
 }
 
 namespace {

@@ -26,15 +26,9 @@ namespace {
 bool registered = false;
 }
 bool registerAll() {
-  if (registered) {
-    return true;
-  }
-  bool success = WilsonTypeFermActsEnv::registerAll();
-  success =
-      registerInlineMeasurement(
-          registered, name, createInlineMeasurement<InlineStagToWils, InlineStagToWilsParams>) &&
-      success;
-  return success;
+  return registerInlineMeasurement(
+      registered, name, createInlineMeasurement<InlineStagToWils, InlineStagToWilsParams>,
+      {WilsonTypeFermActsEnv::registerAll});
 }
 } // namespace InlineStagToWilsEnv
 

@@ -11,7 +11,6 @@
 #include "meas/hadron/baryon_operator_aggregate_w.h"
 #include "meas/inline/hadron/diluted_quarks_w.h"
 #include "meas/inline/hadron/inline_shell.h"
-#include "meas/inline/hadron/prop_meas_common.h"
 #include "meas/inline/hadron/stoch_operator_w.h"
 #include "meas/inline/inline_factory.h"
 #include "util/ft/sftmom.h"
@@ -145,19 +144,13 @@ void initOperator(BaryonOperator_t& op, int mom2_max, const Fenn::multi1d<Quark>
 
 void InlineStochBaryon::func(unsigned long update_no, Fenn::XMLWriter& xml_out) {
   const std::string& name = InlineStochBaryonEnv::name;
-  Fenn::StopWatch total, step;
-  total.reset();
-  total.start();
-
-  Fenn::XMLBufferWriter gauge_xml;
-  const Gauge& u = PropMeas::gaugeFromMap(name, params.named_obj.gauge_id, gauge_xml);
-
-  StochMeas::openBlock(xml_out, "stoch_baryon", name, ": Stochastic Baryon Operator", update_no, gauge_xml, u,
-                       [this](Fenn::XMLWriter& xml) { params.write(xml, "Input"); });
-
-  Fenn::multi1d<Quark> quarks;
-  readDilutedQuarks(name, xml_out, params.named_obj.prop.files(), quarks);
-  if (quarks.size() != 3) refuse("expecting 3 quarks but have num quarks= " + std::to_string(quarks.size()));
+  Fenn::StopWatch step;
+  StochMeas::Run run;
+  StochMeas::openRun(run, xml_out, "stoch_baryon", name, ": Stochastic Baryon Operator", update_no,
+                     params.named_obj.gauge_id, [this](Fenn::XMLWriter& xml) { params.write(xml, "Input"); },
+                     params.named_obj.prop.files(), 3);
+  const Gauge& u = *run.u;
+  const Fenn::multi1d<Quark>& quarks = run.quarks;
 
   SftMom phases(params.param.mom2_max, false, quarks[0].j_decay);
 
@@ -191,18 +184,10 @@ void InlineStochBaryon::func(unsigned long update_no, Fenn::XMLWriter& xml_out) 
   makeOperator(source_op, true);
   makeOperator(sink_op, false);
 
-  step.reset();
-  step.start();
-  Fenn::XMLBufferWriter file_xml;
-  Fenn::push(file_xml, "baryon_operator");
-  file_xml.writeXML(params.param.baryon_operator);
-  Fenn::write(file_xml, "Config_info", gauge_xml);
-  Fenn::pop(file_xml);
-  writeOperatorFile(name, file_xml, params.named_obj.prop.operator_file, source_op, sink_op);
-  step.stop();
-  FennIO::cout << "Operators written: time= " << step.getTimeInSeconds() << " secs" << std::endl;
-
-  StochMeas::closeBlock(xml_out, name, total);
+  StochMeas::closeRun(run, xml_out, name, "baryon_operator", &params.param.baryon_operator,
+                      [&](Fenn::XMLBufferWriter& file_xml) {
+                        writeOperatorFile(name, file_xml, params.named_obj.prop.operator_file, source_op, sink_op);
+                      });
 }
 
 } // namespace Tamrik

@@ -12,7 +12,6 @@
 #include "init/handle.h"
 #include "meas/inline/hadron/diluted_quarks_w.h"
 #include "meas/inline/hadron/inline_shell.h"
-#include "meas/inline/hadron/prop_meas_common.h"
 #include "meas/inline/hadron/stoch_operator_w.h"
 #include "meas/inline/inline_factory.h"
 #include "meas/sinks/sink_smearing_aggregate.h"
@@ -199,19 +198,13 @@ void initOperator(MesonOperator_t& op, int mom2_max, const Quark& q_l, const Qua
 
 void InlineStochMeson::func(unsigned long update_no, Fenn::XMLWriter& xml_out) {
   const std::string& name = InlineStochMesonEnv::name;
-  Fenn::StopWatch total, step;
-  total.reset();
-  total.start();
-
-  Fenn::XMLBufferWriter gauge_xml;
-  const Gauge& u = PropMeas::gaugeFromMap(name, params.named_obj.gauge_id, gauge_xml);
-
-  StochMeas::openBlock(xml_out, "stoch_meson", name, ": Stochastic Meson Operator", update_no, gauge_xml, u,
-                       [this](Fenn::XMLWriter& xml) { params.write(xml, "Input"); });
-
-  Fenn::multi1d<Quark> quarks;
-  readDilutedQuarks(name, xml_out, params.named_obj.prop.files(), quarks);
-  if (quarks.size() != 2) refuse("expecting 2 quarks but have num quarks= " + std::to_string(quarks.size()));
+  Fenn::StopWatch step;
+  StochMeas::Run run;
+  StochMeas::openRun(run, xml_out, "stoch_meson", name, ": Stochastic Meson Operator", update_no,
+                     params.named_obj.gauge_id, [this](Fenn::XMLWriter& xml) { params.write(xml, "Input"); },
+                     params.named_obj.prop.files(), 2);
+  const Gauge& u = *run.u;
+  const Fenn::multi1d<Quark>& quarks = run.quarks;
   const Quark& q0 = quarks[0];
   const Quark& q1 = quarks[1];
 
@@ -249,17 +242,9 @@ void InlineStochMeson::func(unsigned long update_no, Fenn::XMLWriter& xml_out) {
   step.stop();
   FennIO::cout << "Operator B computed: time= " << step.getTimeInSeconds() << " secs" << std::endl;
 
-  step.reset();
-  step.start();
-  Fenn::XMLBufferWriter file_xml;
-  Fenn::push(file_xml, "meson_operator");
-  Fenn::write(file_xml, "Config_info", gauge_xml);
-  Fenn::pop(file_xml);
-  writeOperatorFile(name, file_xml, params.named_obj.prop.operator_file, source_op, sink_op);
-  step.stop();
-  FennIO::cout << "Operators written: time= " << step.getTimeInSeconds() << " secs" << std::endl;
-
-  StochMeas::closeBlock(xml_out, name, total);
+  StochMeas::closeRun(run, xml_out, name, "meson_operator", nullptr, [&](Fenn::XMLBufferWriter& file_xml) {
+    writeOperatorFile(name, file_xml, params.named_obj.prop.operator_file, source_op, sink_op);
+  });
 }
 
 } // namespace Tamrik

@@ -110,6 +110,34 @@ void forwardProp(const std::string& name, const std::string& id, Forward& out) {
   }
 }
 
+void storedProp(const std::string& name, const StoredNames& names, const std::string& id, Fenn::TextWriter& txt,
+                Fenn::XMLWriter& xml_out, const std::function<void(Fenn::XMLReader&)>& header,
+                const std::function<void(Fenn::XMLWriter&)>& extra, Fenn::LatticePropagator& P) {
+  NamedObjectMap& map = TheNamedObjectMap::Instance();
+  const SftMom check_phases(0, true, 3);
+  try {
+    P = map.getData<Fenn::LatticePropagator>(id);
+    Fenn::XMLReader file_xml, record_xml;
+    map.get(id).getFileXML(file_xml);
+    map.get(id).getRecordXML(record_xml);
+    header(record_xml);
+    const Fenn::multi1d<Fenn::Real> check = Fenn::sumMulti(Fenn::localNorm2(P), check_phases.sliceSet());
+    txt << names.label << " check = " << static_cast<double>(check[0].elem().elem().elem().elem()) << "\n";
+    txt.flush();
+    push(xml_out, names.tag);
+    write(xml_out, names.prefix + "Id", id);
+    extra(xml_out);
+    write(xml_out, names.prefix + "XML", file_xml);
+    write(xml_out, names.prefix + "RecordXML", record_xml);
+    write(xml_out, names.prefix + "Check", check);
+    pop(xml_out);
+  } catch (const std::bad_cast&) {
+    fail(name + ": caught dynamic cast error");
+  } catch (const std::string& e) {
+    fail(name + ": " + names.what + ": error message: " + e);
+  }
+}
+
 int flavorCode(const std::string& tag) {
   static const char* const tags[] = {"U", "D", "S", "C", "B", "T"};
   for (int i = 0; i < 6; ++i) {
@@ -209,11 +237,7 @@ void finishReport(Fenn::TextWriter& txt, const std::string& name, const std::str
 
 bool registerWithStates(bool& registered, const std::string& name,
                         AbsInlineMeasurement* (*creator)(Fenn::XMLReader&, const std::string&)) {
-  if (registered) {
-    return true;
-  }
-  const bool states = CreateFermStateEnv::registerAll();
-  return registerInlineMeasurement(registered, name, creator) && states;
+  return registerInlineMeasurement(registered, name, creator, {CreateFermStateEnv::registerAll});
 }
 
 void openBlock(Fenn::XMLWriter& xml_out, const std::string& tag, unsigned long update_no, const std::string& title) {

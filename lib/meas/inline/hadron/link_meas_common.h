@@ -231,6 +231,52 @@ Fenn::multi2d<std::string> blockFileNames(const std::string& pattern, const SftM
 void timedKernel(Fenn::TextWriter& txt, const std::string& done, const std::string& sep,
                  const std::function<void()>& kernel);
 
+// The opening steps of a building-block run: swatch started, the block
+// head, the report opened at the output file with its head, the
+// measurement's own lines (entries), the settings (translate where the
+// Param group has it), the gauge step (see gaugeBlock) and the forward
+// step.
+template <class Params>
+void openRun(const std::string& name, unsigned long update_no, const Params& params, bool print_cfs,
+             bool catch_generic, const std::function<void()>& entries, Fenn::TextWriter& txt,
+             Fenn::XMLWriter& xml_out, Gauge& u, Forward& fwd, Fenn::StopWatch& swatch) {
+  swatch.reset();
+  swatch.start();
+  const auto& par = params.param;
+  const auto& bb = params.bb;
+  openBlock(xml_out, "ExampleBuildingBlocks", update_no, "ExampleBuildingBlocks");
+  txt.open(bb.OutFileName);
+  reportHead(txt, bb.FrwdPropId);
+  entries();
+  std::optional<bool> translate;
+  if constexpr (requires { par.translate; }) {
+    translate = par.translate;
+  }
+  reportSettings(txt, xml_out, par.links_max, par.mom2_max, par.canonical, par.time_reverse, translate,
+                 bb.OutFileName);
+  u = gaugeBlock(name, txt, xml_out, bb.GaugeId, par.cfs, print_cfs, catch_generic,
+                 [&params](Fenn::XMLWriter& x) { params.write(x, "Input"); });
+  forwardBlock(name, txt, xml_out, bb.FrwdPropId, fwd);
+}
+
+// How a stored propagator other than the forward one is named: in the
+// error message, in the report's check line and in its XML group.
+struct StoredNames {
+  std::string what;   // "<name>: <what>: error message: <reason>"
+  std::string label;  // "<label> check = <norm>"
+  std::string tag;    // the group
+  std::string prefix; // its keys <prefix>Id, <prefix>XML, <prefix>RecordXML, <prefix>Check
+};
+
+// The propagator stored under id to P; header reads (and may refuse, by a
+// thrown string) the record XML, then the slice norms (direction 3) go to
+// the report and the group, extra writing its own keys after the id.
+// "<name>: caught dynamic cast error" or "<name>: <what>: error message:
+// <reason>".
+void storedProp(const std::string& name, const StoredNames& names, const std::string& id, Fenn::TextWriter& txt,
+                Fenn::XMLWriter& xml_out, const std::function<void(Fenn::XMLReader&)>& header,
+                const std::function<void(Fenn::XMLWriter&)>& extra, Fenn::LatticePropagator& P);
+
 // The last steps: the open group closed, the report finished, the total
 // time and success lines.
 void closeRun(Fenn::TextWriter& txt, Fenn::XMLWriter& xml_out, const std::string& name, const std::string& path,

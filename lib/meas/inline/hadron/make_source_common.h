@@ -19,6 +19,7 @@
 #include "init/named_obj.h"
 #include "io/xml_group_reader.h"
 #include "meas/glue/mesplq.h"
+#include "meas/inline/hadron/prop_meas_common.h"
 #include "meas/inline/hadron/slice_norms.h"
 #include "meas/sources/source_construction.h"
 #include "util/ft/sftmom.h"
@@ -36,25 +37,6 @@ template <class T> void writeSourceCorrelator(Fenn::XMLWriter& xml_out, const T&
 [[noreturn]] inline void fail(const std::string& who, const std::string& what) {
   FennIO::cerr << who << what << std::endl;
   Fenn::Fenn_abort(1);
-}
-
-// The gauge field stored under id, its record XML copied into record. A
-// stored object of another type ends the job after who + ": caught dynamic
-// cast error", a map error after who + mapError + the map's message.
-inline const Fenn::multi1d<Fenn::LatticeColorMatrix>& gaugeField(const std::string& who,
-                                                                 const std::string& id,
-                                                                 Fenn::XMLBufferWriter& record,
-                                                                 const char* mapError) {
-  NamedObjectMap& map = TheNamedObjectMap::Instance();
-  try {
-    map.getData<Fenn::multi1d<Fenn::LatticeColorMatrix>>(id);
-    map.get(id).getRecordXML(record);
-  } catch (const std::bad_cast&) {
-    fail(who, ": caught dynamic cast error");
-  } catch (const std::string& e) {
-    fail(who, mapError + e);
-  }
-  return map.getData<Fenn::multi1d<Fenn::LatticeColorMatrix>>(id);
 }
 
 // The source the group names, built on u; any error ends the job after
@@ -106,18 +88,8 @@ void work(const Run& run, unsigned long update_no, Fenn::XMLWriter& xml_out,
 
   NamedObjectMap& map = TheNamedObjectMap::Instance();
   Fenn::XMLBufferWriter gauge_xml;
-  try {
-    map.getData<Fenn::multi1d<Fenn::LatticeColorMatrix>>(run.gauge_id);
-    map.get(run.gauge_id).getRecordXML(gauge_xml);
-  } catch (const std::bad_cast&) {
-    FennIO::cerr << run.name << ": caught dynamic cast error" << std::endl;
-    Fenn::Fenn_abort(1);
-  } catch (const std::string& e) {
-    FennIO::cerr << run.name << run.gauge_error << e << std::endl;
-    Fenn::Fenn_abort(1);
-  }
   const Fenn::multi1d<Fenn::LatticeColorMatrix>& u =
-      map.getData<Fenn::multi1d<Fenn::LatticeColorMatrix>>(run.gauge_id);
+      PropMeas::gaugeFromMap(run.name, run.gauge_id, gauge_xml, run.gauge_error);
 
   // The state the source is drawn from, so that a noise source can be made
   // again.

@@ -14,9 +14,10 @@
 
 namespace Tamrik::PropMeas {
 
-const Gauge& gaugeFromMap(const std::string& who, const std::string& id, Fenn::XMLBufferWriter& record) {
+const Gauge& gaugeFromMap(const std::string& who, const std::string& id, Fenn::XMLBufferWriter& record,
+                          const char* map_error) {
   NamedObjectMap& map = TheNamedObjectMap::Instance();
-  guarded(who, ": caught dynamic cast error", ": map call failed: ", [&] {
+  guarded(who, ": caught dynamic cast error", map_error, [&] {
     map.getData<Gauge>(id);
     map.get(id).getRecordXML(record);
   });
@@ -70,13 +71,7 @@ namespace Tamrik::PropMeas {
 
 bool registerWithActions(bool& registered, const std::string& name,
                          AbsInlineMeasurement* (*creator)(Fenn::XMLReader&, const std::string&)) {
-  if (registered) {
-    return true;
-  }
-  bool success = true;
-  success = WilsonTypeFermActsEnv::registerAll() && success;
-  success = registerInlineMeasurement(registered, name, creator) && success;
-  return success;
+  return registerInlineMeasurement(registered, name, creator, {WilsonTypeFermActsEnv::registerAll});
 }
 
 void openPropagatorBlock(Fenn::XMLWriter& xml_out, const std::string& key, unsigned long update_no,

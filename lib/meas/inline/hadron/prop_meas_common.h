@@ -18,8 +18,9 @@ using Gauge = Fenn::multi1d<Fenn::LatticeColorMatrix>;
 
 // The links stored under id, their record XML appended to record. A wrong
 // type ends the job after "<who>: caught dynamic cast error", an unknown id
-// after "<who>: map call failed: <reason>".
-const Gauge& gaugeFromMap(const std::string& who, const std::string& id, Fenn::XMLBufferWriter& record);
+// after "<who><map_error><reason>".
+const Gauge& gaugeFromMap(const std::string& who, const std::string& id, Fenn::XMLBufferWriter& record,
+                          const char* map_error = ": map call failed: ");
 
 // "<tag><id>0</id></tag>".
 void writeFileXML(Fenn::XMLBufferWriter& file_xml, const std::string& tag);

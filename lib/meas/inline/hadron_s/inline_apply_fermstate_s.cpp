@@ -1,14 +1,10 @@
 #include "meas/inline/hadron_s/inline_apply_fermstate_s.h"
 
 #include <sstream>
-#include <typeinfo>
 
 #include "actions/ferm/fermstates/ferm_createstate_aggregate_s.h"
 #include "fenn/console.h"
 #include "fenn/init.h"
-#include "fenn/stopwatch.h"
-#include "init/named_obj.h"
-#include "meas/glue/mesplq.h"
 #include "meas/inline/glue/glue_params.h"
 #include "meas/inline/inline_factory.h"
 
@@ -80,56 +76,18 @@ void Params::writeXML(Fenn::XMLWriter& xml, const std::string& path) const {
 }
 
 void InlineMeas::operator()(unsigned long update_no, Fenn::XMLWriter& xml_out) {
-  Fenn::StopWatch swatch;
-  swatch.reset();
-  swatch.start();
-
-  GlueParams::refuseStoredId(name, "output_id", params.named_obj.output_id);
-
-  push(xml_out, "apply_ferm_state");
-  write(xml_out, "update_no", update_no);
-  params.writeXML(xml_out, "Input");
-  push(xml_out, "Output_version");
-  write(xml_out, "out_version", 1);
-  pop(xml_out);
-
-  Fenn::multi1d<Fenn::LatticeColorMatrix> u;
-  Fenn::XMLBufferWriter gauge_xml;
-  auto guarded = [&](auto&& step) {
-    try {
-      step();
-    } catch (const std::bad_cast&) {
-      FennIO::cerr << name << ": caught dynamic cast error" << std::endl;
-      Fenn::Fenn_abort(1);
-    } catch (const std::string& e) {
-      FennIO::cerr << name << ": map call failed: " << e << std::endl;
-      Fenn::Fenn_abort(1);
-    }
-  };
-  guarded([&] {
-    u = TheNamedObjectMap::Instance().getData<Fenn::multi1d<Fenn::LatticeColorMatrix>>(
-        params.named_obj.gauge_id);
-    TheNamedObjectMap::Instance().get(params.named_obj.gauge_id).getRecordXML(gauge_xml);
-  });
-  write(xml_out, "Config_info", gauge_xml);
-  MesPlq(xml_out, "Observables", u);
-
-  guarded([&] {
-    std::istringstream is(params.param.ferm_state.xml);
-    Fenn::XMLReader reader(is);
-    Handle<CreateFermStateS> cfs(TheStaggeredCreateFermStateFactory::Instance().createObject(
-        params.param.ferm_state.id, reader, params.param.ferm_state.path));
-    Handle<FermStateS> state((*cfs)(u));
-    u = state->getLinks();
-  });
-
-  MesPlq(xml_out, "Link_observables", u);
-  GlueParams::storeGaugeField(params.named_obj.output_id, u, gauge_xml);
-  pop(xml_out);
-
-  swatch.stop();
-  FennIO::cout << name << ": total time = " << swatch.getTimeInSeconds() << " secs" << std::endl;
-  FennIO::cout << name << ": ran successfully" << std::endl;
+  GlueParams::applyStateRun(
+      name, "apply_ferm_state", update_no, params.named_obj.gauge_id, params.named_obj.output_id, xml_out,
+      [this](Fenn::XMLWriter& xml) { params.writeXML(xml, "Input"); },
+      [this](Fenn::multi1d<Fenn::LatticeColorMatrix>& u) {
+        std::istringstream is(params.param.ferm_state.xml);
+        Fenn::XMLReader reader(is);
+        Handle<CreateFermStateS> cfs(TheStaggeredCreateFermStateFactory::Instance().createObject(
+            params.param.ferm_state.id, reader, params.param.ferm_state.path));
+        Handle<FermStateS> state((*cfs)(u));
+        u = state->getLinks();
+      },
+      nullptr);
 }
 
 } // namespace Tamrik::InlineStaggeredFermStateEnv

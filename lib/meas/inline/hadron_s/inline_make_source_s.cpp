@@ -17,14 +17,8 @@ bool registered = false;
 }
 
 bool registerAll() {
-  if (registered) {
-    return true;
-  }
-  bool success = QuarkSourceConstructionEnv::registerAll();
-  success =
-      registerInlineMeasurement(registered, name, createInlineMeasurement<InlineMeas, Params>) &&
-      success;
-  return success;
+  return registerInlineMeasurement(registered, name, createInlineMeasurement<InlineMeas, Params>,
+                                   {QuarkSourceConstructionEnv::registerAll});
 }
 
 void read(Fenn::XMLReader& xml, const std::string& path, Params::NamedObject_t& input) {

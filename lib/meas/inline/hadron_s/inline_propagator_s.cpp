@@ -14,6 +14,7 @@
 #include "meas/glue/mesplq.h"
 #include "meas/inline/hadron/inline_shell.h"
 #include "meas/inline/hadron/make_source_common.h"
+#include "meas/inline/hadron/prop_meas_common.h"
 #include "meas/inline/inline_factory.h"
 #include "util/info/proginfo.h"
 #include "meas/inline/run_header.h"
@@ -34,14 +35,8 @@ bool registered = false;
 } // namespace
 
 bool registerAll() {
-  if (registered) {
-    return true;
-  }
-  bool success = StaggeredTypeFermActsEnv::registerAll();
-  success =
-      registerInlineMeasurement(registered, name, createInlineMeasurement<InlineMeas, Params>) &&
-      success;
-  return success;
+  return registerInlineMeasurement(registered, name, createInlineMeasurement<InlineMeas, Params>,
+                                   {StaggeredTypeFermActsEnv::registerAll});
 }
 
 void read(Fenn::XMLReader& xml, const std::string& path, Params::NamedObject_t& input) {
@@ -93,8 +88,7 @@ void InlineMeas::func(unsigned long update_no, Fenn::XMLWriter& xml_out) {
   NamedObjectMap& map = TheNamedObjectMap::Instance();
 
   Fenn::XMLBufferWriter gauge_xml;
-  const Fenn::multi1d<Fenn::LatticeColorMatrix>& u = MakeSourceCommon::gaugeField(
-      name, params.named_obj.gauge_id, gauge_xml, ": map call failed: ");
+  const Fenn::multi1d<Fenn::LatticeColorMatrix>& u = PropMeas::gaugeFromMap(name, params.named_obj.gauge_id, gauge_xml);
 
   push(xml_out, "propagator_stag");
   write(xml_out, "update_no", update_no);

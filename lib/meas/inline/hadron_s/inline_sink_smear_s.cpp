@@ -12,6 +12,7 @@
 #include "io/record_xml_io.h"
 #include "meas/glue/mesplq.h"
 #include "meas/inline/hadron/make_source_common.h"
+#include "meas/inline/hadron/prop_meas_common.h"
 #include "meas/inline/inline_factory.h"
 #include "meas/sinks/sink_smearing_aggregate.h"
 #include "meas/sources/quark_source_sink.h"
@@ -33,14 +34,8 @@ bool registered = false;
 } // namespace
 
 bool registerAll() {
-  if (registered) {
-    return true;
-  }
-  bool success = QuarkSinkSmearingEnv::registerAll();
-  success =
-      registerInlineMeasurement(registered, name, createInlineMeasurement<InlineMeas, Params>) &&
-      success;
-  return success;
+  return registerInlineMeasurement(registered, name, createInlineMeasurement<InlineMeas, Params>,
+                                   {QuarkSinkSmearingEnv::registerAll});
 }
 
 void read(Fenn::XMLReader& xml, const std::string& path, Params::NamedObject_t& input) {
@@ -88,8 +83,7 @@ void InlineMeas::operator()(unsigned long update_no, Fenn::XMLWriter& xml_out) {
   NamedObjectMap& map = TheNamedObjectMap::Instance();
 
   Fenn::XMLBufferWriter gauge_xml;
-  const Fenn::multi1d<Fenn::LatticeColorMatrix>& u = MakeSourceCommon::gaugeField(
-      name, params.named_obj.gauge_id, gauge_xml, ": map call failed: ");
+  const Fenn::multi1d<Fenn::LatticeColorMatrix>& u = PropMeas::gaugeFromMap(name, params.named_obj.gauge_id, gauge_xml);
 
   push(xml_out, "sink_smear_stag");
   write(xml_out, "update_no", update_no);

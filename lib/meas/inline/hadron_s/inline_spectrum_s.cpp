@@ -16,7 +16,7 @@
 #include "meas/glue/mesplq.h"
 #include "meas/hadron/ks_local_loops.h"
 #include "meas/inline/hadron/inline_shell.h"
-#include "meas/inline/hadron/make_source_common.h"
+#include "meas/inline/hadron/prop_meas_common.h"
 #include "meas/inline/hadron_s/util_baryon_s.h"
 #include "meas/inline/hadron_s/util_compute_meson_s.h"
 #include "meas/inline/hadron_s/util_compute_quark_prop_s.h"
@@ -219,8 +219,7 @@ void InlineStaggeredSpectrum::func(unsigned long update_no, Fenn::XMLWriter& xml
   snoop.start();
 
   Fenn::XMLBufferWriter gauge_xml;
-  const Fenn::multi1d<Fenn::LatticeColorMatrix>& u = MakeSourceCommon::gaugeField(
-      name, params.named_obj.gauge_id, gauge_xml, ": map call failed: ");
+  const Fenn::multi1d<Fenn::LatticeColorMatrix>& u = PropMeas::gaugeFromMap(name, params.named_obj.gauge_id, gauge_xml);
   checkRun(params);
 
   const bool gauge_shift = p.gauge_invar_oper;

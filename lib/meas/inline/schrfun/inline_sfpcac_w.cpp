@@ -30,12 +30,9 @@ bool registered = false;
 const std::string name = "SCHROEDINGER_FUNCTIONAL_PCAC";
 
 bool registerAll() {
-  if (registered) {
-    return true;
-  }
-  const bool actions = WilsonTypeFermActsEnv::registerAll();
-  return registerInlineMeasurement(registered, name, createInlineMeasurement<InlineSFpcac, InlineSFpcacParams>) &&
-         actions;
+  return registerInlineMeasurement(registered, name,
+                                   createInlineMeasurement<InlineSFpcac, InlineSFpcacParams>,
+                                   {WilsonTypeFermActsEnv::registerAll});
 }
 
 } // namespace InlineSFpcacEnv

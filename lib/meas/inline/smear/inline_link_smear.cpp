@@ -22,16 +22,9 @@ bool registered = false;
 const std::string name = "LINK_SMEAR";
 
 bool registerAll() {
-  if (registered) {
-    return true;
-  }
-  bool success = true;
   // The smearings must be in their factory before the measurement runs.
-  success = LinkSmearingEnv::registerAll() && success;
-  success =
-      registerInlineMeasurement(registered, name, createInlineMeasurement<InlineMeas, Params>) &&
-      success;
-  return success;
+  return registerInlineMeasurement(registered, name, createInlineMeasurement<InlineMeas, Params>,
+                                   {LinkSmearingEnv::registerAll});
 }
 
 Params::Params() : frequency(0) {}

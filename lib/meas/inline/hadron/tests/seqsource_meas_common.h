@@ -4,12 +4,10 @@
 // point; and the measurement's input element. Shared by the measurement's
 // test and its fatal driver.
 
-#include "fenn/broadcast.h"
 #include "fenn/xml.h"
-#include "init/handle.h"
 #include "init/named_obj.h"
 #include "io/record_xml_io.h"
-#include "meas/inline/inline_factory.h"
+#include "inline_run.h"
 #include "physics_fixture.h"
 
 #include <sstream>
@@ -19,27 +17,8 @@ namespace seqsource_meas {
 
 using Gauge = Fenn::multi1d<Fenn::LatticeColorMatrix>;
 
-// A random gauge field under id, or its gauge transform by transform_seed
-// when that is not 0.
-inline void storeGauge(std::uint64_t seed, const std::string& id = "g", std::uint64_t transform_seed = 0) {
-  auto& map = Tamrik::TheNamedObjectMap::Instance();
-  if (map.contains(id)) return;
-  map.create<Gauge>(id);
-  physics_test::randomGauge(map.getData<Gauge>(id), seed);
-  if (transform_seed != 0) {
-    const Gauge u = map.getData<Gauge>(id);
-    physics_test::transformLinks(map.getData<Gauge>(id), u, transform_seed);
-  }
-  Fenn::XMLBufferWriter file, record;
-  push(file, "gauge");
-  write(file, "id", 0);
-  pop(file);
-  push(record, "Made");
-  write(record, "by", "test");
-  pop(record);
-  map.get(id).setFileXML(file);
-  map.get(id).setRecordXML(record);
-}
+using inline_run::run;
+using inline_run::storeGauge;
 
 inline Tamrik::Propagator_t propHeader(const std::string& t_srce) {
   Tamrik::Propagator_t h;
@@ -112,21 +91,6 @@ inline void setSeqPropRecords(const std::string& sp_id, const std::string& fwd_i
   write(srecord, "SinkSmear", src_header.forward_props[0]);
   map.get(sink_id).setFileXML(sfile);
   map.get(sink_id).setRecordXML(srecord);
-}
-
-// Runs one measurement element; its output as text, on every node.
-inline std::string run(const std::string& elem) {
-  std::istringstream is(elem);
-  Fenn::XMLReader xml(is);
-  Tamrik::Handle<Tamrik::AbsInlineMeasurement> m;
-  Tamrik::read(xml, "/elem", m);
-  Fenn::XMLBufferWriter out;
-  push(out, "out");
-  (*m)(0, out);
-  pop(out);
-  std::string s = out.str();
-  Fenn::Internal::broadcast_str(s);
-  return s;
 }
 
 // One number of a measurement's output text.

@@ -4,8 +4,7 @@
 #include "seqsource_meas_common.h"
 
 #include "meas/inline/inline_aggregate.h"
-
-#include "fenn/init.h"
+#include "testing/case_driver.h"
 
 #include <cstdio>
 
@@ -66,9 +65,6 @@ int runCase(const std::string& c) {
 } // namespace
 
 int main(int argc, char** argv) {
-  Fenn::Fenn_initialize(&argc, &argv);
-  physics_test::useLattice({4, 4, 4, 8});
-  const int rc = argc > 1 ? runCase(argv[1]) : 2;
-  Fenn::Fenn_finalize();
-  return rc;
+  return Tamrik::TestDriver::caseMain(
+      argc, argv, "seqsource_meas_fatal", [] { physics_test::useLattice({4, 4, 4, 8}); }, runCase);
 }

@@ -10,6 +10,7 @@
 #include "fenn/console.h"
 #include "fenn/layout.h"
 #include "init/tamrik_init.h"
+#include "testing/case_driver.h"
 #include "meas/schrfun/sfpcac_w.h"
 #include "run_list.h"
 #include "sfpcac_input.h"
@@ -88,18 +89,4 @@ const std::map<std::string, std::function<void()>>& cases() {
 
 } // namespace
 
-int main(int argc, char** argv) {
-  Tamrik::initialize(&argc, &argv);
-  const std::string what = argc > 1 ? argv[1] : "";
-  const auto it = cases().find(what);
-  if (it == cases().end()) {
-    FennIO::cerr << "unknown case " << what << std::endl;
-    Tamrik::finalize();
-    return 2;
-  }
-  layout();
-  it->second();
-  FennIO::cerr << "case " << what << " did not end the job" << std::endl;
-  Tamrik::finalize();
-  return 3;
-}
+int main(int argc, char** argv) { return Tamrik::TestDriver::fatalTableMain(argc, argv, cases, layout); }

@@ -107,11 +107,6 @@ void run_to_file_order(char* first, uint64_t k, size_t size, int word_size)
   for (uint64_t j = 0; j < k; ++j) DML_byterevn(first + j * size, size, word_size);
 }
 
-void run_checksum(DML_Checksum* checksum, const uint32_t* ranks, const char* first, uint64_t k, size_t size)
-{
-  DML_checksum_accum_run(checksum, ranks, first, k, size);
-}
-
 // Read data: summed in the file's byte order, then turned to the host's.
 void run_checksum_to_host_order(DML_Checksum* checksum, const uint32_t* ranks, char* first, uint64_t k, size_t size,
                                 int word_size)
@@ -146,10 +141,8 @@ struct LexWalk {
   const int* to(uint32_t r)
   {
     if (valid && r == rank + 1) {
-      for (int d = 0; d < latdim; ++d) {
-        if (++c[d] < latsize[d]) break;
-        c[d] = 0;
-      }
+      int dim = 0;
+      DML_lex_next(&dim, c, latdim, latsize);
     } else if (!valid || r != rank) {
       DML_lex_coords(c, latdim, latsize, r);
     }
@@ -252,7 +245,7 @@ uint64_t DML_partition_out(LRL_RecordWriter* lrl_record_out, Harl_get_fn get, in
   auto store = [&](const uint32_t* ranks, uint64_t isite, uint64_t k) {
     char* first = b.base + in_buffer * size;
     run_to_file_order(first, k, size, word_size);
-    run_checksum(checksum, ranks, first, k, size);
+    DML_checksum_accum_run(checksum, ranks, first, k, size);
     int err = 0;
     if (serpar == Harl_SERIAL) {
       in_buffer = DML_write_buf_next(lrl_record_out, size, b.buf, in_buffer + k - 1, capacity, isite + k - 1, n,

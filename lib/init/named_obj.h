@@ -10,8 +10,9 @@
 // are collective where the XML layer's calls are: setting from a reader and
 // getting into a reader broadcast through the primary node.
 //
-// Errors are thrown as std::string texts ending in a newline (std::bad_cast
-// for an entry of another type); the map is left as it was.
+// Errors are thrown as std::string texts ending in a newline (a
+// NamedObjectCastError, which is a std::bad_cast naming the id, for an entry
+// of another type); the map is left as it was.
 
 #include <map>
 #include <sstream>
@@ -23,6 +24,17 @@
 #include "init/singleton.h"
 
 namespace Tamrik {
+
+// The entry id holds an object of another type than the one asked for.
+class NamedObjectCastError : public std::bad_cast {
+public:
+  explicit NamedObjectCastError(const std::string& id)
+      : text_("NamedObjectMap::getData : id = " + id + " holds an object of another type") {}
+  const char* what() const noexcept override { return text_.c_str(); }
+
+private:
+  std::string text_;
+};
 
 class NamedObjectBase {
 public:
@@ -100,9 +112,13 @@ public:
     return *iter->second;
   }
 
-  // std::bad_cast when the entry holds another type.
+  // NamedObjectCastError when the entry holds another type.
   template <class T> T& getData(const std::string& id) const {
-    return dynamic_cast<NamedObject<T>&>(get(id)).getData();
+    auto* entry = dynamic_cast<NamedObject<T>*>(&get(id));
+    if (entry == nullptr) {
+      throw NamedObjectCastError(id);
+    }
+    return entry->getData();
   }
 
   void erase(const std::string& id) {

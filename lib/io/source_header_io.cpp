@@ -16,6 +16,14 @@ constexpr int Nd = 4;
 const char* const partial_wall_key = "PARTIAL_WALL_SOURCE";
 const char* const momentum_volume_key = "MOMENTUM_VOLUME_SOURCE";
 
+// A decay direction indexes the lattice extents and the source position.
+void requireDirection(const char* key, int dir) {
+  if (dir < 0 || dir >= Nd) {
+    throw std::string(key) + " = " + std::to_string(dir) + " is outside 0.." +
+        std::to_string(Nd - 1);
+  }
+}
+
 std::string unsupported(const char* what, const std::string& type, int line) {
   std::ostringstream os;
   os << "Unsupported " << what << " type= " << type << "  in file= " << __FILE__
@@ -188,8 +196,10 @@ void readV6(Fenn::XMLReader& paramtop, PropSourceConst_t& header) {
   const std::string& kind = header.source.id;
   // A partial wall holds no decay direction; a momentum volume calls its
   // own t_dir. Every other kind must give j_decay.
+  const char* decay_key = "j_decay";
   if (sourcetop.count("j_decay") == 0 && kind == momentum_volume_key) {
     Fenn::read(sourcetop, "t_dir", header.j_decay);
+    decay_key = "t_dir";
   } else if (sourcetop.count("j_decay") == 0 && kind == partial_wall_key) {
     header.j_decay = Nd - 1;
   } else {
@@ -204,10 +214,7 @@ void readV6(Fenn::XMLReader& paramtop, PropSourceConst_t& header) {
     if (t_srce.size() != Nd) {
       throw std::string("t_srce not expected size");
     }
-    if (header.j_decay < 0 || header.j_decay >= Nd) {
-      throw "j_decay = " + std::to_string(header.j_decay) + " is outside 0.." +
-          std::to_string(Nd - 1);
-    }
+    requireDirection(decay_key, header.j_decay);
     header.t_source = t_srce[header.j_decay];
   } else if (kind == partial_wall_key) {
     header.t_source = partialWallSlice(sourcetop, header.j_decay);
@@ -217,6 +224,8 @@ void readV6(Fenn::XMLReader& paramtop, PropSourceConst_t& header) {
   } else {
     throw std::string("neither t_source nor t_srce found");
   }
+  // Every later reader takes the source's time slices along j_decay.
+  requireDirection(decay_key, header.j_decay);
 }
 
 } // namespace
@@ -333,6 +342,8 @@ void read(Fenn::XMLReader& xml, const std::string& path, PropSinkSmear_t& header
       header.sink = readXMLGroup(paramtop, "Sink", "SinkType");
       Fenn::XMLReader sinktop(paramtop, "Sink");
       Fenn::read(sinktop, "j_decay", header.j_decay);
+      // Stored in the sink record, where the spectroscopy reads its slices.
+      requireDirection("j_decay", header.j_decay);
       break;
     }
     default:

@@ -21,6 +21,7 @@
 #include "fenn/xml.h"
 #include "init/gauge_startup.h"
 #include "init/handle.h"
+#include "init/named_obj.h"
 #include "init/tamrik_init.h"
 #include "meas/glue/mesplq.h"
 #include "meas/inline/abs_inline_measurement.h"
@@ -171,14 +172,19 @@ std::string clashingOutputNames(const std::string& input, const std::string& out
 // Called in a handler: reports the exception being handled on the error
 // stream and ends the job. `caught` comes before the text of a text
 // exception, `generic` stands for one of no known kind; a bad cast has a line
-// of its own where it means a wrong kind of object.
+// of its own where it means a wrong kind of object, followed by `castWhere`
+// (the measurement that ran) and the id of the entry when the map names it.
 [[noreturn]] void abortOnException(const char* caught, const char* generic, bool castError,
-                                   bool parseIsGeneric = false) {
+                                   bool parseIsGeneric = false, const std::string& castWhere = "") {
   try {
     throw;
   } catch (const std::bad_cast& e) {
     if (castError) {
-      FennIO::cerr << "TAMRIK: caught cast error" << std::endl;
+      FennIO::cerr << "TAMRIK: caught cast error" << castWhere;
+      if (const auto* entry = dynamic_cast<const Tamrik::NamedObjectCastError*>(&e)) {
+        FennIO::cerr << ": " << entry->what();
+      }
+      FennIO::cerr << std::endl;
     } else {
       FennIO::cerr << "TAMRIK: Caught standard library exception: " << e.what() << std::endl;
     }
@@ -259,6 +265,9 @@ int main(int argc, char** argv) {
 
     Tamrik::MesPlq(xml_out, "Observables", u);
 
+    // The measurement running, for the report of a failed cast: its place
+    // in the list and its name.
+    std::string running;
     try {
       std::istringstream xml_s(input.param.measurements_xml);
       XMLReader inlinetop(xml_s);
@@ -266,6 +275,11 @@ int main(int argc, char** argv) {
       multi1d<Tamrik::Handle<Tamrik::AbsInlineMeasurement>> the_meas;
       read(inlinetop, "/InlineMeasurements", the_meas);
       FennIO::cout << "There are " << the_meas.size() << " measurements " << std::endl;
+      std::vector<std::string> names(static_cast<std::size_t>(the_meas.size()));
+      for (int m = 0; m < the_meas.size(); ++m) {
+        read(inlinetop, "/InlineMeasurements/elem[" + std::to_string(m + 1) + "]/Name",
+             names[static_cast<std::size_t>(m)]);
+      }
 
       Tamrik::InlineDefaultGaugeField::reset();
       Tamrik::InlineDefaultGaugeField::set(u, config_xml);
@@ -275,10 +289,13 @@ int main(int argc, char** argv) {
       swatch.start();
       const unsigned long update_no = 0;
       for (int m = 0; m < the_meas.size(); ++m) {
+        running = " in measurement " + std::to_string(m + 1) + " (" +
+                  names[static_cast<std::size_t>(m)] + ")";
         push(xml_out, "elem");
         (*the_meas[m])(update_no, xml_out);
         pop(xml_out);
       }
+      running.clear();
       swatch.stop();
       FennIO::cout << "TAMRIK measurements: time= " << swatch.getTimeInSeconds() << " secs"
                    << std::endl;
@@ -287,7 +304,8 @@ int main(int argc, char** argv) {
       Tamrik::InlineDefaultGaugeField::reset();
       the_meas.resize(0);
     } catch (...) {
-      abortOnException("TAMRIK: Caught Exception: ", "TAMRIK: caught generic exception during measurement", true);
+      abortOnException("TAMRIK: Caught Exception: ",
+                       "TAMRIK: caught generic exception during measurement", true, false, running);
     }
 
     pop(xml_out);

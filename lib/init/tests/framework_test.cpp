@@ -123,6 +123,11 @@ TEST(TamrikNamedObjectMap, EntriesAreTypedAndErrorsLeaveTheMapAlone) {
   EXPECT_EQ(m.getData<int>("b"), 7);
   EXPECT_THROW(m.getData<double>("b"), std::bad_cast);
   try {
+    m.getData<double>("b");
+  } catch (const std::bad_cast& e) {
+    EXPECT_STREQ(e.what(), "NamedObjectMap::getData : id = b holds an object of another type");
+  }
+  try {
     m.get("a");
     ADD_FAILURE();
   } catch (const std::string& e) {

@@ -56,6 +56,8 @@ void run(const std::string& c) {
     readDoc<Tamrik::PropSourceConst_t>(v6source("<j_decay>3</j_decay>"));
   } else if (c == "source_tsrce_decay") {
     readDoc<Tamrik::PropSourceConst_t>(v6source("<j_decay>4</j_decay><t_srce>0 0 0 0</t_srce>"));
+  } else if (c == "source_tsource_decay") {
+    readDoc<Tamrik::PropSourceConst_t>(v6source("<j_decay>7</j_decay><t_source>0</t_source>"));
   } else if (c == "source_v5_wave") {
     readDoc<Tamrik::PropSourceConst_t>(v5source("POINT_SOURCE", "P_WAVE", ""));
   } else if (c == "source_v5_laplace") {
@@ -73,6 +75,14 @@ void run(const std::string& c) {
     readDoc<Tamrik::PropSourceSmear_t>("<P><version>5</version></P>");
   } else if (c == "sink_version") {
     readDoc<Tamrik::PropSinkSmear_t>("<P><version>6</version></P>");
+  } else if (c == "sink_decay") {
+    readDoc<Tamrik::PropSinkSmear_t>(
+        "<P><version>5</version><Sink><version>1</version><SinkType>POINT_SINK"
+        "</SinkType><j_decay>7</j_decay></Sink></P>");
+  } else if (c == "sink_v4_decay") {
+    readDoc<Tamrik::PropSinkSmear_t>(
+        "<P><version>4</version><sink_type>POINT_SINK</sink_type><wave_state>S_WAVE</wave_state>"
+        "<j_decay>-1</j_decay></P>");
   } else if (c == "sink_v4_type") {
     readDoc<Tamrik::PropSinkSmear_t>(
         "<P><version>4</version><sink_type>ODD_SINK</sink_type><wave_state>S_WAVE</wave_state>"

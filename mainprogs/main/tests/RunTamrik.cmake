@@ -325,6 +325,33 @@ elseif(CASE STREQUAL "full_disk")
     fail("success was claimed")
   endif()
 
+elseif(CASE STREQUAL "wrong_type_id")
+  # A stored source given where a gauge field is wanted: the cast error names
+  # the measurement and the id.
+  set(list "
+      <elem>
+        <Name>MAKE_SOURCE</Name>
+        <Param><version>6</version><Source><version>2</version><SourceType>POINT_SOURCE</SourceType>
+          <j_decay>3</j_decay><t_srce>0 0 0 0</t_srce></Source></Param>
+        <NamedObject><gauge_id>default_gauge_field</gauge_id><source_id>src</source_id></NamedObject>
+      </elem>
+      <elem>
+        <Name>POLYAKOV_LOOP</Name>
+        <Param><version>2</version></Param>
+        <NamedObject><gauge_id>src</gauge_id></NamedObject>
+      </elem>
+    ")
+  input(in.xml "4 4 4 8" UNIT "${seed11}" "${list}")
+  foreach(n 1 4)
+    run(${n} -i in.xml -o out${n}.xml)
+    expect_status(1)
+    expect_first_error("TAMRIK: caught cast error in measurement 2 (POLYAKOV_LOOP): NamedObjectMap::getData : id = src holds an object of another type")
+    string(FIND "${out}" "TAMRIK: ran successfully" at)
+    if(at GREATER_EQUAL 0)
+      fail("success was claimed")
+    endif()
+  endforeach()
+
 elseif(CASE STREQUAL "disordered")
   input(in.xml "4 4 4 8" DISORDERED "${seed11}" "${glue_list}")
   seed_block(seed12 12 0 0 0)

@@ -11,7 +11,7 @@ set(_tamrik_run_cases
   minimal_np1:1 minimal_np2:2 minimal_np4:4 minimal_np2_geom:2 minimal_np4_geom:4
   defaults:1 help:2 dangling_input:2 malformed:2 missing_input:2 unknown_cfg_type:2
   classical_sf:2 unknown_measurement:2 short_seed:2 bad_nrow:2 output_is_input:2
-  shared_xml_file:2 full_disk:2 disordered:4 weak_field:4
+  shared_xml_file:2 full_disk:2 wrong_type_id:4 disordered:4 weak_field:4
   example_unit:2 example_disordered:2 example_weak_field:2)
 foreach(entry IN LISTS _tamrik_run_cases)
   string(REPLACE ":" ";" parts "${entry}")

@@ -8,15 +8,19 @@
 
 namespace Tamrik {
 
+void requireUsableU0(const std::string& who, const Fenn::Real& u0) {
+  if (!(std::fabs(u0.elem().elem().elem().elem()) > 0)) {
+    FennIO::cerr << who << ": u0 = " << u0.elem().elem().elem().elem()
+                 << " cannot be used: the staple weights divide by it" << std::endl;
+    Fenn::Fenn_abort(1);
+  }
+}
+
 AsqtadFermActParams::AsqtadFermActParams(Fenn::XMLReader& xml, const std::string& path) {
   Fenn::XMLReader paramtop(xml, path);
   Fenn::read(paramtop, "Mass", Mass);
   Fenn::read(paramtop, "u0", u0);
-  if (!(std::fabs(u0.elem().elem().elem().elem()) > 0)) {
-    FennIO::cerr << "AsqtadFermActParams: u0 = " << u0.elem().elem().elem().elem()
-                 << " cannot be used: the staple weights divide by it" << std::endl;
-    Fenn::Fenn_abort(1);
-  }
+  requireUsableU0("AsqtadFermActParams", u0);
 }
 
 void read(Fenn::XMLReader& xml, const std::string& path, AsqtadFermActParams& param) {

@@ -20,6 +20,12 @@ struct AsqtadFermActParams {
   Fenn::Real u0;
 };
 
+// Ends the job, on every node alike, with "<who>: u0 = <value> cannot be
+// used: ..." when u0 is zero (or not a number): every staple weight divides
+// by it. Every reader of a tadpole factor for the improved staggered action
+// calls it.
+void requireUsableU0(const std::string& who, const Fenn::Real& u0);
+
 void read(Fenn::XMLReader& xml, const std::string& path, AsqtadFermActParams& param);
 void write(Fenn::XMLWriter& xml, const std::string& path, const AsqtadFermActParams& param);
 

@@ -43,6 +43,16 @@ void read(Fenn::XMLReader& xml, const std::string& path,
     throw InlineFuzzedWilsonLoopEnv::name + ": tmax = " + std::to_string(param.tmax) +
         " is negative";
   }
+  // Either would leave the spatial links unsmeared, while the loops are
+  // written as those of the smeared field.
+  if (param.n_smear < 0) {
+    throw InlineFuzzedWilsonLoopEnv::name + ": n_smear = " + std::to_string(param.n_smear) +
+        " is negative";
+  }
+  if (param.BlkMax < 1) {
+    throw InlineFuzzedWilsonLoopEnv::name + ": BlkMax = " + std::to_string(param.BlkMax) +
+        " must be at least 1";
+  }
 }
 
 void write(Fenn::XMLWriter& xml, const std::string& path,

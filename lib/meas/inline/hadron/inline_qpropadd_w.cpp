@@ -72,6 +72,16 @@ void InlineMeas::operator()(unsigned long update_no, Fenn::XMLWriter& xml_out) {
   });
 
   propApB = Fenn::Real(params.named_obj.factorA) * propA + Fenn::Real(params.named_obj.factorB) * propB;
+  // Factors that overflow the sum would store and pass on an infinite or
+  // undefined propagator.
+  if (!PropMeas::allFinite(propApB)) {
+    FennIO::cerr << name
+                 << ": factorA * propA + factorB * propB holds values that are not finite numbers "
+                    "(factorA = "
+                 << params.named_obj.factorA << ", factorB = " << params.named_obj.factorB << ")"
+                 << std::endl;
+    Fenn::Fenn_abort(1);
+  }
 
   // The result carries propA's headers; the record says that it is a sum,
   // and of what, so it cannot pass as propA itself.

@@ -1,10 +1,13 @@
 #include "meas/inline/hadron/prop_meas_common.h"
 
+#include <cmath>
 #include <sstream>
 #include <typeinfo>
 
 #include "fenn/console.h"
 #include "fenn/init.h"
+#include "fenn/layout.h"
+#include "fenn/reduce.h"
 #include "init/named_obj.h"
 #include "actions/ferm/fermacts/fermacts_aggregate_w.h"
 #include "fenn/xml_scalars.h"
@@ -87,6 +90,21 @@ void openPropagatorBlock(Fenn::XMLWriter& xml_out, const std::string& key, unsig
   write(xml_out, "out_version", 1);
   pop(xml_out);
   MesPlq(xml_out, "Observables", u);
+}
+
+bool allFinite(const Fenn::LatticePropagator& p) {
+  const double* w = reinterpret_cast<const double*>(p.getF());
+  const std::size_t words = static_cast<std::size_t>(Fenn::Layout::sitesOnNode()) *
+                            (sizeof(Fenn::PropagatorSite) / sizeof(double));
+  int bad = 0;
+  for (std::size_t k = 0; k < words; ++k) {
+    if (!std::isfinite(w[k])) {
+      bad = 1;
+      break;
+    }
+  }
+  Fenn::Internal::globalSumInts(&bad, 1);
+  return bad == 0;
 }
 
 } // namespace Tamrik::PropMeas

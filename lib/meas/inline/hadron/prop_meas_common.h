@@ -81,4 +81,8 @@ void openPropagatorBlock(Fenn::XMLWriter& xml_out, const std::string& key, unsig
                          const Fenn::XMLBufferWriter& gauge_xml, const Gauge& u,
                          const std::function<void(Fenn::XMLWriter&)>& writeInput);
 
+// Collective: true when every real word of p is a finite number on every
+// node; all nodes reach the same verdict.
+bool allFinite(const Fenn::LatticePropagator& p);
+
 } // namespace Tamrik::PropMeas

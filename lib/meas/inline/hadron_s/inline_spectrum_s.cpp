@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "actions/ferm/fermacts/asqtad_fermact_params_s.h"
 #include "actions/ferm/fermacts/asqtad_fermact_s.h"
 #include "actions/ferm/fermbcs/simple_fermbc.h"
 #include "actions/ferm/fermstates/fermstate.h"
@@ -171,6 +172,7 @@ InlineStaggeredSpectrumParams::InlineStaggeredSpectrumParams(Fenn::XMLReader& xm
     Fenn::XMLReader inv(paramtop, "Inversion");
     Fenn::read(inv, "Mass", quark_prop.Mass);
     Fenn::read(inv, "u0", quark_prop.u0);
+    requireUsableU0(name, quark_prop.u0);
     Fenn::read(inv, "RsdCG", quark_prop.cg_params.RsdCG);
     Fenn::read(inv, "MaxCG", quark_prop.cg_params.MaxCG);
     Fenn::XMLReader named(paramtop, "NamedObject");

@@ -78,12 +78,13 @@ std::string linkSmear(const std::string& param) {
          "elem>";
 }
 
-std::string fuzzed(const std::string& j_decay, const std::string& tmax) {
+std::string fuzzed(const std::string& j_decay, const std::string& tmax,
+                   const std::string& n_smear = "1", const std::string& blk_max = "10") {
   return "<elem><Name>FUZZED_WILSON_LOOP</Name><Param><j_decay>" + j_decay + "</j_decay><tmax>" +
-         tmax +
-         "</tmax><n_smear>1</n_smear><sm_fact>2.5</sm_fact><BlkMax>10</BlkMax><BlkAccu>1e-5</"
-         "BlkAccu></Param>"
-         "<NamedObject><gauge_id>g</gauge_id></NamedObject></elem>";
+         tmax + "</tmax><n_smear>" + n_smear + "</n_smear><sm_fact>2.5</sm_fact><BlkMax>" +
+         blk_max +
+         "</BlkMax><BlkAccu>1e-5</BlkAccu></Param><NamedObject><gauge_id>g</gauge_id></"
+         "NamedObject></elem>";
 }
 
 // Applies the displacement key of field type T made from body.
@@ -182,6 +183,15 @@ void run(const std::string& what) {
   } else if (what == "fuzzed_decay_dir") {
     layout(4, 4, 4, 8);
     runList(fuzzed("4", "2"));
+  } else if (what == "fuzzed_n_smear") {
+    layout(4, 4, 4, 8);
+    runList(fuzzed("3", "2", "-1"));
+  } else if (what == "fuzzed_blk_max") {
+    layout(4, 4, 4, 8);
+    runList(fuzzed("3", "2", "1", "0"));
+  } else if (what == "fuzzed_blk_max_negative") {
+    layout(4, 4, 4, 8);
+    runList(fuzzed("3", "2", "2", "-3"));
   } else if (what == "fuzzed_lattice") {
     layout(4, 4, 2, 8);
     runList(fuzzed("3", "2"));

@@ -50,6 +50,21 @@ foreach(entry
   tamrik_add_fatal_test(NAME smear_fatal_${case} COMMAND smear_fatal_driver ${case}
     RANKS 2 STATUS 1 FIRST_LINE "${line}" STREAM stderr)
 endforeach()
+# Parameters under which no smearing would be done, while the loops are
+# written as smeared ones.
+foreach(entry
+    "fuzzed_n_smear|Caught Exception reading XML: FUZZED_WILSON_LOOP: n_smear = -1 is negative"
+    "fuzzed_blk_max|Caught Exception reading XML: FUZZED_WILSON_LOOP: BlkMax = 0 must be at least 1"
+    "fuzzed_blk_max_negative|Caught Exception reading XML: FUZZED_WILSON_LOOP: BlkMax = -3 must be at least 1")
+  string(FIND "${entry}" "|" bar)
+  string(SUBSTRING "${entry}" 0 ${bar} case)
+  math(EXPR after "${bar} + 1")
+  string(SUBSTRING "${entry}" ${after} -1 line)
+  foreach(n 1 4)
+    tamrik_add_fatal_test(NAME smear_fatal_${case}.np${n} COMMAND smear_fatal_driver ${case}
+      RANKS ${n} STATUS 1 FIRST_LINE "${line}" STREAM stderr)
+  endforeach()
+endforeach()
 tamrik_add_fatal_test(NAME smear_fatal_gaus_zero_width COMMAND smear_fatal_driver gaus_zero_width
   RANKS 2 STATUS 1 LABELS mpi
   EXPECT "1#~Fenn m0,n2@[^ ]* fatal error:  gausSmear: width 0 with 2 iterations gives no finite smearing weight"

@@ -16,6 +16,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "fenn/components.h"
 #include "fenn/layout.h"
@@ -316,6 +317,86 @@ TEST_F(Sources, DilutedPiecesAddUpToTheUndilutedNoise) {
                 .elem()
                 .elem(),
             1.0);
+}
+
+// The Z2 and Z(N) fillers against uniform fills drawn here from the same
+// generator state: per (spin, colour), spin outer and colour inner, the real
+// part from one fill and the imaginary part from the next (Z2), or one fill
+// per entry turned into the angle (2 pi / N) k, k = floor(N r) (Z(N)).
+TEST_F(Sources, NoiseFillersDrawInTheOrderTheyAreDefinedBy) {
+  const int sites = Fenn::Layout::sitesOnNode();
+  Fenn::Seed seed = 1234;
+  auto z2 = [](double r) { return r > 0.5 ? 1.0 : -1.0; };
+  // want[(s * 3 + c) * sites + i] for spins ns.
+  auto drawZ2 = [&](int ns) {
+    std::vector<C> want(std::size_t(ns) * 3 * sites);
+    Fenn::RNG::setrn(seed);
+    for (int s = 0; s < ns; ++s)
+      for (int c = 0; c < 3; ++c) {
+        Fenn::LatticeReal re, im;
+        Fenn::random(re);
+        Fenn::random(im);
+        for (int i = 0; i < sites; ++i)
+          want[std::size_t(s * 3 + c) * sites + i] =
+              C(z2(re.elem(i).elem().elem().elem()), z2(im.elem(i).elem().elem().elem()));
+      }
+    Fenn::RNG::setrn(seed);
+    return want;
+  };
+  {
+    const std::vector<C> want = drawZ2(4);
+    Fenn::LatticeFermion a;
+    Tamrik::z2_src(a);
+    double worst = 0;
+    for (int s = 0; s < 4; ++s)
+      for (int c = 0; c < 3; ++c)
+        for (int i = 0; i < sites; ++i) {
+          const auto& z = a.elem(i).elem(s).elem(c);
+          worst = std::fmax(
+              worst, std::abs(C(z.real(), z.imag()) - want[std::size_t(s * 3 + c) * sites + i]));
+        }
+    EXPECT_EQ(physics_test::maxOverNodes(worst), 0.0) << "Z2, LatticeFermion";
+  }
+  {
+    const std::vector<C> want = drawZ2(1);
+    Fenn::LatticeStaggeredFermion a;
+    Tamrik::z2_src(a);
+    double worst = 0;
+    for (int c = 0; c < 3; ++c)
+      for (int i = 0; i < sites; ++i) {
+        const auto& z = a.elem(i).elem(0).elem(c);
+        worst =
+            std::fmax(worst, std::abs(C(z.real(), z.imag()) - want[std::size_t(c) * sites + i]));
+      }
+    EXPECT_EQ(physics_test::maxOverNodes(worst), 0.0) << "Z2, LatticeStaggeredFermion";
+  }
+  // N = 13: (2 pi / N) k and 2 pi k / N differ in the last bit for several k.
+  for (int N : {3, 13}) {
+    std::vector<C> want(std::size_t(12) * sites);
+    Fenn::RNG::setrn(seed);
+    for (int s = 0; s < 4; ++s)
+      for (int c = 0; c < 3; ++c) {
+        Fenn::LatticeReal r;
+        Fenn::random(r);
+        for (int i = 0; i < sites; ++i) {
+          const double k = std::floor(double(N) * r.elem(i).elem().elem().elem());
+          const double theta = (2 * pi / double(N)) * k;
+          want[std::size_t(s * 3 + c) * sites + i] = C(std::cos(theta), std::sin(theta));
+        }
+      }
+    Fenn::RNG::setrn(seed);
+    Fenn::LatticeFermion a;
+    Tamrik::zN_src(a, N);
+    double worst = 0;
+    for (int s = 0; s < 4; ++s)
+      for (int c = 0; c < 3; ++c)
+        for (int i = 0; i < sites; ++i) {
+          const auto& z = a.elem(i).elem(s).elem(c);
+          worst = std::fmax(
+              worst, std::abs(C(z.real(), z.imag()) - want[std::size_t(s * 3 + c) * sites + i]));
+        }
+    EXPECT_EQ(physics_test::maxOverNodes(worst), 0.0) << "Z(" << N << ")";
+  }
 }
 
 // Writes a checksum of the noise of two seeds, for the comparison across

@@ -44,11 +44,18 @@ std::string prop(const std::string& action, int max_cg, const std::string& src =
          src + "</source_id><prop_id>" + out + "</prop_id></NamedObject></elem>";
 }
 
-std::string sink(const std::string& in) {
+std::string sink(const std::string& in, int j_decay = 3) {
   return "<elem><Name>SINK_SMEAR</Name><Param><version>5</version><Sink><version>2</version>"
-         "<SinkType>POINT_SINK</SinkType><j_decay>3</j_decay></Sink></Param><NamedObject><gauge_id>g</gauge_id>"
-         "<prop_id>" +
-         in + "</prop_id><smeared_prop_id>out</smeared_prop_id></NamedObject></elem>";
+         "<SinkType>POINT_SINK</SinkType><j_decay>" +
+         std::to_string(j_decay) +
+         "</j_decay></Sink></Param><NamedObject><gauge_id>g</gauge_id><prop_id>" + in +
+         "</prop_id><smeared_prop_id>out</smeared_prop_id></NamedObject></elem>";
+}
+
+std::string qpropadd(const std::string& a, const std::string& b, const std::string& out) {
+  return "<elem><Name>QPROPADD</Name><NamedObject><factorA>" + a +
+         "</factorA><propA>src</propA><factorB>" + b + "</factorB><propB>src</propB><propApB>" +
+         out + "</propApB></NamedObject></elem>";
 }
 
 const Cases& cases() {
@@ -63,9 +70,10 @@ const Cases& cases() {
                          "</smeared_prop_id></NamedObject></elem>"},
       {"sink_missing", sink("nothere")},
       {"sink_bad_decay", sink("bad_decay")},
-      {"qpropadd_duplicate", source + "<elem><Name>QPROPADD</Name><NamedObject><factorA>1</factorA><propA>src"
-                                      "</propA><factorB>1</factorB><propB>src</propB><propApB>src</propApB>"
-                                      "</NamedObject></elem>"},
+      {"sink_param_decay", sink("bad_decay", 7)},
+      {"qpropadd_duplicate", source + qpropadd("1", "1", "src")},
+      // The point source is 1 at the origin: 2e308 there is no number.
+      {"qpropadd_overflow", source + qpropadd("1e308", "1e308", "sum")},
       {"fermstate_version", "<elem><Name>APPLY_FERM_STATE</Name><Param><version>2</version><FermState><Name>"
                             "PERIODIC_FERM_STATE</Name></FermState></Param><NamedObject><gauge_id>g</gauge_id>"
                             "<output_id>v</output_id></NamedObject></elem>"},

@@ -17,7 +17,7 @@ foreach(entry
     "ferm_missing_gauge|MAKE_SOURCE_FERM: map call failed: NamedObjectMap::get : unknown id = nothere"
     "wall_tsource|WALL_SOURCE: t_source = 8 is outside the lattice (0..7 in direction 3)"
     "z2_tsource|RAND_Z2_WALL_SOURCE: t_source = -1 is outside the lattice (0..7 in direction 3)"
-    "z2_decay|RAND_Z2_WALL_SOURCE: j_decay = 4 is outside 0..3"
+    "z2_decay|PropSourceConst: Error reading source: j_decay = 4 is outside 0..3"
     "zn_mask_zero|RAND_DILUTE_ZN_SOURCE: spatial_mask_size[0] = 0 must be at least 1"
     "zn_N0|RAND_DILUTE_ZN_SOURCE: N = 0 must be at least 1"
     "zn_mask_size|RAND_DILUTE_ZN_SOURCE: spatial mask size incorrect 1"
@@ -151,7 +151,9 @@ foreach(entry
     "sink_no_header|^SINK_SMEAR: error message: No appropriate header found$"
     "sink_missing|^SINK_SMEAR: error extracting prop_header: NamedObjectMap::get : unknown id = nothere$"
     "sink_bad_decay|^SINK_SMEAR: error extracting prop_header: j_decay = 7 in the propagator's record is outside 0\\.\\.3$"
+    "sink_param_decay|^PropSinkSmear: Error reading sink: j_decay = 7 is outside 0\\.\\.3$"
     "qpropadd_duplicate|^QPROPADD: error storing seqsource: NamedObjectMap::create : duplicate id = src$"
+    "qpropadd_overflow|^QPROPADD: factorA \\* propA \\+ factorB \\* propB holds values that are not finite numbers \\(factorA = 1e\\+308, factorB = 1e\\+308\\)$"
     "fermstate_version|^InlineFermStateParams::Param_t: 2 unsupported\\.$"
     "qpropharl_version|^Input parameter version 2 unsupported\\.$")
   string(FIND "${entry}" "|" bar)

@@ -27,10 +27,10 @@ std::string prop(const std::string& action, const std::string& maxcg = "500",
          source_id + "</source_id><prop_id>" + prop_id + "</prop_id></NamedObject></elem>";
 }
 
-std::string asqtad(const std::string& boundary) {
-  return "<FermAct>ASQTAD</FermAct><Mass>0.1</Mass><u0>1</u0><FermState><Name>SIMPLE_FERM_STATE</"
-         "Name><FermionBC>"
-         "<FermBC>SIMPLE_FERMBC</FermBC><boundary>" +
+std::string asqtad(const std::string& boundary, const std::string& u0 = "1") {
+  return "<FermAct>ASQTAD</FermAct><Mass>0.1</Mass><u0>" + u0 +
+         "</u0><FermState><Name>SIMPLE_FERM_STATE</Name><FermionBC><FermBC>SIMPLE_FERMBC</"
+         "FermBC><boundary>" +
          boundary + "</boundary></FermionBC></FermState>";
 }
 
@@ -42,6 +42,7 @@ const Cases& cases() {
       {"no_fermstate", source + prop("<FermAct>ASQTAD</FermAct><Mass>0.1</Mass><u0>1</u0>")},
       {"kg_no_fermstate", source + prop("<FermAct>KLEIN_GORDON</FermAct><Mass>0.1</Mass>")},
       {"boundary_three", source + prop(asqtad("1 1 -1"))},
+      {"u0_zero", source + prop(asqtad("1 1 1 1", "0"))},
       {"no_convergence", source + prop(asqtad("1 1 1 -1"), "3")},
       {"duplicate_prop", source + prop(asqtad("1 1 1 1")) + prop(asqtad("1 1 1 1"))},
       {"prop_as_source",

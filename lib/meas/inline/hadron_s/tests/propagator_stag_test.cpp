@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -207,6 +208,120 @@ TEST_F(PropagatorStag, CorrelatorEqualsDenseInverse) {
   Tamrik::Propagator_t wh;
   read(wrec, "/Propagator", wh);
   EXPECT_EQ(wh.prop_header.fermact.id, "ASQTAD");
+}
+
+// The sixteen products Gamma(n) = g1^b0 g2^b1 g3^b2 g4^b3 of the chiral
+// basis, built here from the four Dirac matrices.
+using Spin = std::array<std::array<C, 4>, 4>;
+
+Spin spinProduct(const Spin& a, const Spin& b) {
+  Spin r{};
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j)
+      for (int k = 0; k < 4; ++k)
+        r[i][j] += a[i][k] * b[k][j];
+  return r;
+}
+
+Spin spinAdj(const Spin& a) {
+  Spin r{};
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j)
+      r[i][j] = std::conj(a[j][i]);
+  return r;
+}
+
+Spin gammaOf(int n) {
+  const C i(0, 1);
+  Spin g[4] = {};
+  g[0][0][3] = i, g[0][1][2] = i, g[0][2][1] = -i, g[0][3][0] = -i;
+  g[1][0][3] = -1, g[1][1][2] = 1, g[1][2][1] = 1, g[1][3][0] = -1;
+  g[2][0][2] = i, g[2][1][3] = -i, g[2][2][0] = -i, g[2][3][1] = i;
+  g[3][0][2] = 1, g[3][1][3] = 1, g[3][2][0] = 1, g[3][3][1] = 1;
+  Spin r{};
+  for (int k = 0; k < 4; ++k)
+    r[k][k] = 1;
+  for (int mu = 0; mu < 4; ++mu)
+    if ((n >> mu) & 1)
+      r = spinProduct(r, g[mu]);
+  return r;
+}
+
+int cornerOf(const Coord& x) {
+  int n = 0;
+  for (int mu = 0; mu < 4; ++mu)
+    n |= (x[mu] % 2) << mu;
+  return n;
+}
+
+// A staggered propagator that differs at every site and in every colour
+// entry.
+C stagEntry(const Coord& x, int r, int c) {
+  const double k = double(indexOf(x));
+  return C(std::cos(0.3 * k + r + 2 * c), std::sin(0.7 * k - c) + 0.1 * r);
+}
+
+// W(x) = Gamma(P(x)) (1 x G(x)) Gamma(n_src)^dagger at sink sites of every
+// parity pattern, for sources at corners whose Gammas are Hermitian and
+// anti-Hermitian, commute and anticommute with the sink's.
+TEST_F(PropagatorStag, StagToWilsIsTheSpinDiagonalisationAtEveryCorner) {
+  struct Case {
+    Coord source, sink;
+  };
+  const Case cases[] = {
+      {{0, 0, 0, 0}, {1, 0, 0, 0}}, {{1, 0, 0, 0}, {0, 0, 0, 0}}, {{1, 1, 0, 0}, {1, 1, 1, 1}},
+      {{0, 1, 1, 1}, {3, 2, 5, 1}}, {{3, 5, 2, 3}, {1, 1, 0, 3}}, {{5, 5, 5, 3}, {4, 1, 3, 0}},
+      {{2, 4, 0, 2}, {0, 3, 3, 2}}, {{1, 0, 1, 0}, {5, 0, 1, 2}}, {{0, 0, 1, 1}, {2, 2, 2, 1}},
+  };
+  auto& map = TheNamedObjectMap::Instance();
+  forget("stag_in");
+  map.create<Fenn::LatticeStaggeredPropagator>("stag_in");
+  Fenn::LatticeStaggeredPropagator& G = map.getData<Fenn::LatticeStaggeredPropagator>("stag_in");
+  G = Fenn::zero;
+  for (int i = 0; i < Fenn::Layout::sitesOnNode(); ++i)
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c) {
+        auto& z = G.elem(i).elem(0, 0).elem(r, c);
+        const C v = stagEntry(coordOf(i), r, c);
+        z.real() = v.real();
+        z.imag() = v.imag();
+      }
+  for (const Case& k : cases) {
+    std::ostringstream rec;
+    rec << "<Propagator><PropSource><version>6</version><Source><version>2</"
+           "version><SourceType>POINT_SOURCE"
+        << "</SourceType><j_decay>3</j_decay><t_srce>" << k.source[0] << " " << k.source[1] << " "
+        << k.source[2] << " " << k.source[3] << "</t_srce></Source></PropSource></Propagator>";
+    std::istringstream f("<staggered/>"), rs(rec.str());
+    Fenn::XMLReader file_xml(f), record_xml(rs);
+    map.get("stag_in").setFileXML(file_xml);
+    map.get("stag_in").setRecordXML(record_xml);
+    forget("wils_out");
+    run("<elem><Name>STAG_TO_WILS</Name><NamedObject><stag_id>stag_in</stag_id>"
+        "<wils_id>wils_out</wils_id></NamedObject></elem>");
+    const Fenn::LatticePropagator& W = map.getData<Fenn::LatticePropagator>("wils_out");
+    const Spin S = spinProduct(gammaOf(cornerOf(k.sink)), spinAdj(gammaOf(cornerOf(k.source))));
+    double worst = 0;
+    int seen = 0;
+    for (int i = 0; i < Fenn::Layout::sitesOnNode(); ++i) {
+      if (coordOf(i) != k.sink)
+        continue;
+      ++seen;
+      for (int s = 0; s < 4; ++s)
+        for (int sp = 0; sp < 4; ++sp)
+          for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) {
+              const auto& z = W.elem(i).elem(s, sp).elem(r, c);
+              worst = std::fmax(
+                  worst, std::abs(C(z.real(), z.imag()) - S[s][sp] * stagEntry(k.sink, r, c)));
+            }
+    }
+    EXPECT_EQ(sumOverNodes(seen), 1.0);
+    EXPECT_LT(maxOverNodes(worst), 1e-15)
+        << "source corner " << cornerOf(k.source) << ", sink corner " << cornerOf(k.sink);
+  }
+  forget("wils_out");
+  forget("stag_in");
 }
 
 std::string fermState(const std::string& state, const std::string& out) {

@@ -17,6 +17,7 @@ struct Input {
   std::string boundary = "1 1 1 1";
   double mass = 0.1;
   double rsd = 1e-13;
+  std::string u0 = "1.0";
   std::string extra;
 };
 
@@ -38,7 +39,7 @@ inline std::string spectrum(const Input& in) {
     << "<loop_checkpoint>false</loop_checkpoint><src_seperation>1</src_seperation>"
     << "<boundary>" << in.boundary << "</boundary><nrow>" << in.nrow << "</nrow><t_srce>"
     << in.t_srce << "</t_srce>" << in.extra << "</Param>"
-    << "<Inversion><Mass>" << in.mass << "</Mass><u0>1.0</u0><RsdCG>" << in.rsd
+    << "<Inversion><Mass>" << in.mass << "</Mass><u0>" << in.u0 << "</u0><RsdCG>" << in.rsd
     << "</RsdCG><MaxCG>5000</MaxCG></Inversion>"
     << "<NamedObject><gauge_id>" << in.gauge_id << "</gauge_id></NamedObject></elem>";
   return s.str();

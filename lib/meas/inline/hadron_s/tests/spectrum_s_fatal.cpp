@@ -39,6 +39,7 @@ const Cases& cases() {
          i.on = {"LocalPion_vary"};
          i.extra = "<fuzz_width>0</fuzz_width>";
        })},
+      {"u0_zero", with([](Input& i) { i.u0 = "0"; })},
       {"fuzz_width_missing", with([](Input& i) { i.on = {"LocalPion_vary"}; })},
       {"shift_kind", ""},
       {"corner_index", ""},

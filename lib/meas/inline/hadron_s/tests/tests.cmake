@@ -13,6 +13,7 @@ foreach(entry
     "kg_no_fermstate|Error: FermState group not found"
     "duplicate_prop|PROPAGATOR_STAG: error creating prop: NamedObjectMap::create : duplicate id = p"
     "prop_as_source|PROPAGATOR_STAG: error extracting source_header: No appropriate header found"
+    "u0_zero|AsqtadFermActParams: u0 = 0 cannot be used: the staple weights divide by it"
 )
   string(FIND "${entry}" "|" bar)
   string(SUBSTRING "${entry}" 0 ${bar} case)
@@ -62,6 +63,11 @@ foreach(entry
   string(SUBSTRING "${entry}" ${after} -1 line)
   tamrik_add_fatal_test(NAME spectrum_s_fatal_${case} COMMAND spectrum_s_fatal ${case}
     RANKS 2 STATUS 1 FIRST_LINE "${line}" STREAM stderr)
+endforeach()
+# A tadpole factor of zero: every staple weight divides by it.
+foreach(n 1 4)
+  tamrik_add_fatal_test(NAME spectrum_s_fatal_u0_zero.np${n} COMMAND spectrum_s_fatal u0_zero
+    RANKS ${n} STATUS 1 FIRST_LINE "SPECTRUM_S: u0 = 0 cannot be used: the staple weights divide by it" STREAM stderr)
 endforeach()
 # A shift that is not gauge covariant with the gauge-invariant sources: the
 # report names the routine, the choices and the reason.

@@ -1,5 +1,7 @@
 #include "io/param_io.h"
 
+#include <cmath>
+
 #include "fenn/console.h"
 #include "fenn/init.h"
 
@@ -47,10 +49,29 @@ MassOrKappa_t readMassOrKappa(Fenn::XMLReader& paramtop) {
       FennIO::cerr << "Error: found both a Kappa and a Mass tag" << std::endl;
       Fenn::Fenn_abort(1);
     }
+    // The operators scale and divide by terms of the mass: not a number
+    // would surface only as a solver's breakdown.
+    if (!std::isfinite(value(r.Mass))) {
+      FennIO::cerr << "Error: Mass = " << value(r.Mass) << " is not a finite number" << std::endl;
+      Fenn::Fenn_abort(1);
+    }
   } else if (haveKappa) {
     Fenn::read(paramtop, "Kappa", r.Kappa);
     r.kappaGiven = true;
     r.Mass = kappaToMass(r.Kappa);
+    // Mass = 1/(2 Kappa) - 4: a zero (or tiny) Kappa gives no finite mass,
+    // and a Kappa so large that 1/(2 Kappa) vanishes beside 4 gives the mass
+    // -4, whose Wilson diagonal 4 + Mass is zero.
+    const double k = value(r.Kappa), m = value(r.Mass);
+    if (!std::isfinite(k) || !std::isfinite(m)) {
+      FennIO::cerr << "Error: Kappa = " << k << " gives no finite Mass (Mass = 1/(2 Kappa) - 4)" << std::endl;
+      Fenn::Fenn_abort(1);
+    }
+    if (4.0 + m == 0.0) {
+      FennIO::cerr << "Error: Kappa = " << k << " gives Mass = " << m
+                   << ", whose Wilson diagonal 4 + Mass is zero" << std::endl;
+      Fenn::Fenn_abort(1);
+    }
   } else {
     FennIO::cerr << "Error: neither Mass or Kappa found" << std::endl;
     Fenn::Fenn_abort(1);

@@ -30,8 +30,11 @@ Fenn::multi1d<Fenn::Real> massToKappa(const Fenn::multi1d<Fenn::Real>& mass);
 // The mass of an action group read by paramtop: exactly one of "Mass" and
 // "Kappa" must be present (count not 0). Both present prints "Error: found
 // both a Kappa and a Mass tag", neither "Error: neither Mass or Kappa found",
-// and the job ends with status 1 on every node. kappaGiven tells which form
-// was read and kappa holds the value read in that case.
+// and the job ends with status 1 on every node; so does a Mass that is not
+// finite ("Error: Mass = ... is not a finite number") and a Kappa that gives
+// no finite mass or the mass -4 (the Wilson diagonal 4 + Mass zero), each
+// named with its value. kappaGiven tells which form was read and kappa holds
+// the value read in that case.
 struct MassOrKappa_t {
   Fenn::Real Mass;
   bool kappaGiven = false;

@@ -1,5 +1,7 @@
 #include "actions/ferm/fermacts/parwilson_fermact_w.h"
 
+#include <cmath>
+
 #include "actions/ferm/fermacts/fermacts_aggregate_w.h"
 #include "actions/ferm/fermstates/fermstates_w.h"
 #include "fenn/console.h"
@@ -18,6 +20,17 @@ ParWilsonFermActParams::ParWilsonFermActParams(Fenn::XMLReader& xml, const std::
   if (paramtop.count("AnisoParam") != 0) {
     FennIO::cerr << "Error: " << what << ": AnisoParam is not supported by this action"
                  << std::endl;
+    Fenn::Fenn_abort(1);
+  }
+  // The even-odd operator divides by (4 + Mass)^2 + H^2.
+  const double h = H.elem().elem().elem().elem(), m = Mass.elem().elem().elem().elem(), f = 4 + m;
+  if (!std::isfinite(h)) {
+    FennIO::cerr << "Error: " << what << ": H = " << h << " is not a finite number" << std::endl;
+    Fenn::Fenn_abort(1);
+  }
+  if (f * f + h * h == 0) {
+    FennIO::cerr << "Error: " << what << ": Mass = " << m << " with H = " << h
+                 << " makes the diagonal (4 + Mass)^2 + H^2 zero" << std::endl;
     Fenn::Fenn_abort(1);
   }
 }

@@ -5,7 +5,10 @@
 //   UnprecParWilsonFermAct       "UNPRECONDITIONED_PARWILSON"
 //                                (UnprecParWilsonLinOp)
 //
-// Parameters: H (required, read first), then exactly one of Mass and Kappa.
+// Parameters: H (required, read first), then exactly one of Mass and Kappa;
+// an H that is not finite, or Mass -4 with H 0 (which makes zero the
+// diagonal (4 + Mass)^2 + H^2 that the even-odd operator divides by), ends
+// the job naming them.
 // These actions are isotropic: a group holding AnisoParam is refused
 // ("Error: <key>: AnisoParam is not supported by this action") and the job
 // ends with status 1, rather than the anisotropy being silently ignored.

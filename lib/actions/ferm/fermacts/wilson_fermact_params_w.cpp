@@ -1,6 +1,7 @@
 #include "actions/ferm/fermacts/wilson_fermact_params_w.h"
 
 #include "fenn/console.h"
+#include "fenn/init.h"
 #include "io/param_io.h"
 
 namespace Tamrik {
@@ -10,16 +11,37 @@ namespace {
 double value(const Fenn::Real& r) {
   return r.elem().elem().elem().elem();
 }
+
+// The site-diagonal term of the Wilson and clover matrices, 1 + 3 nu/xi_0 +
+// Mass (4 + Mass when isotropic), is what the even-odd operators divide by
+// and what the clover factorisation starts from: zero is refused here,
+// naming the key that gave the mass, before it ends in a solver's
+// breakdown.
+void checkDiagonal(const MassOrKappa_t& m, const Fenn::Real& mass, const AnisoParam_t& a) {
+  const double ff = a.anisoP ? value(a.nu) / value(a.xi_0) : 1.0;
+  if ((1 + 3 * ff) + value(mass) != 0.0) {
+    return;
+  }
+  if (m.kappaGiven) {
+    FennIO::cerr << "Error: Kappa = " << value(m.Kappa) << " gives Mass = " << value(mass) << ", which ";
+  } else {
+    FennIO::cerr << "Error: Mass = " << value(mass) << " ";
+  }
+  FennIO::cerr << "makes the Wilson diagonal 1 + 3 nu/xi_0 + Mass zero" << std::endl;
+  Fenn::Fenn_abort(1);
+}
 } // namespace
 
 WilsonFermActParams::WilsonFermActParams() : Mass(0.0) {}
 
 WilsonFermActParams::WilsonFermActParams(Fenn::XMLReader& xml, const std::string& path) {
   Fenn::XMLReader paramtop(xml, path);
-  Mass = readMassOrKappa(paramtop).Mass;
+  const MassOrKappa_t m = readMassOrKappa(paramtop);
+  Mass = m.Mass;
   if (paramtop.count("AnisoParam") != 0) {
     read(paramtop, "AnisoParam", anisoParam);
   }
+  checkDiagonal(m, Mass, anisoParam);
 }
 
 CloverFermActParams::CloverFermActParams() : Mass(0.0), clovCoeffR(0.0), clovCoeffT(0.0), u0(1.0) {}
@@ -40,6 +62,7 @@ CloverFermActParams::CloverFermActParams(Fenn::XMLReader& xml, const std::string
   if (paramtop.count("AnisoParam") != 0) {
     read(paramtop, "AnisoParam", anisoParam);
   }
+  checkDiagonal(m, Mass, anisoParam);
   if (anisoParam.anisoP) {
     Fenn::read(paramtop, "clovCoeffR", clovCoeffR);
     Fenn::read(paramtop, "clovCoeffT", clovCoeffT);

@@ -11,8 +11,11 @@
 //
 // Exactly one of Mass and Kappa: both or neither prints "Error: found both a
 // Kappa and a Mass tag" or "Error: neither Mass or Kappa found" and ends the
-// job with status 1. An AnisoParam with t_dir outside 0..3 or xi_0 or nu not
-// positive ends the job likewise. Other missing or malformed keys throw the
+// job with status 1. So do a Mass that is not finite, a Kappa that gives
+// none, and a mass that makes the diagonal term 1 + 3 nu/xi_0 + Mass (4 +
+// Mass when isotropic) zero, each message naming the key given. An
+// AnisoParam with t_dir outside 0..3 or xi_0 or nu not positive ends the job
+// likewise. Other missing or malformed keys throw the
 // XML reader's std::string. Reading is collective (the XML reader); writing
 // is local.
 

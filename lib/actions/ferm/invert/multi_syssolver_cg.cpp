@@ -6,16 +6,40 @@
 #include "fenn/init.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Tamrik {
 
 using Fenn::multi1d;
 using Fenn::Real;
 
+namespace {
+// The values come from the same XML on every node, so every node refuses
+// alike.
+template <class V> [[noreturn]] void refuse(const char* field, V v) {
+  FennIO::cerr << "read: invalid MultiSysSolverCGParams::" << field << " = " << v << std::endl;
+  Fenn::Fenn_abort(1);
+}
+} // namespace
+
 MultiSysSolverCGParams::MultiSysSolverCGParams(Fenn::XMLReader& xml, const std::string& path) {
   Fenn::XMLReader paramtop(xml, path);
   Fenn::read(paramtop, "RsdCG", RsdCG);
   Fenn::read(paramtop, "MaxCG", MaxCG);
+  // A target of zero, below zero or not finite is never met: every shift
+  // would run to MaxCG and fail.
+  if (RsdCG.size() == 0) {
+    refuse("RsdCG", "(no entries)");
+  }
+  for (int s = 0; s < RsdCG.size(); ++s) {
+    const double r = RsdCG[s].elem().elem().elem().elem();
+    if (!(r > 0) || !std::isfinite(r)) {
+      refuse("RsdCG", r);
+    }
+  }
+  if (MaxCG <= 0) {
+    refuse("MaxCG", MaxCG);
+  }
 }
 
 void read(Fenn::XMLReader& xml, const std::string& path, MultiSysSolverCGParams& p) {

@@ -8,7 +8,9 @@
 // both by the multi-shift kernel MInvCG (minvcg.h). MultiSysSolverCGParams:
 // RsdCG, a list of relative targets (one for every shift, or one per shift;
 // another length ends the job with "MdagMMultiSysSolverCG: shifts
-// incompatible"), and MaxCG, both required.
+// incompatible"), and MaxCG, both required. An empty list, a target that is
+// not positive and finite, or a MaxCG below 1 prints "read: invalid
+// MultiSysSolverCGParams::<key> = <value>" and ends the job with status 1.
 //
 // A solve returns the iteration count, as resid the largest true residual
 // |(A + sigma_s) psi_s - chi| over the shifts, and converged only when

@@ -32,19 +32,24 @@ void read(Fenn::XMLReader& xml, const std::string& path, SysSolverCGParams& para
   if (paramtop.count("numRestarts") > 0) {
     Fenn::read(paramtop, "numRestarts", p.numRestarts);
   }
+  checkCGParams(p);
+  param = p;
+}
+
+void checkCGParams(const SysSolverCGParams& p) {
   const double rsd = p.RsdCG.elem().elem().elem().elem();
-  // A negative or non-finite target is never met, a negative limit is no
-  // count, and no restart means no solve.
-  if (!(rsd >= 0) || !std::isfinite(rsd)) {
+  // A zero, negative or non-finite target is never met (the solve would
+  // run to its limit and fail), no iteration is no solve, and no restart
+  // means no solve either.
+  if (!(rsd > 0) || !std::isfinite(rsd)) {
     refuse("RsdCG", rsd);
   }
-  if (p.MaxCG < 0) {
+  if (p.MaxCG <= 0) {
     refuse("MaxCG", p.MaxCG);
   }
   if (p.numRestarts <= 0) {
     refuse("numRestarts", p.numRestarts);
   }
-  param = p;
 }
 
 void write(Fenn::XMLWriter& xml, const std::string& path, const SysSolverCGParams& param) {

@@ -2,8 +2,9 @@
 // SysSolverCGParams: the parameters of every conjugate-gradient solver,
 // read from its XML group (keys relative to the group's path):
 //
-//   RsdCG        required  target residual relative to the source (>= 0)
-//   MaxCG        required  iteration limit of one CG call (>= 0)
+//   RsdCG        required  target residual relative to the source (> 0,
+//                          finite)
+//   MaxCG        required  iteration limit of one CG call (> 0)
 //   numRestarts  optional  CG calls per solve, each from the previous
 //                          solution (> 0, default 1)
 //
@@ -28,6 +29,11 @@ struct SysSolverCGParams {
 };
 
 void read(Fenn::XMLReader& xml, const std::string& path, SysSolverCGParams& param);
+// The ranges read checks, for a record filled another way: a value outside
+// its range prints "read: invalid SysSolverCGParams::<key> = <value>" and
+// ends the job with status 1 (the same on every node for values every node
+// read alike).
+void checkCGParams(const SysSolverCGParams& param);
 void write(Fenn::XMLWriter& xml, const std::string& path, const SysSolverCGParams& param);
 
 } // namespace Tamrik

@@ -16,6 +16,10 @@ void EvenOddPrecCloverBlocks::operator()(T& chi, const T& psi, PlusMinus isign) 
   D.apply(t1, psi, isign, hopEven, HopScale<double>());
   // In place: the lines just read are written back, no second field.
   invclov.applyBlocks(t1, t1, 0);
+  // The condition acts on A_ee^-1 D_eo psi before the second hop, or the
+  // masked even sites would feed the odd ones next to them. The odd-site
+  // clover product needs no mask of its own: the last step masks the sum.
+  getFermBC().modifyF(t1, Fenn::rb[0]);
   // chi may be psi: the clover pass reads each odd site before writing it,
   // and the last pass reads only t1 and chi.
   clov.applyBlocks(chi, psi, 1);
@@ -23,16 +27,18 @@ void EvenOddPrecCloverBlocks::operator()(T& chi, const T& psi, PlusMinus isign) 
   getFermBC().modifyF(chi, Fenn::rb[1]);
 }
 
-void EvenOddPrecCloverBlocks::evenEvenLinOp(T& chi, const T& psi, PlusMinus) const {
-  clov.applyBlocks(chi, psi, 0);
+// The diagonal blocks are the clover term's apply, condition included, so
+// that the propagator built from them is the one the masked full matrix has.
+void EvenOddPrecCloverBlocks::evenEvenLinOp(T& chi, const T& psi, PlusMinus isign) const {
+  clov.apply(chi, psi, isign, 0);
 }
 
-void EvenOddPrecCloverBlocks::evenEvenInvLinOp(T& chi, const T& psi, PlusMinus) const {
-  invclov.applyBlocks(chi, psi, 0);
+void EvenOddPrecCloverBlocks::evenEvenInvLinOp(T& chi, const T& psi, PlusMinus isign) const {
+  invclov.apply(chi, psi, isign, 0);
 }
 
-void EvenOddPrecCloverBlocks::oddOddLinOp(T& chi, const T& psi, PlusMinus) const {
-  clov.applyBlocks(chi, psi, 1);
+void EvenOddPrecCloverBlocks::oddOddLinOp(T& chi, const T& psi, PlusMinus isign) const {
+  clov.apply(chi, psi, isign, 1);
 }
 
 void EvenOddPrecCloverBlocks::evenOddLinOp(T& chi, const T& psi, PlusMinus isign) const {

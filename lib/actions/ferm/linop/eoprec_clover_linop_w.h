@@ -5,16 +5,23 @@
 //
 //   chi_o = A_oo psi_o - 1/4 D_oe A_ee^-1 D_eo psi_o,
 //
-// then the fermion condition's modifyF on the odd sites as the last step,
-// so the sites the condition masks are zero in the result; the even sites
-// of chi are not written. A_ee^-1 is factored once, at create, into a copy
-// of the term (invclov), which also holds log det A on the even sites for
-// logDetEvenEvenLinOp and its force. One application is a hopping pass, a
-// clover pass, a clover pass and a hopping pass that adds into the clover
-// result.
+// with the fermion condition's modifyF on A_ee^-1 D_eo psi_o (as the clover
+// term's apply does) and on the odd sites as the last step: the masked sites
+// are zero in the result and feed nothing through the even sites, so with a
+// Schroedinger-functional condition the propagator is that of the masked
+// full matrix. The even sites of chi are not written, but for a condition
+// that clears its mask on every subset at once. A_ee^-1 is factored once,
+// at create, into a copy of the term (invclov), which also holds log det A
+// on the even sites for logDetEvenEvenLinOp and its force. One application
+// is a hopping pass, a clover pass, a clover pass and a hopping pass that
+// adds into the clover result (the masks are free for conditions without
+// one).
 //
-// Blocks follow eoprec_linop.h (no condition applied). Flops per odd site:
-// 3792 (two hopping terms, two clover blocks and 48).
+// Blocks follow eoprec_linop.h; the diagonal ones are the clover term's
+// apply, condition included (a condition that clears its mask on every
+// subset at once clears the masked sites of the other checkerboard too),
+// the hopping ones apply none. Flops per odd site: 3792 (two hopping terms,
+// two clover blocks and 48).
 //
 // Applications, forces and logDetEvenEvenLinOp are collective; so is create.
 

@@ -1,5 +1,10 @@
 #include "actions/ferm/linop/eoprec_wilson_linop_w.h"
 
+#include <cmath>
+
+#include "fenn/console.h"
+#include "fenn/init.h"
+
 namespace Tamrik {
 
 using Fenn::LatticeFermion;
@@ -32,6 +37,14 @@ void EvenOddPrecWilsonLinOp::create(Handle<WilsonFermState> fs, const Fenn::Real
   D.create(fs, aniso);
   Mass = m;
   fact = wilsonDiagonal(aniso, Mass);
+  // M_ee^-1 is 1/fact: a zero or non-finite diagonal would turn every
+  // application into infinities and NaN. The mass is the same on every node.
+  if (value(fact) == 0 || !std::isfinite(value(fact))) {
+    FennIO::cerr << "EvenOddPrecWilsonLinOp: Mass = " << value(Mass)
+                 << " makes the diagonal term 1 + 3 nu/xi_0 + Mass = " << value(fact)
+                 << ", which cannot be inverted" << std::endl;
+    Fenn::Fenn_abort(1);
+  }
   invfact = 1 / value(fact);
 }
 

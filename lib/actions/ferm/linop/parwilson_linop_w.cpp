@@ -1,6 +1,10 @@
 #include "actions/ferm/linop/parwilson_linop_w.h"
 
+#include <cmath>
+
+#include "fenn/console.h"
 #include "fenn/gamma.h"
+#include "fenn/init.h"
 
 namespace Tamrik {
 
@@ -28,7 +32,15 @@ void EvenOddPrecParWilsonLinOp::create(Handle<WilsonFermState> fs, const Fenn::R
   H = h;
   D.create(fs);
   const double f = 4 + value(Mass);
-  const double t = 1 / (f * f + value(H) * value(H));
+  // M_ee^-1 divides by f^2 + H^2: zero only for Mass = -4 with H = 0, not
+  // finite for a mass or H that is not. Both are the same on every node.
+  const double d = f * f + value(H) * value(H);
+  if (d == 0 || !std::isfinite(d)) {
+    FennIO::cerr << "EvenOddPrecParWilsonLinOp: Mass = " << value(Mass) << " and H = " << value(H)
+                 << " make (4 + Mass)^2 + H^2 = " << d << ", which cannot be inverted" << std::endl;
+    Fenn::Fenn_abort(1);
+  }
+  const double t = 1 / d;
   fact = f;
   invfact1 = f * t;
   invfact2 = value(H) * t;

@@ -46,6 +46,11 @@ SystemSolverResults_t PrecFermActQprop<T, P, Q>::operator()(T& psi, const T& chi
     // The solver works on the odd sites; the even ones are cleared so that
     // nothing reads stale memory.
     chi_tmp[even] = Fenn::zero;
+    // The operator's results vanish where the fermion condition masks, so
+    // its source must too: M_oe carries the free even sites onto masked odd
+    // ones, and the solver's M^dag would feed those back into the free
+    // sites. Nothing changes for a condition without a mask.
+    A->getFermBC().modifyF(chi_tmp, odd);
   }
   SystemSolverResults_t res = (*invA)(psi, chi_tmp);
   {

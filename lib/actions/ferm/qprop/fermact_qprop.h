@@ -6,7 +6,9 @@
 //   FermActQprop<T>          for an operator on all sites: the solver of
 //                            M psi = chi, then the residual
 //   PrecFermActQprop<T,P,Q>  for an even-odd operator: the odd-site source
-//                            chi_o - M_oe M_ee^-1 chi_e, the solve of the
+//                            chi_o - M_oe M_ee^-1 chi_e (with the fermion
+//                            condition's modifyF, as the operator's
+//                            results have it), the solve of the
 //                            Schur complement on the odd sites, the even
 //                            sites psi_e = M_ee^-1 (chi_e - M_eo psi_o),
 //                            then the residual with the full matrix

@@ -44,10 +44,16 @@ void checkSchrGeometry(const char* who, int decay_dir, int extent) {
     FennIO::cerr << who << ": decay_dir = " << decay_dir << " is outside 0.." << Fenn::Nd - 1 << std::endl;
     Fenn::Fenn_abort(1);
   }
+  // The masks, the decay range and T = L_t - extent exist for one or two
+  // fixed slices only; the message names the key as the input has it.
+  if (extent != 1 && extent != 2) {
+    FennIO::cerr << who << ": unsupported igluetmp = " << extent << ": loop_extent must be 1 or 2" << std::endl;
+    Fenn::Fenn_abort(1);
+  }
   // Both ends' fixed slices must fit, and T = L_t - extent (a divisor of the
   // boundary phases) must not vanish.
   const int Lt = Fenn::Layout::lattSize()[decay_dir];
-  if ((extent == 1 || extent == 2) && Lt < 2 * extent) {
+  if (Lt < 2 * extent) {
     FennIO::cerr << who << ": loop_extent = " << extent << " needs at least " << 2 * extent
                  << " slices in decay_dir " << decay_dir << ", the lattice has " << Lt << std::endl;
     Fenn::Fenn_abort(1);
@@ -64,7 +70,7 @@ void schrSliceMasks(Fenn::multi1d<Fenn::LatticeBoolean>& mask, int t, int extent
   } else if (extent == 2) {
     m = (x == 0) | (x == Lt - 2);
   } else {
-    FennIO::cerr << "SchrSFGaugeBC: unsupported igluetmp = " << extent << std::endl;
+    FennIO::cerr << "SchrSFGaugeBC: unsupported igluetmp = " << extent << ": loop_extent must be 1 or 2" << std::endl;
     Fenn::Fenn_abort(1);
   }
   m = m | (x == Lt - 1);

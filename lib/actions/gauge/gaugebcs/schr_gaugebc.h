@@ -39,9 +39,10 @@ void read(Fenn::XMLReader& xml, const std::string& path, SchrGaugeBCParams& p);
 // The group path with SchrPhiMult, decay_dir and loop_extent, in this order.
 void write(Fenn::XMLWriter& xml, const std::string& path, const SchrGaugeBCParams& p);
 
-// Ends the job (status 1, every node alike) unless decay_dir lies in 0..3
-// and, when extent is given, the decay direction holds the 2 * extent fixed
-// slices of both ends; `who` prefixes the message.
+// Ends the job (status 1, every node alike) unless decay_dir lies in 0..3,
+// extent (loop_extent) is 1 or 2 ("<who>: unsupported igluetmp = <extent>:
+// loop_extent must be 1 or 2") and the decay direction holds the 2 * extent
+// fixed slices of both ends; `who` prefixes the message.
 void checkSchrGeometry(const char* who, int decay_dir, int extent);
 
 // The fixed-link masks of the slices at both ends of direction t: links in

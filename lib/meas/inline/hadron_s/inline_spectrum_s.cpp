@@ -175,6 +175,8 @@ InlineStaggeredSpectrumParams::InlineStaggeredSpectrumParams(Fenn::XMLReader& xm
     requireUsableU0(name, quark_prop.u0);
     Fenn::read(inv, "RsdCG", quark_prop.cg_params.RsdCG);
     Fenn::read(inv, "MaxCG", quark_prop.cg_params.MaxCG);
+    // The solver record is filled here, not by its reader: the same ranges.
+    checkCGParams(quark_prop.cg_params);
     Fenn::XMLReader named(paramtop, "NamedObject");
     Fenn::read(named, "gauge_id", named_obj.gauge_id);
     xml_file = InlineShell::readXMLFile(paramtop);

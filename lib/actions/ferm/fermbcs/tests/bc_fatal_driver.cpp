@@ -49,6 +49,15 @@ const std::map<std::string, void (*)()> cases = {
     {"twisted_dir", [] { fermBC(twisted("1 1 1 -1", "0 0 0", "0 1 4")); }},
     {"schr_decay_dir", [] { gaugeBC(schr("SCHROEDINGER_NONPERT_GAUGEBC", "1", "5", "1")); }},
     {"schr_extent", [] { gaugeBC(schr("SCHROEDINGER_TRIVIAL_GAUGEBC", "1", "3", "3")); }},
+    {"schr_extent_zero", [] { gaugeBC(schr("SCHROEDINGER_NONPERT_GAUGEBC", "1", "3", "0")); }},
+    {"chromomag_extent_zero", [] { gaugeBC(schr("SCHROEDINGER_CHROMOMAG_GAUGEBC", "1", "3", "0")); }},
+    {"schr_ferm_extent_zero", [] { fermBC(schrFerm("3", "0", "0 0 0")); }},
+    // The Dirichlet gauge kind ignores loop_extent: the fermion record refuses it.
+    {"dirichlet_ferm_extent_zero",
+     [] {
+       fermBC("<FermBC>SCHROEDINGER_DIRICHLET_FERMBC</FermBC><SchrPhiMult>1</SchrPhiMult><decay_dir>3</decay_dir>"
+              "<loop_extent>0</loop_extent><theta>0 0 0</theta>");
+     }},
     {"schr_extent_too_long", [] { gaugeBC(schr("SCHROEDINGER_COUPLING_GAUGEBC", "1", "2", "2")); }},
     {"chromomag_decay_dir", [] { gaugeBC(schr("SCHROEDINGER_CHROMOMAG_GAUGEBC", "1", "-1", "1")); }},
     {"schr_ferm_theta", [] { fermBC(schrFerm("3", "1", "0.1 0.2")); }},

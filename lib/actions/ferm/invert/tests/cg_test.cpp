@@ -324,7 +324,7 @@ TEST(CGParams, ReadAndWrite) {
   EXPECT_EQ(a.MaxCG, 321);
   EXPECT_EQ(a.numRestarts, 1);
   const Tamrik::SysSolverCGParams b =
-      readParams("<RsdCG>0</RsdCG><MaxCG>0</MaxCG><numRestarts>4</numRestarts>");
+      readParams("<RsdCG>1e-30</RsdCG><MaxCG>1</MaxCG><numRestarts>4</numRestarts>");
   EXPECT_EQ(b.numRestarts, 4);
   Fenn::XMLBufferWriter out;
   Tamrik::write(out, "InvertParam", a);

@@ -6,10 +6,14 @@
 #include <sstream>
 #include <string>
 
+#include "actions/ferm/fermacts/fermacts_aggregate_w.h"
 #include "actions/ferm/fermbcs/fermbcs_w.h"
+#include "actions/ferm/fermbcs/periodic_fermbc.h"
 #include "actions/ferm/fermstates/fermstates_w.h"
 #include "actions/gauge/gaugebcs/gaugebc_aggregate.h"
 #include "actions/gauge/gaugebcs/simple_gaugebc.h"
+#include "actions/ferm/linop/eoprec_wilson_linop_w.h"
+#include "actions/ferm/linop/parwilson_linop_w.h"
 #include "actions/ferm/qprop/quarkprop4.h"
 #include "fenn/console.h"
 #include "init/tamrik_init.h"
@@ -29,6 +33,29 @@ void readXML(const std::string& text, void (*what)(Fenn::XMLReader&)) {
 
 Tamrik::WilsonTypeFermAct<LF, GaugeLinks, GaugeLinks>* someAction(Fenn::XMLReader&, const std::string&) {
   return new TestUnprecAct;
+}
+
+void massOrKappa(const std::string& inner) {
+  std::istringstream is("<A>" + inner + "</A>");
+  Fenn::XMLReader xml(is);
+  Fenn::XMLReader top(xml, "/A");
+  Tamrik::readMassOrKappa(top);
+}
+
+// An action made by its factory key from the given parameters.
+void action(const std::string& key, const std::string& inner) {
+  Tamrik::WilsonTypeFermActsEnv::registerAll();
+  std::istringstream is("<FermionAction><FermAct>" + key + "</FermAct>" + inner +
+                        "<FermionBC><FermBC>SIMPLE_FERMBC</FermBC><boundary>1 1 1 -1</boundary></FermionBC>"
+                        "</FermionAction>");
+  Fenn::XMLReader xml(is);
+  delete Tamrik::TheWilsonTypeFermActFactory::Instance().createObject(key, xml, "/FermionAction");
+}
+
+Handle<Tamrik::WilsonFermState> periodicState() {
+  return Handle<Tamrik::WilsonFermState>(
+      new Tamrik::SimpleFermState<LF, GaugeLinks, GaugeLinks>(
+          Handle<Tamrik::WilsonFermBC>(new Tamrik::PeriodicFermBC<LF, GaugeLinks, GaugeLinks>), unitLinks()));
 }
 
 void propagator(Tamrik::QuarkSpinType t, const std::string& solverExtra) {
@@ -68,6 +95,30 @@ void run(const std::string& what) {
       Fenn::XMLReader top(x, "/A");
       Tamrik::readMassOrKappa(top);
     });
+  } else if (what == "kappa_zero") {
+    massOrKappa("<Kappa>0</Kappa>");
+  } else if (what == "kappa_huge") {
+    massOrKappa("<Kappa>1e300</Kappa>");
+  } else if (what == "wilson_kappa_zero") {
+    action("WILSON", "<Kappa>0</Kappa>");
+  } else if (what == "wilson_mass_diag") {
+    action("WILSON", "<Mass>-4</Mass>");
+  } else if (what == "unprec_wilson_kappa_huge") {
+    action("UNPRECONDITIONED_WILSON", "<Kappa>1e300</Kappa>");
+  } else if (what == "clover_mass_diag") {
+    action("CLOVER", "<Mass>-4</Mass><clovCoeff>1</clovCoeff>");
+  } else if (what == "clover_aniso_kappa_diag") {
+    action("CLOVER", "<Kappa>0.25</Kappa><AnisoParam><anisoP>true</anisoP><t_dir>3</t_dir><xi_0>3</xi_0><nu>1</nu>"
+                     "</AnisoParam><clovCoeffR>1</clovCoeffR><clovCoeffT>1</clovCoeffT>");
+  } else if (what == "wilson_aniso_mass_diag") {
+    action("WILSON", "<Mass>-2.5</Mass><AnisoParam><anisoP>true</anisoP><t_dir>3</t_dir><xi_0>2</xi_0>"
+                     "<nu>1</nu></AnisoParam>");
+  } else if (what == "parwilson_mass_diag") {
+    action("PARWILSON", "<H>0</H><Mass>-4</Mass>");
+  } else if (what == "eo_wilson_operator_diag") {
+    Tamrik::EvenOddPrecWilsonLinOp op(periodicState(), Fenn::Real(-4.0));
+  } else if (what == "eo_parwilson_operator_diag") {
+    Tamrik::EvenOddPrecParWilsonLinOp op(periodicState(), Fenn::Real(-4.0), Fenn::Real(0.0));
   } else if (what == "gaugebc_length") {
     readXML("<P><boundary><elem><re>1</re><im>0</im></elem><elem><re>1</re><im>0</im></elem>"
             "<elem><re>-1</re><im>0</im></elem></boundary></P>",

@@ -5,7 +5,9 @@
 #include <sstream>
 #include <string>
 
+#include "actions/ferm/invert/multi_syssolver_cg.h"
 #include "actions/ferm/invert/syssolver_cg_params.h"
+#include "actions/ferm/invert/syssolver_factories.h"
 #include "actions/ferm/qprop/quarkprop4.h"
 #include "cg_testing.h"
 #include "fenn/console.h"
@@ -19,6 +21,29 @@ void readParams(const std::string& inner) {
   std::istringstream is("<P>" + inner + "</P>");
   Fenn::XMLReader xml(is);
   Tamrik::SysSolverCGParams p(xml, "/P");
+}
+
+void readMulti(const std::string& inner) {
+  std::istringstream is("<P>" + inner + "</P>");
+  Fenn::XMLReader xml(is);
+  Tamrik::MultiSysSolverCGParams p(xml, "/P");
+}
+
+class Identity : public Tamrik::LinearOperator<LatticeFermion> {
+public:
+  using Tamrik::LinearOperator<LatticeFermion>::operator();
+  void operator()(LatticeFermion& chi, const LatticeFermion& psi, PlusMinus) const override { chi = psi; }
+  const Fenn::OrderedSubset& subset() const override { return Fenn::all; }
+};
+
+// The polynomial-preconditioned solver's creator reads the same record.
+void polyPrecSolver(const std::string& inner) {
+  Tamrik::PolyPrecSysSolverEnv::registerAll();
+  std::istringstream is("<P><invType>CG_INVERTER</invType>" + inner + "</P>");
+  Fenn::XMLReader xml(is);
+  const Handle<const Tamrik::LinearOperator<LatticeFermion>> A(new Identity());
+  Handle<Tamrik::PolyPrecSystemSolver<LatticeFermion>> s(
+      Tamrik::ThePolyPrecSystemSolverFactory<LatticeFermion>::Instance().createObject("CG_INVERTER", xml, "/P", A));
 }
 
 // A Wilson propagator of a random field with the given solver group.
@@ -48,6 +73,22 @@ void run(const std::string& what) {
     readParams("<RsdCG>1e-8</RsdCG><MaxCG>-5</MaxCG>");
   } else if (what == "rsdcg_negative") {
     readParams("<RsdCG>-1e-8</RsdCG><MaxCG>10</MaxCG>");
+  } else if (what == "rsdcg_zero") {
+    readParams("<RsdCG>0</RsdCG><MaxCG>10</MaxCG>");
+  } else if (what == "maxcg_zero") {
+    readParams("<RsdCG>1e-8</RsdCG><MaxCG>0</MaxCG>");
+  } else if (what == "polyprec_rsdcg_zero") {
+    polyPrecSolver("<RsdCG>0</RsdCG><MaxCG>10</MaxCG>");
+  } else if (what == "multi_rsdcg_zero") {
+    readMulti("<RsdCG>1e-8 0 1e-8</RsdCG><MaxCG>10</MaxCG>");
+  } else if (what == "multi_rsdcg_negative") {
+    readMulti("<RsdCG>-1e-6</RsdCG><MaxCG>10</MaxCG>");
+  } else if (what == "multi_rsdcg_empty") {
+    readMulti("<RsdCG></RsdCG><MaxCG>10</MaxCG>");
+  } else if (what == "multi_maxcg_zero") {
+    readMulti("<RsdCG>1e-8</RsdCG><MaxCG>0</MaxCG>");
+  } else if (what == "multi_maxcg_negative") {
+    readMulti("<RsdCG>1e-8</RsdCG><MaxCG>-3</MaxCG>");
   } else {
     FennIO::cerr << "unknown case " << what << std::endl;
     Tamrik::finalize();

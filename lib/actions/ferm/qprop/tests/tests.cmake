@@ -14,6 +14,17 @@ foreach(entry
     "aniso_nu|AnisoParam_t: nu = -1 is not positive"
     "mass_and_kappa|Error: found both a Kappa and a Mass tag"
     "neither_mass_nor_kappa|Error: neither Mass or Kappa found"
+    "kappa_zero|Error: Kappa = 0 gives no finite Mass (Mass = 1/(2 Kappa) - 4)"
+    "kappa_huge|Error: Kappa = 1e+300 gives Mass = -4, whose Wilson diagonal 4 + Mass is zero"
+    "wilson_kappa_zero|Error: Kappa = 0 gives no finite Mass (Mass = 1/(2 Kappa) - 4)"
+    "wilson_mass_diag|Error: Mass = -4 makes the Wilson diagonal 1 + 3 nu/xi_0 + Mass zero"
+    "unprec_wilson_kappa_huge|Error: Kappa = 1e+300 gives Mass = -4, whose Wilson diagonal 4 + Mass is zero"
+    "clover_mass_diag|Error: Mass = -4 makes the Wilson diagonal 1 + 3 nu/xi_0 + Mass zero"
+    "clover_aniso_kappa_diag|Error: Kappa = 0.25 gives Mass = -2, which makes the Wilson diagonal 1 + 3 nu/xi_0 + Mass zero"
+    "wilson_aniso_mass_diag|Error: Mass = -2.5 makes the Wilson diagonal 1 + 3 nu/xi_0 + Mass zero"
+    "parwilson_mass_diag|Error: PARWILSON: Mass = -4 with H = 0 makes the diagonal (4 + Mass)^2 + H^2 zero"
+    "eo_wilson_operator_diag|EvenOddPrecWilsonLinOp: Mass = -4 makes the diagonal term 1 + 3 nu/xi_0 + Mass = 0, which cannot be inverted"
+    "eo_parwilson_operator_diag|EvenOddPrecParWilsonLinOp: Mass = -4 and H = 0 make (4 + Mass)^2 + H^2 = 0, which cannot be inverted"
     "gaugebc_length|SimpleGaugeBCParams: boundary has 3 entries, 4 are needed"
     "gaugebc_missing|Error: GaugeBC group not found"
     "fermbc_missing|Error: neither FermionBC group nor boundary found"
@@ -79,6 +90,14 @@ foreach(entry
     "restarts_negative|read: invalid SysSolverCGParams::numRestarts = -1"
     "maxcg_negative|read: invalid SysSolverCGParams::MaxCG = -5"
     "rsdcg_negative|read: invalid SysSolverCGParams::RsdCG = -1e-08"
+    "rsdcg_zero|read: invalid SysSolverCGParams::RsdCG = 0"
+    "maxcg_zero|read: invalid SysSolverCGParams::MaxCG = 0"
+    "polyprec_rsdcg_zero|read: invalid SysSolverCGParams::RsdCG = 0"
+    "multi_rsdcg_zero|read: invalid MultiSysSolverCGParams::RsdCG = 0"
+    "multi_rsdcg_negative|read: invalid MultiSysSolverCGParams::RsdCG = -1e-06"
+    "multi_rsdcg_empty|read: invalid MultiSysSolverCGParams::RsdCG = (no entries)"
+    "multi_maxcg_zero|read: invalid MultiSysSolverCGParams::MaxCG = 0"
+    "multi_maxcg_negative|read: invalid MultiSysSolverCGParams::MaxCG = -3"
 )
   string(FIND "${entry}" "|" bar)
   string(SUBSTRING "${entry}" 0 ${bar} case)
@@ -87,3 +106,10 @@ foreach(entry
   tamrik_add_fatal_test(NAME solver_fatal_${case} COMMAND solver_fatal ${case}
     RANKS 2 STATUS 1 FIRST_LINE "${line}" STREAM stderr)
 endforeach()
+
+# The even-odd clover and SLIC propagators equal the unpreconditioned ones
+# under every Schroedinger-functional condition.
+tamrik_add_gtest(NAME qprop_sf_propagator
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/sf_propagator_test.cpp
+  LIBS cg_test_support fenn_test_main
+  RANKS 1 2 4 8 TIMEOUT 300)

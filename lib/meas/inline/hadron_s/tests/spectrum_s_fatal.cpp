@@ -31,6 +31,7 @@ const Cases& cases() {
       {"nrow", with([](Input& i) { i.nrow = "4 4 4 4"; })},
       {"nrow_three", with([](Input& i) { i.nrow = "6 6 6"; })},
       {"t_srce_time", with([](Input& i) { i.t_srce = "0 0 0 2"; })},
+      {"rsdcg_zero", with([](Input& i) { i.rsd = 0; })},
       {"not_gauge_invariant", with([](Input& i) {
          i.gauge_invar = false;
          i.extra = "<GFAccu>1e-6</GFAccu><OrPara>1.0</OrPara><GFMax>10</GFMax>";

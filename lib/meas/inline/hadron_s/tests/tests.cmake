@@ -51,6 +51,7 @@ foreach(entry
     "nrow|SPECTRUM_S: nrow = 4 4 4 4 is not the lattice 6 6 6 4"
     "nrow_three|Caught Exception reading XML: nrow has 3 entries, 4 are needed"
     "t_srce_time|SPECTRUM_S: t_srce[3] = 2: every source sits on time slice 0, so the correlators start there; give 0"
+    "rsdcg_zero|read: invalid SysSolverCGParams::RsdCG = 0"
     "fuzz_width_zero|SPECTRUM_S: fuzz_width = 0 must be at least 1 for fuzzing"
     "shift_kind|Shift type 4 unsupported."
     "corner_index|src_index out of range 16"

@@ -18,6 +18,12 @@
 #
 #   tamrik_add_fatal_test(...)
 #     the same, for a command that must end the job.
+#
+#   tamrik_add_memcheck_test(NAME n COMMAND exe [args...] [TIMEOUT s])
+#     runs a command on one rank under valgrind's memcheck as the test
+#     memcheck.<n> (label memcheck) in a scratch directory of its own; any
+#     error memcheck reports, or a failing exit status, fails it. Registered
+#     only when valgrind is found and the build is not sanitized.
 
 # mpiexec flags: OpenMPI refuses root without its two variables, refuses more
 # ranks than cores without --oversubscribe, and pins every concurrent job to
@@ -129,4 +135,40 @@ function(tamrik_add_fatal_test)
     list(APPEND args "${a}")
   endforeach()
   tamrik_add_output_test(${args})
+endfunction()
+
+# Memcheck sees inside libraries the sanitizers cannot (libxml2 is not
+# instrumented); valgrind cannot run a sanitized program. Only the MPI
+# libraries' own noise is suppressed (cmake/memcheck_mpi.supp).
+if(NOT TAMRIK_SANITIZE)
+  find_program(TAMRIK_VALGRIND valgrind)
+endif()
+set(TAMRIK_MEMCHECK_FLAGS --tool=memcheck --error-exitcode=97 --num-callers=40 --track-origins=yes
+    --leak-check=full --errors-for-leak-kinds=definite,possible
+    --suppressions=${PROJECT_SOURCE_DIR}/cmake/memcheck_mpi.supp)
+
+function(tamrik_add_memcheck_test)
+  cmake_parse_arguments(T "" "NAME;TIMEOUT" "COMMAND" ${ARGN})
+  if(NOT TAMRIK_VALGRIND)
+    return()
+  endif()
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  list(GET T_COMMAND 0 exe)
+  list(REMOVE_AT T_COMMAND 0)
+  if(TARGET ${exe})
+    set(exe $<TARGET_FILE:${exe}>)
+  endif()
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/memcheck/${T_NAME})
+  file(MAKE_DIRECTORY ${dir})
+  tamrik_mpiexec_command(launch 1)
+  add_test(NAME memcheck.${T_NAME}
+           COMMAND ${launch} ${TAMRIK_VALGRIND} ${TAMRIK_MEMCHECK_FLAGS} ${exe} ${T_COMMAND}
+           WORKING_DIRECTORY ${dir})
+  # The error count is checked besides the status, in case a launcher does
+  # not pass the status on.
+  set_tests_properties(memcheck.${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS memcheck
+    ENVIRONMENT "${TAMRIK_TEST_ENV}" PROCESSORS 1
+    FAIL_REGULAR_EXPRESSION "ERROR SUMMARY: [1-9]")
 endfunction()

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 mpi="${TAMRIK_MPI:-openmpi}"
-pkgs=(g++ cmake ninja-build pkg-config libxml2-dev libxml2-utils libgtest-dev libbenchmark-dev)
+pkgs=(g++ cmake ninja-build pkg-config libxml2-dev libxml2-utils libgtest-dev libbenchmark-dev valgrind)
 case "$mpi" in
   openmpi) pkgs+=(libopenmpi-dev openmpi-bin) ;;
   mpich) pkgs+=(libmpich-dev mpich) ;;

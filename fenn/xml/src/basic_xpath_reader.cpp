@@ -218,6 +218,13 @@ void BasicXPathReader::close() {
   if (shared_doc->refcount <= 0) {
     throw std::string("Attempt to decrease refcount below 0");
   }
+  // The query result and the context point into the document: they go
+  // before the last holder frees it.
+  freeQuery();
+  if (xpath_context != nullptr) {
+    xmlXPathFreeContext(xpath_context);
+    xpath_context = nullptr;
+  }
   shared_doc->refcount -= 1;
   if (shared_doc->refcount == 0) {
     if (shared_doc->doc != nullptr) {
@@ -226,11 +233,6 @@ void BasicXPathReader::close() {
     delete shared_doc;
   }
   shared_doc = nullptr;
-  freeQuery();
-  if (xpath_context != nullptr) {
-    xmlXPathFreeContext(xpath_context);
-    xpath_context = nullptr;
-  }
   namespaces.clear();
 }
 

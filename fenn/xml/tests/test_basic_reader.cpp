@@ -194,6 +194,34 @@ TEST(BasicXPathReader, SubReadersShareTheDocument) {
   EXPECT_EQ(sub.count("a"), 2);
 }
 
+// The last holder of a document closes while a query result still points
+// into it: a failed read keeps its node set, and a parent keeps the node set
+// its sub-reader was opened at. The memcheck run of this program sees a close
+// that frees them in the wrong order.
+TEST(BasicXPathReader, LastHolderClosesWithALiveQueryResult) {
+  {
+    std::unique_ptr<BasicXPathReader> r(openDoc());
+    EXPECT_NE(errorOf(*r, "/root/pair/a"), "");
+    r->close();
+    EXPECT_EQ(errorOf(*r, "/root/five"), "Attempting to execute a query on an empty Reader");
+  }
+  {
+    std::unique_ptr<BasicXPathReader> r(openDoc());
+    {
+      BasicXPathReader sub(*r, "/root/pair");
+      EXPECT_EQ(sub.count("a"), 2);
+    }
+    r.reset();
+  }
+  {
+    std::unique_ptr<BasicXPathReader> r(openDoc());
+    auto sub = std::make_unique<BasicXPathReader>(*r, "/root/nested");
+    r.reset();
+    EXPECT_NE(errorOf(*sub, "*|/root/five"), "");
+    sub.reset();
+  }
+}
+
 TEST(BasicXPathReader, ClosedReaderAndBadDocuments) {
   BasicXPathReader r;
   r.close();

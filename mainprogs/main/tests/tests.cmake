@@ -26,3 +26,7 @@ foreach(entry IN LISTS _tamrik_run_cases)
   set_tests_properties(tamrik_run_${case} PROPERTIES TIMEOUT 180 LABELS "unit;mpi;program"
     ENVIRONMENT "${TAMRIK_TEST_ENV}" PROCESSORS ${ranks})
 endforeach()
+
+# One whole run of a sample input under memcheck.
+tamrik_add_memcheck_test(NAME tamrik_propagator
+  COMMAND tamrik -i ${PROJECT_SOURCE_DIR}/examples/tamrik_propagator.xml -o out.xml -l log.xml)

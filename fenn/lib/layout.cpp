@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <unistd.h>
 #include <ostream>
+#include <string>
 
 namespace Fenn {
 
@@ -58,19 +59,9 @@ namespace {
 constexpr double minimal_bytes_per_site = 2 * Nd * 8 * sizeof(int) + 3 * 4 * 4 * sizeof(int) + Nd * 9 * 16;
 
 void checkNodeMemory(long long sites_on_node) {
-  const long pages = sysconf(_SC_PHYS_PAGES);
-  const long page_size = sysconf(_SC_PAGESIZE);
-  if (pages <= 0 || page_size <= 0) {
-    return;
-  }
-  const double have = static_cast<double>(pages) * static_cast<double>(page_size);
-  const double need = static_cast<double>(sites_on_node) * minimal_bytes_per_site;
-  if (need > have) {
-    const double gib = 1024.0 * 1024.0 * 1024.0;
-    Fenn_error_exit("Layout::create - %lld sites on this node need at least %.1f GiB (layout tables, generator and "
-                    "one gauge field); this node has %.1f GiB of memory",
-                    sites_on_node, need / gib, have / gib);
-  }
+  requireNodeMemory(static_cast<double>(sites_on_node) * minimal_bytes_per_site,
+                    "Layout::create - " + std::to_string(sites_on_node) + " sites on this node",
+                    " (layout tables, generator and one gauge field)");
 }
 
 void printList(const char* label, const multi1d<int>& v) {
@@ -82,6 +73,24 @@ void printList(const char* label, const multi1d<int>& v) {
 }
 
 } // namespace
+
+double nodeMemoryBytes() {
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long page_size = sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || page_size <= 0) {
+    return 0;
+  }
+  return static_cast<double>(pages) * static_cast<double>(page_size);
+}
+
+void requireNodeMemory(double need, const std::string& subject, const std::string& detail) {
+  const double have = nodeMemoryBytes();
+  if (have > 0 && need > have) {
+    const double gib = 1024.0 * 1024.0 * 1024.0;
+    Fenn_error_exit("%s need at least %.1f GiB%s; this node has %.1f GiB of memory", subject.c_str(), need / gib,
+                    detail.c_str(), have / gib);
+  }
+}
 
 void Layout::create() {
   if (!Fenn_isInitialized()) {

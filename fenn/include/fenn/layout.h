@@ -12,6 +12,7 @@
 #include "fenn/dims.h"
 #include "fenn/multi.h"
 
+#include <string>
 #include <vector>
 
 namespace Fenn {
@@ -22,6 +23,15 @@ template <class T>
 class PScalar;
 template <class W>
 class RScalar;
+
+// The physical memory of this node in bytes; 0 when the system does not say.
+double nodeMemoryBytes();
+
+// Ends the job (Fenn_error_exit) when this node's memory is below need bytes,
+// with "<subject> need at least N GiB<detail>; this node has M GiB of memory".
+// For data that would otherwise be allocated piece by piece until the node
+// runs out; local (a node short of memory ends the whole job).
+void requireNodeMemory(double need, const std::string& subject, const std::string& detail = "");
 
 class Layout {
 public:

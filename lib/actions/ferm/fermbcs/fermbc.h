@@ -21,6 +21,11 @@ public:
   // A five-dimensional field, one four-dimensional field per slice.
   virtual void modifyF(Fenn::multi1d<T>& psi) const = 0;
   virtual void modifyF(Fenn::multi1d<T>& psi, const Fenn::OrderedSubset& s) const = 0;
+  // Whether modify sets links to fixed values, rather than multiplying them
+  // by factors that stout smearing commutes with (a constant phase per
+  // direction, a sign on the links that wrap around). The smeared states
+  // apply a condition that sets links at every level, any other once.
+  virtual bool setsLinks() const = 0;
 };
 
 } // namespace Tamrik

@@ -16,6 +16,7 @@ public:
   void modifyF(T&, const Fenn::OrderedSubset&) const override {}
   void modifyF(Fenn::multi1d<T>&) const override {}
   void modifyF(Fenn::multi1d<T>&, const Fenn::OrderedSubset&) const override {}
+  bool setsLinks() const override { return false; }
 };
 
 } // namespace Tamrik

@@ -57,6 +57,8 @@ public:
   // Five-dimensional fields: a fatal error on every node.
   void modifyF(Fenn::multi1d<Fenn::LatticeFermion>& psi) const override;
   void modifyF(Fenn::multi1d<Fenn::LatticeFermion>& psi, const Fenn::OrderedSubset& s) const override;
+  // The boundary links are copied in: smearing would move them.
+  bool setsLinks() const override { return true; }
 
   virtual int getDir() const = 0;
   virtual int getDecayMin() const = 0;

@@ -51,6 +51,7 @@ public:
   void modifyF(T&, const Fenn::OrderedSubset&) const override {}
   void modifyF(Fenn::multi1d<T>&) const override {}
   void modifyF(Fenn::multi1d<T>&, const Fenn::OrderedSubset&) const override {}
+  bool setsLinks() const override { return false; }
 
 private:
   Handle<GaugeBC<P, Q>> gaugeBC;

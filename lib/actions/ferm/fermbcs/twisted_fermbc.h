@@ -46,6 +46,9 @@ public:
   void modifyF(T&, const Fenn::OrderedSubset&) const override {}
   void modifyF(Fenn::multi1d<T>&) const override {}
   void modifyF(Fenn::multi1d<T>&, const Fenn::OrderedSubset&) const override {}
+  // Phases and signs only: smearing the twisted links is twisting the
+  // smeared ones.
+  bool setsLinks() const override { return false; }
 
 private:
   Fenn::multi1d<Fenn::Real> phases_by_pi;

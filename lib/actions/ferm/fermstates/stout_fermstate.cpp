@@ -28,7 +28,11 @@ void StoutFermState<T, P, Q>::create(const Handle<FermBC<T, P, Q>>& fbc_, const 
                                      const Q& u) {
   fbc = fbc_;
   params = p;
-  const bool every_level = fbc->nontrivialP();
+  requireStoutMemory(params.n_smear, Fenn::Nd);
+  // Smearing commutes with a condition that only multiplies links, so that
+  // one is applied once, at the end; one that sets links must hold at every
+  // level the next step starts from.
+  const bool every_level = fbc->setsLinks();
   smeared_links.resize(params.n_smear + 1);
   smeared_links[0] = u;
   if (every_level) {
@@ -42,11 +46,10 @@ void StoutFermState<T, P, Q>::create(const Handle<FermBC<T, P, Q>>& fbc_, const 
     }
   }
   fat_links = smeared_links[params.n_smear];
-  // A condition applied at every level is already on the last one; a twist
-  // applied again would be doubled.
   if (!every_level) {
     fbc->modify(fat_links);
   }
+  requireFiniteLinks(fat_links, params);
 }
 
 template <class T, class P, class Q>

@@ -6,9 +6,13 @@
 //   SLICFermState ("SLIC_FERM_STATE")    the same links, with deriv taken
 //       on the thin links only (no chaining) and the thin links on offer
 //       for the operator's hopping term.
-// A condition that holds links fixed or twists them (nontrivialP) is
-// applied at every level before the next step; otherwise the smearing runs
-// on the raw field and only the final links carry the condition.
+// A condition that sets links (FermBC::setsLinks: the Schroedinger-
+// functional kinds) is applied at every level before the next step; one
+// that multiplies them (signs, twist phases), which the smearing commutes
+// with, is applied once, to the final links, the smearing running on the
+// raw field. Making a state refuses a smearing whose levels the node's
+// memory can't hold (before allocating them) and links that come out not
+// finite (a std::string).
 //
 // Making a state and deriv are collective (the smearing shifts fields).
 
@@ -56,7 +60,8 @@ public:
   using StoutFermState<T, P, Q>::StoutFermState;
   // F[mu] = U0[mu] F[mu]: no chaining, no boundary condition.
   void deriv(P& F) const override;
-  // The unsmeared links (level 0).
+  // The unsmeared links (level 0): the raw field, or with a condition that
+  // sets links, that condition applied.
   const Q& getThinLinks() const { return this->smeared_links[0]; }
 };
 

@@ -2,25 +2,13 @@
 
 namespace Tamrik {
 
-namespace {
-// Links already carrying their condition, held as they are.
-class AppliedFermState : public HeldFermState<Fenn::LatticeFermion, GaugeLinks, GaugeLinks> {
-public:
-  AppliedFermState(const Handle<WilsonFermBC>& fbc_, const GaugeLinks& u) : HeldFermState(fbc_, u) {}
-};
-} // namespace
-
 void EvenOddPrecSLICLinOp::create(Handle<WilsonFermState> fs, const CloverFermActParams& p) {
   param = p;
   const Handle<WilsonFermBC> fbc = fs->getFermBC();
   const Handle<SLICWilsonFermState> s = fs.cast<SLICWilsonFermState>();
   state = fs;
-  if (fbc->nontrivialP()) {
-    thin_state = Handle<WilsonFermState>(new AppliedFermState(fbc, s->getThinLinks()));
-  } else {
-    thin_state = Handle<WilsonFermState>(
-        new SimpleFermState<Fenn::LatticeFermion, GaugeLinks, GaugeLinks>(fbc, s->getThinLinks()));
-  }
+  thin_state = Handle<WilsonFermState>(
+      new SimpleFermState<Fenn::LatticeFermion, GaugeLinks, GaugeLinks>(fbc, s->getThinLinks()));
   clov.create(fs, param);
   invclov = clov;
   invclov.choles(0);

@@ -7,10 +7,10 @@
 // the hopping forces are with respect to the thin links, with the state's
 // condition applied (modify, then zero) before the factor -1/2.
 //
-// The thin links carry the fermion condition exactly once: a condition
-// that the state applies at every level (nontrivialP, e.g. twisted) is
-// already on them and is not applied again; otherwise the hopping term's
-// state applies it, as any simple state does.
+// The hopping term's simple state applies the fermion condition to the
+// thin links, as any simple state does: once for a condition that
+// multiplies links (the state's thin links are then the raw ones), and
+// harmlessly again for one that sets links (already on the thin links).
 //
 // create refuses a state that is not a SLICFermState with the two cast
 // messages and status 1. The state must outlive the operator (the clover

@@ -23,7 +23,8 @@ public:
   // Clears a force on the links that the condition holds fixed.
   virtual void zero(P& ds_u) const = 0;
   // Whether the condition holds any links fixed or twists them (the stout
-  // states then apply it at every smearing level).
+  // gauge state then applies it after every smearing step; the fermion
+  // states ask FermBC::setsLinks).
   virtual bool nontrivialP() const = 0;
 };
 

@@ -11,6 +11,7 @@ namespace Tamrik {
 StoutGaugeState::StoutGaugeState(const Handle<GaugeBC<GaugeLinks, GaugeLinks>>& gbc_, const StoutFermStateParams& p,
                                  const GaugeLinks& u)
     : gbc(gbc_), params(p) {
+  requireStoutMemory(params.n_smear, 0);
   smeared_links.resize(params.n_smear + 1);
   smeared_links[0] = u;
   gbc->modify(smeared_links[0]);
@@ -21,6 +22,7 @@ StoutGaugeState::StoutGaugeState(const Handle<GaugeBC<GaugeLinks, GaugeLinks>>& 
       gbc->modify(smeared_links[i]);
     }
   }
+  requireFiniteLinks(smeared_links[params.n_smear], params);
 }
 
 void StoutGaugeState::deriv(GaugeLinks& F) const {

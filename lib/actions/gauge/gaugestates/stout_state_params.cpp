@@ -1,7 +1,13 @@
 #include "actions/gauge/gaugestates/stout_state_params.h"
 
+#include <cmath>
+#include <iomanip>
+#include <sstream>
+
 #include "fenn/console.h"
 #include "fenn/dims.h"
+#include "fenn/layout.h"
+#include "fenn/reduce.h"
 #include "fenn/xml_scalars.h"
 
 namespace Tamrik {
@@ -53,6 +59,28 @@ StoutFermStateParams::StoutFermStateParams(Fenn::XMLReader& xml, const std::stri
         " is negative";
   }
   fillWeights(*this);
+}
+
+void requireStoutMemory(int n_smear, int extra_fields) {
+  const double fields = (static_cast<double>(n_smear) + 1.0) * Fenn::Nd + extra_fields;
+  const double sites = Fenn::Layout::sitesOnNode();
+  std::ostringstream what;
+  what << "stout smearing: n_smear = " << n_smear << " keeps " << std::setprecision(15) << fields
+       << " link fields of " << Fenn::Layout::sitesOnNode() << " sites, which";
+  Fenn::requireNodeMemory(fields * sites * sizeof(Fenn::ColorMatrixSite), what.str());
+}
+
+void requireFiniteLinks(const Fenn::multi1d<Fenn::LatticeColorMatrix>& links, const StoutFermStateParams& p) {
+  double total = 0;
+  for (int mu = 0; mu < links.size(); ++mu) {
+    total += Fenn::norm2(links[mu]).elem().elem().elem().elem();
+  }
+  if (!std::isfinite(total)) {
+    std::ostringstream m;
+    m << "stout smearing: rho = " << p.rho.elem().elem().elem().elem() << " and n_smear = " << p.n_smear
+      << " give links that are not finite";
+    throw m.str();
+  }
 }
 
 void read(Fenn::XMLReader& xml, const std::string& path, StoutFermStateParams& p) {

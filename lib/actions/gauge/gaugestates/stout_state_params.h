@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "fenn/lattice.h"
 #include "fenn/multi.h"
 #include "fenn/named_types.h"
 #include "fenn/xml.h"
@@ -30,6 +31,17 @@ struct StoutFermStateParams {
   Fenn::Real rho;
   int orthog_dir;
 };
+
+// The states keep every level: n_smear + 1 levels of Nd link fields and
+// `extra_fields` more. A node whose memory can't hold them ends the job
+// before the first is allocated, naming n_smear and the bytes needed and
+// present (Fenn::requireNodeMemory). Local.
+void requireStoutMemory(int n_smear, int extra_fields);
+
+// Throws a std::string naming rho and n_smear when any link of `links` is
+// not finite (a weight too large for the exponential). Collective: every
+// node throws alike.
+void requireFiniteLinks(const Fenn::multi1d<Fenn::LatticeColorMatrix>& links, const StoutFermStateParams& p);
 
 void read(Fenn::XMLReader& xml, const std::string& path, StoutFermStateParams& p);
 // rho, n_smear and orthog_dir inside the element path.

@@ -27,10 +27,10 @@ tamrik_add_fatal_test(NAME wilson_fatal_fbc_null COMMAND wilson_fatal_driver fbc
   RANKS 2 STATUS 1 FIRST_LINE "WilsonDslash: error: fbc is null")
 
 # The clover, parity-breaking Wilson and Hamber-Wu actions by name, and
-# their refused inputs.
+# their refused inputs; the smeared states' twist seen by the propagator.
 tamrik_add_gtest(NAME fermacts_variants
   SOURCES ${_fermacts_tests}/wilson_variants_test.cpp
-  LIBS tamrik_physics_fixture fenn_test_main
+  LIBS fermbase_test_ops fenn_test_main
   RANKS 1 4 TIMEOUT 180)
 
 add_executable(variants_fatal_driver ${_fermacts_tests}/variants_fatal_driver.cpp)

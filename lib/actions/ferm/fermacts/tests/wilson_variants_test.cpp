@@ -2,7 +2,9 @@
 // from XML: their operators' subsets and classes, the clover actions'
 // operators against operators built directly, PARWILSON with H = 0 against
 // WILSON and M^dag = g5 M(-H) g5, and the free Hamber-Wu operator against
-// its momentum-space form computed here. Run on 1 and 4 ranks.
+// its momentum-space form computed here; the propagators of SLIC and of
+// CLOVER on a stout state with the twisted condition carry the twist once
+// (free plane waves, gauge covariance). Run on 1 and 4 ranks.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,7 @@
 #include "fenn/gamma.h"
 #include "fenn/lattice.h"
 #include "physics_fixture.h"
+#include "wilson_oracle.h"
 
 #include <cmath>
 #include <complex>
@@ -227,6 +230,92 @@ TEST_F(WilsonVariants, FreeHamberWuIsItsMomentumSpaceForm) {
   // MINUS is the adjoint: the gamma part changes sign.
   want = Real(scal) * wave - timesI(g);
   EXPECT_LT(diffOn(apply(*M, wave, MINUS), want, all), 1e-13);
+}
+
+// The smeared states with the twisted condition: SLIC takes the twist on
+// its thin links, CLOVER on a stout state on the fat ones; either way the
+// quark sees it once. On the unit field (which smearing leaves as it is,
+// and where the clover term vanishes) the propagator of a plane wave
+// e^{ipx} s, p allowed by the antiperiodic time, is M(q)^{-1} e^{ipx} s at
+// q = p + pi phi / L:
+//   M(q) = a + i sum gamma_mu b_mu,  a = m + sum (1 - cos q_mu),  b_mu = sin q_mu,
+//   M(q)^{-1} = (a - i sum gamma_mu b_mu) / (a^2 + b^2).
+// On a random field the propagator is gauge covariant: the solution for
+// g eta on the transformed links is g times the solution for eta.
+const std::string twistedBC = "<FermionBC><FermBC>TWISTED_FERMBC</FermBC><boundary>1 1 1 -1</boundary>"
+                              "<phases_by_pi>0.5 1 -0.3</phases_by_pi><phases_dir>0 1 2</phases_dir></FermionBC>";
+
+std::string smearedAction(const char* act, const char* state, int n_smear) {
+  return std::string(act) + "|<Mass>0.2</Mass><clovCoeff>1.2</clovCoeff><FermState><Name>" + state +
+         "</Name><rho>0.1</rho><n_smear>" + std::to_string(n_smear) + "</n_smear><orthog_dir>4</orthog_dir>" +
+         twistedBC + "</FermState>" + twistedBC;
+}
+
+LatticeFermion solve(const WilsonTypeFermActW& a, const GaugeLinks& links, const LatticeFermion& src) {
+  GroupXML_t g;
+  g.xml = "<InvertParam><invType>CG_INVERTER</invType><RsdCG>1e-12</RsdCG><MaxCG>1000</MaxCG></InvertParam>";
+  g.id = "CG_INVERTER";
+  g.path = "/InvertParam";
+  const Handle<WilsonFermState> s(a.createState(links));
+  const Handle<SystemSolver<LatticeFermion>> solver(a.qprop(s, g));
+  LatticeFermion x = zero;
+  EXPECT_TRUE((*solver)(x, src).converged);
+  return x;
+}
+
+TEST_F(WilsonVariants, TwistedSmearedStatesCarryTheTwistOnce) {
+  namespace wo = wilson_oracle;
+  const double pi = 3.14159265358979323846, mass = 0.2;
+  const double phi[4] = {0.5, 1.0, -0.3, 0.0};
+  const multi1d<int>& L = Layout::lattSize();
+  GaugeLinks one(4);
+  for (int mu = 0; mu < 4; ++mu)
+    one[mu] = 1.0;
+  for (const std::string& text : {smearedAction("SLIC", "SLIC_FERM_STATE", 1),
+                                  smearedAction("SLIC", "SLIC_FERM_STATE", 2),
+                                  smearedAction("CLOVER", "STOUT_FERM_STATE", 1),
+                                  smearedAction("CLOVER", "STOUT_FERM_STATE", 2)}) {
+    const std::size_t bar = text.find('|');
+    const Handle<WilsonTypeFermActW> a = make(text.substr(0, bar), text.substr(bar + 1));
+    for (const auto& n : {std::array<int, 4>{0, 0, 0, 0}, std::array<int, 4>{1, 3, 2, 5}}) {
+      double p[4], q[4];
+      for (int mu = 0; mu < 4; ++mu) {
+        p[mu] = (2 * pi * n[mu] + (mu == 3 ? pi : 0.0)) / L[mu];
+        q[mu] = p[mu] + pi * phi[mu] / L[mu];
+      }
+      const wo::Spinor amp = wo::spinorAt(19, Coord{0, 0, 0, 0});
+      auto wave = [&](const Coord& x, const wo::Spinor& s) {
+        return wo::add(wo::Spinor{}, s, std::polar(1.0, p[0] * x[0] + p[1] * x[1] + p[2] * x[2] + p[3] * x[3]));
+      };
+      wo::Gam inv{};
+      double a0 = mass, b2 = 0;
+      for (int mu = 0; mu < 4; ++mu) {
+        a0 += 1 - std::cos(q[mu]);
+        b2 += std::sin(q[mu]) * std::sin(q[mu]);
+      }
+      for (int i = 0; i < 4; ++i)
+        inv[i][i] = a0 / (a0 * a0 + b2);
+      for (int mu = 0; mu < 4; ++mu) {
+        const wo::Gam g = wo::gammaMatrix(mu);
+        for (int i = 0; i < 4; ++i)
+          for (int j = 0; j < 4; ++j)
+            inv[i][j] += C(0, -std::sin(q[mu]) / (a0 * a0 + b2)) * g[i][j];
+      }
+      const wo::Spinor solved = wo::spinMul(inv, amp);
+      LatticeFermion src;
+      for (int i = 0; i < Layout::sitesOnNode(); ++i)
+        wo::put(src.elem(i), wave(coordOf(i), amp));
+      const LatticeFermion x = solve(*a, one, src);
+      EXPECT_LT(wo::relDiffTo(x, [&](int i) { return wave(coordOf(i), solved); }), 1e-9)
+          << text << " n " << n[0] << n[1] << n[2] << n[3];
+    }
+    GaugeLinks ug;
+    transformLinks(ug, u, 31);
+    LatticeFermion srcg, want;
+    transformColour(srcg, psi, 31);
+    transformColour(want, solve(*a, u, psi), 31);
+    EXPECT_LT(relDiff(solve(*a, ug, srcg), want), 1e-9) << text;
+  }
 }
 
 // Hamber-Wu: M(MINUS) = g5 M(PLUS) g5 and gauge covariance on a random field.

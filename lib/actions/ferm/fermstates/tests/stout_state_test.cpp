@@ -1,7 +1,9 @@
 // The stout-smeared states: no smearing gives the links of a simple state
-// bit for bit; one step gives SU(3) links with a higher plaquette; the
-// force chain agrees with a finite difference of a functional of the
-// smeared links; the SLIC and gauge states; the refused and default XML.
+// bit for bit; one step gives SU(3) links with a higher plaquette; a
+// condition that multiplies links is applied once to the smeared links, one
+// that sets them at every level; the force chain agrees with a finite
+// difference of a functional of the smeared links; the SLIC and gauge
+// states; the refused and default XML.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,7 @@
 #include "actions/gauge/gaugestates/stout_gauge_state.h"
 #include "meas/glue/mesplq.h"
 #include "physics_fixture.h"
+#include "util/gauge/stout_utils.h"
 
 using namespace physics_test;
 using Tamrik::GaugeLinks;
@@ -57,6 +60,16 @@ std::string smearing(double rho, int n, int orthog) {
 }
 
 const std::string antiT = "<FermionBC><FermBC>SIMPLE_FERMBC</FermBC><boundary>1 1 1 -1</boundary></FermionBC>";
+const std::string twisted =
+    "<FermionBC><FermBC>TWISTED_FERMBC</FermBC><boundary>1 1 1 -1</boundary>"
+    "<phases_by_pi>0.3 0.2 0.7</phases_by_pi><phases_dir>0 1 2</phases_dir></FermionBC>";
+// The twisted kind with no twist: the antiperiodic sign alone.
+const std::string twistedSignOnly =
+    "<FermionBC><FermBC>TWISTED_FERMBC</FermBC><boundary>1 1 1 -1</boundary>"
+    "<phases_by_pi>0 0 0</phases_by_pi><phases_dir>0 1 2</phases_dir></FermionBC>";
+const std::string sfTrivial = "<FermionBC><FermBC>SCHROEDINGER_TRIVIAL_FERMBC</FermBC><SchrPhiMult>1</SchrPhiMult>"
+                              "<decay_dir>3</decay_dir><loop_extent>1</loop_extent><theta>0.2 0 0</theta>"
+                              "</FermionBC>";
 const std::string periodicG = "<GaugeBC><Name>PERIODIC_GAUGEBC</Name></GaugeBC>";
 
 bool sameLinks(const GaugeLinks& a, const GaugeLinks& b) {
@@ -73,9 +86,6 @@ double wPlaq(const GaugeLinks& v) {
 
 // A twist too: applied to the links once, as the simple state does.
 TEST_F(Stout, NoStepGivesTheSimpleStateLinksBitForBit) {
-  const std::string twisted =
-      "<FermionBC><FermBC>TWISTED_FERMBC</FermBC><boundary>1 1 1 -1</boundary>"
-      "<phases_by_pi>0.3 0.2 0.7</phases_by_pi><phases_dir>0 1 2</phases_dir></FermionBC>";
   for (const std::string& bc : {antiT, twisted}) {
     auto stout = fermCreator("<Name>STOUT_FERM_STATE</Name>" + smearing(0.2, 0, 4) + bc);
     auto simple = fermCreator("<Name>SIMPLE_FERM_STATE</Name>" + bc);
@@ -106,6 +116,45 @@ TEST_F(Stout, OneStepGivesSU3LinksWithAHigherPlaquette) {
                        "<FermionBC><FermBC>PERIODIC_FERMBC</FermBC></FermionBC>");
   const Handle<FState> fs((*f)(u));
   EXPECT_TRUE(sameLinks(fs->getLinks(), s->getLinks()));
+}
+
+// Smearing commutes with a constant phase per direction and with the sign
+// on the links that wrap around (every staple of a link picks up the
+// link's own factor), so a condition made of those is applied once, to the
+// smeared links: n_smear + 1 applications would give n_smear + 1 twists and
+// a sign that cancels for odd n_smear. A condition that sets links holds
+// them at every level the next step starts from. The expected links are
+// built here from the smearing routine and the condition itself.
+TEST_F(Stout, MultiplyingConditionIsAppliedOnceSettingOneAtEveryLevel) {
+  struct Case {
+    const std::string* bc;
+    int n_smear;
+    bool every_level;
+  };
+  const Case cases[] = {{&twisted, 1, false},         {&twisted, 2, false}, {&twistedSignOnly, 1, false},
+                        {&twistedSignOnly, 3, false}, {&antiT, 1, false},   {&sfTrivial, 2, true}};
+  for (const Case& k : cases)
+    for (const char* name : {"STOUT_FERM_STATE", "SLIC_FERM_STATE"}) {
+      const std::string group = smearing(0.1, k.n_smear, 4) + *k.bc;
+      auto c = fermCreator(std::string("<Name>") + name + "</Name>" + group);
+      const Handle<FState> s((*c)(u));
+      std::istringstream is("<A>" + group + "</A>");
+      Fenn::XMLReader xml(is);
+      const Tamrik::StoutFermStateParams p(xml, "/A");
+      const auto bc = s->getFermBC();
+      GaugeLinks want = u;
+      if (k.every_level) bc->modify(want);
+      for (int i = 0; i < k.n_smear; ++i) {
+        GaugeLinks next(4);
+        Tamrik::Stouting::smear_links(want, next, p.smear_dirs, p.rho_matrix);
+        want = next;
+        if (k.every_level) bc->modify(want);
+      }
+      if (!k.every_level) bc->modify(want);
+      double worst = 0;
+      for (int mu = 0; mu < 4; ++mu) worst = std::fmax(worst, relDiff(s->getLinks()[mu], want[mu]));
+      EXPECT_LT(worst, 1e-13) << name << " n_smear " << k.n_smear << " " << *k.bc;
+    }
 }
 
 Mat3 expI(const Mat3& X, double eps) {
@@ -144,11 +193,10 @@ Mat3 hermitian(std::uint64_t seed) {
 TEST_F(Stout, ForceChainIsTheDerivativeOfASmearedLinkFunctional) {
   GaugeLinks M(4);
   for (int mu = 0; mu < 4; ++mu) randomField(M[mu], 90 + mu);
-  const std::string sfTrivial = "<FermionBC><FermBC>SCHROEDINGER_TRIVIAL_FERMBC</FermBC><SchrPhiMult>1</SchrPhiMult>"
-                                "<decay_dir>3</decay_dir><loop_extent>1</loop_extent><theta>0 0 0</theta></FermionBC>";
   const std::string cases[] = {"<Name>STOUT_FERM_STATE</Name>" + smearing(0.12, 2, 4) + antiT,
                                "<Name>STOUT_FERM_STATE</Name>" + smearing(0.15, 1, 3) + antiT,
-                               "<Name>STOUT_FERM_STATE</Name>" + smearing(0.1, 2, 4) + sfTrivial};
+                               "<Name>STOUT_FERM_STATE</Name>" + smearing(0.1, 2, 4) + sfTrivial,
+                               "<Name>STOUT_FERM_STATE</Name>" + smearing(0.12, 2, 4) + twisted};
   auto action = [&](const Tamrik::CreateFermStateW& c, const GaugeLinks& w) {
     const Handle<FState> s(c(w));
     double sum = 0;

@@ -141,6 +141,7 @@ public:
   void modifyF(Fenn::multi1d<LF>& psi, const Fenn::OrderedSubset& s) const override {
     for (int n = 0; n < psi.size(); ++n) modifyF(psi[n], s);
   }
+  bool setsLinks() const override { return false; }
   int slice;
 };
 

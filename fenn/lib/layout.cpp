@@ -58,12 +58,10 @@ namespace {
 constexpr double minimal_bytes_per_site = 2 * Nd * 8 * sizeof(int) + 3 * 4 * 4 * sizeof(int) + Nd * 9 * 16;
 
 void checkNodeMemory(long long sites_on_node) {
-  const long pages = sysconf(_SC_PHYS_PAGES);
-  const long page_size = sysconf(_SC_PAGESIZE);
-  if (pages <= 0 || page_size <= 0) {
+  const double have = Layout::nodeMemoryBytes();
+  if (have <= 0) {
     return;
   }
-  const double have = static_cast<double>(pages) * static_cast<double>(page_size);
   const double need = static_cast<double>(sites_on_node) * minimal_bytes_per_site;
   if (need > have) {
     const double gib = 1024.0 * 1024.0 * 1024.0;
@@ -82,6 +80,15 @@ void printList(const char* label, const multi1d<int>& v) {
 }
 
 } // namespace
+
+double Layout::nodeMemoryBytes() {
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long page_size = sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || page_size <= 0) {
+    return 0;
+  }
+  return static_cast<double>(pages) * static_cast<double>(page_size);
+}
 
 void Layout::create() {
   if (!Fenn_isInitialized()) {

@@ -44,6 +44,10 @@ public:
   static const multi1d<int>& nodeCoord() { return _layout.node_coord; }
   static const multi1d<int>& logicalSize() { return _layout.logical_size; }
   static bool primaryNode() { return _layout.node_rank == 0; }
+  // The physical memory of this node in bytes, 0 when the system does not
+  // tell; what a request read from the input is weighed against before it
+  // is allocated. Local.
+  static double nodeMemoryBytes();
 
   // (2, 1, 1, 1): every extent is a multiple of its entry.
   static multi1d<int> minimalLayoutMapping();

@@ -11,6 +11,8 @@
 #include "util/ferm/transf.h"
 #include "util/ft/sftmom.h"
 
+#include <climits>
+
 namespace Tamrik {
 
 namespace MomWallQuarkSourceConstEnv {
@@ -44,16 +46,40 @@ Fenn::LatticePropagator momentumSource(const Params& params,
   if (t_dir < 0 || t_dir >= Nd) {
     Fenn::Fenn_error_exit("dimension out of bounds");
   }
+  // The source averages over every permutation of the spatial components,
+  // so each must fit the smallest spatial extent: a larger one names the
+  // same plane wave as a smaller one there, and the projector lists only
+  // momenta the lattice holds (its square, summed in 64 bits, may not even
+  // fit its radius). Refused, so the source never comes out without its
+  // phase.
+  const Fenn::multi1d<int>& extent = Fenn::Layout::lattSize();
+  int smallest = 0;
+  for (int mu = 0; mu < Nd; ++mu) {
+    if (mu != t_dir && (smallest == 0 || extent[mu] < smallest)) {
+      smallest = extent[mu];
+    }
+  }
   Fenn::multi1d<int> q(Nd - 1);
-  int mom2 = 0;
+  long long mom2 = 0;
   for (int mu = 0, k = 0; mu < Nd; ++mu) {
     if (mu != t_dir) {
       q[k] = params.mom[mu];
-      mom2 += q[k] * q[k];
+      const long long c = q[k];
+      if (2 * (c < 0 ? -c : c) > smallest) {
+        FennIO::cerr << name << ": mom[" << mu << "] = " << q[k]
+                     << " is beyond what the lattice holds: its smallest spatial extent " << smallest
+                     << " takes momentum components from -" << smallest / 2 << " to " << smallest / 2 << std::endl;
+        Fenn::Fenn_abort(1);
+      }
+      mom2 += c * c;
       ++k;
     }
   }
-  SftMom phases(mom2, true, t_dir);
+  if (mom2 > INT_MAX) {
+    FennIO::cerr << name << ": the spatial momentum squared " << mom2 << " exceeds " << INT_MAX << std::endl;
+    Fenn::Fenn_abort(1);
+  }
+  SftMom phases(static_cast<int>(mom2), true, t_dir);
   q = phases.canonicalOrder(q);
 
   Fenn::LatticePropagator result;

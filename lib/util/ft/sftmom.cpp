@@ -6,6 +6,7 @@
 #include "fenn/init.h"
 #include "fenn/layout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -139,6 +140,36 @@ void SftMom::init(int mom2_max, multi1d<int> origin, multi1d<int> shift, bool av
                           mom2_max, max_candidates);
   }
 
+  const multi1d<int>& extent = Fenn::Layout::lattSize();
+  std::vector<int> dirs;
+  for (int mu = 0; mu < Fenn::Nd; ++mu) {
+    if (mu != decay_dir) {
+      dirs.push_back(mu);
+    }
+  }
+  // Components k and k + L_mu are one plane wave, so only momenta the
+  // lattice holds are listed: every component (offset included) within half
+  // its extent, the pair +-L_mu/2 of an even extent kept as the momentum at
+  // the lattice's edge. A radius far beyond the lattice then lists each
+  // momentum once instead of a phase field for every alias. Averaging moves
+  // every component into every direction, so there the smallest extent
+  // bounds them all and a class is kept or dropped whole.
+  std::vector<long long> edge(static_cast<std::size_t>(D));
+  long long smallest_edge = extent[dirs[0]] / 2;
+  for (int j = 0; j < D; ++j) {
+    edge[static_cast<std::size_t>(j)] = extent[dirs[static_cast<std::size_t>(j)]] / 2;
+    smallest_edge = std::min(smallest_edge, edge[static_cast<std::size_t>(j)]);
+  }
+  const auto held = [&](const multi1d<int>& p) {
+    for (int j = 0; j < D; ++j) {
+      const long long v = avg ? p[j] : static_cast<long long>(p[j]) + mom_shift[j];
+      if ((v < 0 ? -v : v) > (avg ? smallest_edge : edge[static_cast<std::size_t>(j)])) {
+        return false;
+      }
+    }
+    return true;
+  };
+
   // Counting and listing passes.
   const int list_values = avg ? L : full_values;
   const int list_offset = avg ? 0 : -L;
@@ -146,16 +177,17 @@ void SftMom::init(int mom2_max, multi1d<int> origin, multi1d<int> shift, bool av
   mom_count = 0;
   for (long long n = 0; n < list_box; ++n) {
     const multi1d<int> p = candidate(n, D, list_values, list_offset);
-    if (norm2(p) <= mom2_max && (!avg || nonIncreasing(p))) {
+    if (norm2(p) <= mom2_max && (!avg || nonIncreasing(p)) && held(p)) {
       ++mom_count;
     }
   }
+  checkMemory(mom2_max);
   mom_list.resize(mom_count, D);
   {
     int row = 0;
     for (long long n = 0; n < list_box; ++n) {
       const multi1d<int> p = candidate(n, D, list_values, list_offset);
-      if (norm2(p) <= mom2_max && (!avg || nonIncreasing(p))) {
+      if (norm2(p) <= mom2_max && (!avg || nonIncreasing(p)) && held(p)) {
         for (int j = 0; j < D; ++j) {
           mom_list(row, j) = avg ? p[j] : p[j] + mom_shift[j];
         }
@@ -170,13 +202,6 @@ void SftMom::init(int mom2_max, multi1d<int> origin, multi1d<int> shift, bool av
     phase_fields[n] = Fenn::zero;
   }
   const int sites = Fenn::Layout::sitesOnNode();
-  const multi1d<int>& extent = Fenn::Layout::lattSize();
-  std::vector<int> dirs;
-  for (int mu = 0; mu < Fenn::Nd; ++mu) {
-    if (mu != decay_dir) {
-      dirs.push_back(mu);
-    }
-  }
   // Coordinates relative to the origin, site by site.
   std::vector<double> rel(static_cast<std::size_t>(sites) * D);
   for (int i = 0; i < sites; ++i) {
@@ -191,7 +216,7 @@ void SftMom::init(int mom2_max, multi1d<int> origin, multi1d<int> shift, bool av
   const long long full_box = power(full_values, D);
   for (long long c = 0; c < full_box; ++c) {
     multi1d<int> p = candidate(c, D, full_values, -L);
-    if (norm2(p) > mom2_max) {
+    if (norm2(p) > mom2_max || !held(p)) {
       continue;
     }
     int n = -1;
@@ -237,6 +262,19 @@ void SftMom::init(int mom2_max, multi1d<int> origin, multi1d<int> shift, bool av
     }
   }
   packPhases();
+}
+
+void SftMom::checkMemory(int mom2_max) const {
+  // Each momentum keeps its phase field and its packed copy.
+  const double need = static_cast<double>(mom_count) * static_cast<double>(Fenn::Layout::sitesOnNode()) *
+                      (sizeof(Fenn::Complex) + 2 * sizeof(double));
+  const double have = Fenn::nodeMemoryBytes();
+  if (have > 0 && need > have) {
+    const double gib = 1024.0 * 1024.0 * 1024.0;
+    Fenn::Fenn_error_exit("SftMom: mom2_max = %d lists %d momenta whose phases need %.1f GiB on this node; this node "
+                          "has %.1f GiB of memory",
+                          mom2_max, mom_count, need / gib, have / gib);
+  }
 }
 
 void SftMom::packPhases() {

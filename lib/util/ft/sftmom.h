@@ -5,7 +5,10 @@
 // field. The list holds every integer momentum vector with |p|^2 <= mom2_max
 // or, with averaging of equivalent momenta, one canonical representative per
 // class of vectors that differ by permutations and signs of their
-// components, whose phase is the mean of the class's phases.
+// components, whose phase is the mean of the class's phases. Only momenta
+// the lattice holds are listed: a component beyond half its extent (half
+// the smallest extent with averaging) is an alias of a smaller one and is
+// left out, so a radius beyond the lattice lists what the lattice has.
 //
 // Component k of a momentum along direction mu stands for 2 pi k / L_mu. A
 // decay direction outside 0..3 means none: one slice holds every site and
@@ -61,6 +64,8 @@ public:
 private:
   void init(int mom2_max, Fenn::multi1d<int> origin, Fenn::multi1d<int> shift, bool avg, int j_decay);
   void packPhases();
+  // Ends the job when the phases would not fit the node's memory.
+  void checkMemory(int mom2_max) const;
   // One site pass over nfields fields and one global sum; result [f][n][t].
   Fenn::multi3d<Fenn::Complex> project(const double* const* values, int nfields, bool real) const;
 

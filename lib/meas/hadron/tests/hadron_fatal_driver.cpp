@@ -51,6 +51,12 @@ int run(const std::string& c) {
     Tamrik::SftMom ft(1 << 30, false, 3);
     return 0;
   }
+  if (c == "sftmom_memory") {
+    // Every momentum a 64^3 lattice holds, each a phase field of its own.
+    fill_test::useLattice({64, 64, 64, 2});
+    Tamrik::SftMom ft(3 * 32 * 32, false, 3);
+    return 0;
+  }
   Fenn::LatticePropagator q = 1.0;
   if (c == "curcor_1" || c == "curcor_5") {
     Tamrik::SftMom ft(0, true, 3);

@@ -32,6 +32,7 @@ _hadron_fatal(sftmom_avg_offset "SftMom: averaging of equivalent momenta cannot 
 _hadron_fatal(sftmom_origin_size "SftMom: the phase origin has 3 entries, 4 are needed")
 _hadron_fatal(sftmom_offset_size "SftMom: the momentum offset has 3 entries, 4 are needed")
 _hadron_fatal(sftmom_radius "SftMom: mom2_max = 1073741824 is too large: the momentum box would hold more than 16777216 vectors")
+_hadron_fatal(sftmom_memory "SftMom: mom2_max = 3072 lists 274625 momenta whose phases need [0-9]+\\.[0-9] GiB on this node. this node has [0-9]+\\.[0-9] GiB of memory")
 _hadron_fatal(curcor_1 "no_vec_cur must be 2 or 3 or 4")
 _hadron_fatal(curcor_5 "no_vec_cur must be 2 or 3 or 4")
 _hadron_fatal(curcor_no_decay "curcor2: the projection has no decay direction \\(-1\\); the currents need one")

@@ -1,6 +1,8 @@
 #include "meas/inline/eig/inline_ritz_H_w.h"
 
 #include <cmath>
+#include <cstdio>
+#include <limits>
 #include <sstream>
 
 #include "actions/ferm/fermacts/fermact_factory_w.h"
@@ -8,7 +10,9 @@
 #include "actions/ferm/linop/lopscl.h"
 #include "fenn/console.h"
 #include "fenn/init.h"
+#include "fenn/layout.h"
 #include "fenn/random.h"
+#include "fenn/reduce.h"
 #include "fenn/stopwatch.h"
 #include "init/named_obj.h"
 #include "meas/eig/eig_spec.h"
@@ -222,12 +226,56 @@ void InlineRitz::func(unsigned long update, Fenn::XMLWriter& xml_out) {
   pop(xml_out);
 }
 
+namespace {
+
+// Neig and Ndummy against the operator's space and the node's memory,
+// before any vector is allocated; every node ends with the same verdict.
+void checkRitzSize(const RitzParams_t& p, const Fenn::OrderedSubset& s) {
+  const std::string& name = InlineRitzEnv::name;
+  // The operator's complex dimension: Nc * Ns per site of its subset.
+  double sites = s.numSiteTable();
+  Fenn::Internal::globalSumDoubles(&sites, 1);
+  const double dimension = sites * Fenn::Nc * Fenn::Ns;
+  const double vectors = static_cast<double>(p.Neig) + static_cast<double>(p.Ndummy);
+  // More orthonormal vectors than the space has can never converge.
+  if (vectors > dimension) {
+    FennIO::cerr << name << ": RitzParams: Neig = " << p.Neig << " with Ndummy = " << p.Ndummy
+                 << " asks for more vectors than the dimension " << static_cast<long long>(dimension)
+                 << " of the operator's space" << std::endl;
+    Fenn::Fenn_abort(1);
+  }
+  // The Ritz vectors, the stored eigenvectors and the packed off-diagonal
+  // of the Jacobi step.
+  const double fermion_bytes = static_cast<double>(Fenn::Layout::sitesOnNode()) * sizeof(Fenn::FermionSite);
+  const double need = (vectors + p.Neig) * fermion_bytes + vectors * (vectors - 1) / 2 * sizeof(Fenn::Complex);
+  const double have = Fenn::nodeMemoryBytes();
+  int short_of_memory = have > 0 && need > have ? 1 : 0;
+  Fenn::Internal::globalSumInts(&short_of_memory, 1);
+  if (short_of_memory > 0) {
+    const double gib = 1024.0 * 1024.0 * 1024.0;
+    char sizes[128];
+    std::snprintf(sizes, sizeof(sizes), "%.1f GiB on each node; this node has %.1f GiB", need / gib, have / gib);
+    FennIO::cerr << name << ": RitzParams: Neig = " << p.Neig << " with Ndummy = " << p.Ndummy << " needs " << sizes
+                 << " of memory" << std::endl;
+    Fenn::Fenn_abort(1);
+  }
+  // The off-diagonal is one array with an int index.
+  if (vectors * (vectors - 1) / 2 > static_cast<double>(std::numeric_limits<int>::max())) {
+    FennIO::cerr << name << ": RitzParams: Neig = " << p.Neig << " with Ndummy = " << p.Ndummy
+                 << " gives more vector pairs than one array holds" << std::endl;
+    Fenn::Fenn_abort(1);
+  }
+}
+
+} // namespace
+
 void RitzCode4DHw(const Handle<const LinearOperator<LatticeFermion>>& MM,
                   const Handle<const LinearOperator<LatticeFermion>>& H, const RitzParams_t& p,
                   Fenn::XMLWriter& xml_out, EigenInfo& eigen) {
   const int N = p.Neig;
   const int D = p.Ndummy;
   const Fenn::OrderedSubset& s = MM->subset();
+  checkRitzSize(p, s);
 
   multi1d<Real> lambda(N + D);
   multi1d<Real> check_norm(N);

@@ -15,6 +15,9 @@
 #include "meas/inline/inline_factory.h"
 #include "util/info/proginfo.h"
 
+#include <limits>
+#include <sstream>
+
 namespace Tamrik {
 
 namespace InlineNprVertexEnv {
@@ -32,6 +35,30 @@ bool registerAll() {
 } // namespace InlineNprVertexEnv
 
 namespace {
+
+// The kernel writes sixteen records for the path without links and for
+// each of the 8 * 7^(l-1) non-retracing paths of every length l up to
+// links_max, and counts them in an int: a length whose records that count
+// cannot hold is refused before anything runs.
+void checkPathCount(int links_max) {
+  constexpr double records_per_path = 16;
+  const double limit = static_cast<double>(std::numeric_limits<int>::max());
+  double paths = 1;
+  double of_length = 8;
+  int l = 1;
+  // Stops at the first length past the limit: the count is then a floor.
+  for (; l <= links_max && paths * records_per_path <= limit; ++l) {
+    paths += of_length;
+    of_length *= 7;
+  }
+  if (paths * records_per_path > limit) {
+    std::ostringstream os;
+    os << "links_max = " << links_max << " gives " << (l <= links_max ? "at least " : "")
+       << static_cast<long long>(paths) << " link paths of " << records_per_path << " records each, beyond the "
+       << std::numeric_limits<int>::max() << " records a vertex file counts";
+    throw os.str();
+  }
+}
 
 void writeParam(Fenn::XMLWriter& xml, const std::string& path, const InlineNprVertexParams::Param_t& param) {
   push(xml, path);
@@ -60,6 +87,7 @@ InlineNprVertexParams::InlineNprVertexParams(Fenn::XMLReader& xml, const std::st
         Fenn::Fenn_abort(1);
       }
       param.links_max = LinkMeas::readLinksMax(ptop);
+      checkPathCount(param.links_max);
     }
     {
       Fenn::XMLReader ntop(paramtop, "NamedObject");

@@ -1,15 +1,20 @@
 #include "meas/inline/io/eigeninfo_io.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <system_error>
+#include <vector>
 
 #include "fenn/broadcast.h"
 #include "fenn/console.h"
 #include "fenn/evaluate.h"
 #include "fenn/init.h"
 #include "fenn/layout.h"
+#include "fenn/reduce.h"
 #include "init/named_obj.h"
 #include "meas/inline/eig/eigeninfo.h"
 
@@ -21,29 +26,45 @@ double value(const Fenn::Real& r) {
   return r.elem().elem().elem().elem();
 }
 
-// The bytes of the file, or of its per-node volumes (name.vol0000, ...),
-// as the primary node sees them; the same on every node.
-std::uintmax_t fileBytes(const std::string& file_name) {
-  std::uintmax_t total = 0;
+// How many vectors of vector_bytes_per_site bytes a site the file could
+// hold, judged by what each node itself reads: the primary node the single
+// file when there is one (the record reader takes it first), otherwise every
+// node its own volume (name.vol0000, ...), which holds its own sites (an I/O
+// node's partfile volume holds more, so this bound is looser there, never
+// tighter). On node-local disks no node sees the others' volumes. A node
+// that reads nothing bounds nothing. Collective: every node returns the
+// smallest bound.
+double vectorRoom(const std::string& file_name, double vector_bytes_per_site) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  int single = 0;
   if (Fenn::Layout::primaryNode()) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    if (fs::is_regular_file(file_name, ec)) {
-      total = fs::file_size(file_name, ec);
-    } else {
-      for (int k = 0;; ++k) {
-        char suffix[16];
-        std::snprintf(suffix, sizeof(suffix), ".vol%04d", k);
-        const std::string volume = file_name + suffix;
-        if (!fs::is_regular_file(volume, ec)) {
-          break;
-        }
-        total += fs::file_size(volume, ec);
-      }
+    single = fs::is_regular_file(file_name, ec) ? 1 : 0;
+  }
+  Fenn::Internal::broadcast(single);
+  double room = std::numeric_limits<double>::max();
+  const auto fits = [&](const std::string& path, double sites) {
+    const std::uintmax_t bytes = fs::file_size(path, ec);
+    return ec ? 0.0 : std::floor(static_cast<double>(bytes) / (sites * vector_bytes_per_site));
+  };
+  if (single == 1) {
+    if (Fenn::Layout::primaryNode()) {
+      room = fits(file_name, static_cast<double>(Fenn::Layout::vol()));
+    }
+  } else {
+    char suffix[32];
+    std::snprintf(suffix, sizeof(suffix), ".vol%04d", Fenn::Layout::nodeNumber());
+    const std::string volume = file_name + suffix;
+    if (fs::is_regular_file(volume, ec)) {
+      room = fits(volume, static_cast<double>(Fenn::Layout::sitesOnNode()));
     }
   }
-  Fenn::Internal::broadcast(total);
-  return total;
+  // Every node puts its bound in its own slot of a global sum and takes the
+  // least of them all.
+  std::vector<double> all(static_cast<std::size_t>(Fenn::Layout::numNodes()), 0.0);
+  all[static_cast<std::size_t>(Fenn::Layout::nodeNumber())] = room;
+  Fenn::Internal::globalSumDoubles(all.data(), all.size());
+  return *std::min_element(all.begin(), all.end());
 }
 
 } // namespace
@@ -107,14 +128,13 @@ void HarlReadEigenInfo(const std::string& object_id, const std::string& file_nam
     FennIO::cerr << "Caught Exception while reading XML: " << e << std::endl;
     Fenn::Fenn_abort(1);
   }
-  // Every vector record holds at least a single-precision fermion per site.
-  const std::uintmax_t vector_bytes =
-      static_cast<std::uintmax_t>(Fenn::Layout::vol()) * sizeof(Fenn::FermionFSite);
-  const std::uintmax_t room = fileBytes(file_name) / vector_bytes;
-  if (n_vec < 0 || static_cast<std::uintmax_t>(n_vec) > room) {
+  // Every vector record holds at least a single-precision fermion per site;
+  // the count is checked before anything is sized by it.
+  const double room = vectorRoom(file_name, static_cast<double>(sizeof(Fenn::FermionFSite)));
+  if (n_vec < 0 || static_cast<double>(n_vec) > room) {
     throw std::string("EigenInfo file ") + file_name + ": n_vec = " + std::to_string(n_vec) +
-        " in its first record, but the file has room for 0 to " + std::to_string(room) +
-        " eigenvectors\n";
+        " in its first record, but the file has room for 0 to " +
+        std::to_string(static_cast<long long>(room)) + " eigenvectors\n";
   }
   EigenInfo& info = map.getData<EigenInfo>(object_id);
   info.largest = largest[0];

@@ -198,7 +198,8 @@ C momentumFactor(const int mom[4], int t_dir, const Coord& x) {
 TEST_F(Sources, MomentumVolumeSourceIsItsPlaneWaveAverage) {
   const Gauge u = unitGauge();
   const int cases[][5] = {{0, 0, 0, 0, 3}, {0, 0, 0, 1, 3},   {1, 0, 0, 0, 3},
-                          {1, 2, 0, 1, 3}, {0, -2, 1, -1, 3}, {1, 1, 0, 2, 2}};
+                          {1, 2, 0, 1, 3}, {0, -2, 1, -1, 3}, {1, 1, 0, 2, 2},
+                          {2, -2, 2, 5, 3}};  // the lattice's edge momentum, an aliased time entry
   for (const auto& m : cases) {
     std::ostringstream g;
     g << "<version>1</version><SourceType>MOMENTUM_VOLUME_SOURCE</SourceType><t_dir>" << m[4]

@@ -11,6 +11,7 @@
 #include "util/ft/sftmom.h"
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -134,6 +135,73 @@ TEST(SftMomLists, EveryVectorWithinTheRadiusWithoutAveraging) {
     }
   }
   EXPECT_EQ(SftMom(3, false, 3).numMomenta(), 27);
+}
+
+// Components k and k + L are one plane wave: a radius beyond the lattice
+// lists just the momenta it holds (every component within half its extent,
+// half the smallest one with averaging), so it gives the list of the
+// largest radius the lattice holds, in the same order, and no phase field
+// per alias. The sets are found here by brute force over the lattice's own
+// momenta; the phases are the plane waves, or their class means.
+TEST(SftMomLists, MomentaBeyondTheLatticeAreListedOnce) {
+  lattice();
+  struct Case {
+    int decay;
+    bool avg;
+    int radius;     // beyond the lattice
+    int full;       // the largest |p|^2 the lattice holds
+  };
+  const Case cases[] = {{3, false, 9, 12},   {3, true, 27, 12},    {-1, true, 200, 16},
+                        {-1, false, 200, 28}, {3, true, 2000, 12}, {3, false, 2000, 12}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.decay << " " << c.avg << " " << c.radius);
+    const auto dirs = otherDirs(c.decay);
+    const int D = static_cast<int>(dirs.size());
+    std::vector<int> edge;
+    for (int mu : dirs) edge.push_back(Fenn::Layout::lattSize()[mu] / 2);
+    const int smallest = *std::min_element(edge.begin(), edge.end());
+    std::set<Vec> expect;
+    Vec p(D);
+    std::function<void(int)> fill = [&](int j) {
+      if (j == D) {
+        int s = 0;
+        for (int v : p) s += v * v;
+        bool keep = s <= c.radius;
+        if (c.avg) {
+          for (int k = 0; k < D; ++k) keep = keep && p[k] >= 0 && p[k] <= smallest && (k == 0 || p[k] <= p[k - 1]);
+        }
+        if (keep) expect.insert(p);
+        return;
+      }
+      for (int v = -edge[j]; v <= edge[j]; ++v) {
+        p[j] = v;
+        fill(j + 1);
+      }
+    };
+    fill(0);
+    SftMom ft(c.radius, c.avg, c.decay);
+    std::set<Vec> got;
+    for (int n = 0; n < ft.numMomenta(); ++n) got.insert(vec(ft.momentum(n)));
+    EXPECT_EQ(static_cast<std::size_t>(ft.numMomenta()), got.size());
+    EXPECT_EQ(got, expect);
+    if (c.radius >= c.full) {
+      SftMom held(c.full, c.avg, c.decay);
+      ASSERT_EQ(held.numMomenta(), ft.numMomenta());
+      for (int n = 0; n < ft.numMomenta(); ++n) EXPECT_EQ(vec(held.momentum(n)), vec(ft.momentum(n)));
+    }
+    const Vec o(4, 0);
+    double worst = 0;
+    for (int n = 0; n < ft.numMomenta(); ++n) {
+      const std::vector<Vec> members = c.avg ? classOf(vec(ft.momentum(n))) : std::vector<Vec>{vec(ft.momentum(n))};
+      for (int i = 0; i < Fenn::Layout::sitesOnNode(); ++i) {
+        C mean = 0;
+        for (const Vec& q : members) mean += planeWave(q, coordOf(i), o, c.decay);
+        mean /= static_cast<double>(members.size());
+        worst = std::max(worst, std::abs(siteValue(ft.phaseField(n), i) - mean));
+      }
+    }
+    EXPECT_LT(maxOverNodes(worst), 1e-12);
+  }
 }
 
 TEST(SftMomLists, MomentumNumbers) {

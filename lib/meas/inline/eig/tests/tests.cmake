@@ -42,6 +42,17 @@ foreach(entry
   list(GET parts 2 line)
   _eig_program_test(eig_program_${case} ${input} RANKS 2 STATUS 1 STREAM stderr FIRST_LINE "${line}")
 endforeach()
+# More Ritz vectors than the operator's space has (3072 on the checkerboard
+# of 4^3 x 8), and a count that fits the space of a 16^4 lattice but not the
+# node's memory: refused before any vector is allocated.
+foreach(n 1 4)
+  _eig_program_test(eig_program_neig_dimension.np${n} eig_neig_dimension.xml RANKS ${n} STATUS 1 STREAM stderr
+    TIMEOUT 120
+    FIRST_LINE "RITZ_KS_HERM_WILSON: RitzParams: Neig = 7000 with Ndummy = 1 asks for more vectors than the dimension 3072 of the operator's space")
+  _eig_program_test(eig_program_neig_memory.np${n} eig_neig_memory.xml RANKS ${n} STATUS 1 STREAM stderr
+    TIMEOUT 120
+    FIRST_LINE_REGEX "^RITZ_KS_HERM_WILSON: RitzParams: Neig = 393000 with Ndummy = 1 needs [0-9]+\\.[0-9] GiB on each node. this node has [0-9]+\\.[0-9] GiB of memory$")
+endforeach()
 # An action the factory does not know: the key listing, then the refusal.
 _eig_program_test(eig_program_unknown_action eig_unknown_action.xml RANKS 2 STATUS 1 STREAM stderr
   FIRST_LINE_REGEX "^Couldnt find key NO_SUCH_ACTION in the map: $" EXPECT "1#Error: no fermact found")

@@ -74,6 +74,14 @@ const Cases& cases() {
       {"mom_size",
        make("<version>1</version><SourceType>MOMENTUM_VOLUME_SOURCE</SourceType><t_dir>3</t_dir>"
             "<mom>0 0 1</mom>")},
+      // Spatial entries beyond half the extent: one whose square would
+      // overflow an int, one that only aliases a smaller momentum.
+      {"mom_overflow",
+       make("<version>1</version><SourceType>MOMENTUM_VOLUME_SOURCE</SourceType><t_dir>3</t_dir>"
+            "<mom>46341 0 0 0</mom>")},
+      {"mom_alias",
+       make("<version>1</version><SourceType>MOMENTUM_VOLUME_SOURCE</SourceType><t_dir>3</t_dir>"
+            "<mom>0 -3 0 0</mom>")},
       {"point_version", make(point("0 0 0 0", 3))},
       {"header_version",
        "<elem><Name>MAKE_SOURCE</Name><Param><version>4</version></Param><NamedObject>"

@@ -25,6 +25,8 @@ foreach(entry
     "partial_dir|PARTIAL_WALL_SOURCE: invalid direction, dir=4"
     "partial_coord|PARTIAL_WALL_SOURCE: invalid coordinate, coord=8"
     "mom_size|MOMENTUM_VOLUME_SOURCE: wrong size of mom array: expected length=4"
+    "mom_overflow|MOMENTUM_VOLUME_SOURCE: mom[0] = 46341 is beyond what the lattice holds: its smallest spatial extent 4 takes momentum components from -2 to 2"
+    "mom_alias|MOMENTUM_VOLUME_SOURCE: mom[1] = -3 is beyond what the lattice holds: its smallest spatial extent 4 takes momentum components from -2 to 2"
     "point_version|Params: parameter version 3 unsupported."
     "header_version|PropSourceConst parameter version 4 unsupported."
 )
@@ -323,6 +325,8 @@ foreach(entry
     "bar_write_fails|.*BAR3PTFN: writing file /dev/full failed"
     "npr_version|NPR_VERTEX: input parameter version 2 unsupported\\."
     "npr_links_negative|InlineNprVertexParams: Caught Exception reading XML: links_max = -1 is negative"
+    "npr_links_paths|InlineNprVertexParams: Caught Exception reading XML: links_max = 10 gives 376633665 link paths of 16 records each, beyond the 2147483647 records a vertex file counts"
+    "npr_links_huge|InlineNprVertexParams: Caught Exception reading XML: links_max = 100 gives at least 376633665 link paths of 16 records each, beyond the 2147483647 records a vertex file counts"
     "npr_missing_prop|NPR_VERTEX: forward prop: error message: NamedObjectMap::get : unknown id = nothere")
   string(FIND "${entry}" "|" bar)
   string(SUBSTRING "${entry}" 0 ${bar} case)

@@ -64,6 +64,10 @@ int runCase(const std::string& c) {
     run(nprVertex("<version>2</version><links_max>0</links_max>", "f", "npr_fatal.lime"));
   } else if (c == "npr_links_negative") {
     run(nprVertex("<version>1</version><links_max>-1</links_max>", "f", "npr_fatal.lime"));
+  } else if (c == "npr_links_paths") {
+    run(nprVertex("<version>1</version><links_max>10</links_max>", "f", "npr_fatal.lime"));
+  } else if (c == "npr_links_huge") {
+    run(nprVertex("<version>1</version><links_max>100</links_max>", "f", "npr_fatal.lime"));
   } else if (c == "npr_missing_prop") {
     run(nprVertex("<version>1</version><links_max>0</links_max>", "nothere", "npr_fatal.lime"));
   } else {

@@ -258,6 +258,43 @@ TEST_F(NamedIO, EigenInfoRoundTrip) {
   }
 }
 
+// On node-local disks each node sees only the volume of a multi-file or
+// part-file that it reads itself: the reader judges the vector count by what
+// each node sees and gives the object back whole. Each node's disk is a
+// directory of its own holding its own volume (on one rank, the single file)
+// with the job run inside it.
+TEST_F(NamedIO, EigenInfoFromNodeLocalVolumes) {
+  const Tamrik::EigenInfo e = eigenInfo(3, 40);
+  store(id("eig_local"), e, "<rec><made>eig</made></rec>");
+  const int node = Fenn::Layout::nodeNumber();
+  const bool one = Fenn::Layout::numNodes() == 1;
+  for (const std::string volfmt : {"MULTIFILE", "PARTFILE"}) {
+    SCOPED_TRACE(volfmt);
+    const std::string base = "local_eig_" + volfmt;
+    const fs::path written = fs::absolute(file(base));
+    runMeasurements(harlWrite("eig_local", "EigenInfo", written.string(), volfmt));
+    char suffix[32];
+    std::snprintf(suffix, sizeof(suffix), ".vol%04d", node);
+    const std::string own = one ? base : base + suffix;
+    const fs::path disk = fs::absolute(rankDir() / ("disk_" + volfmt + "_" + std::to_string(node)));
+    fs::create_directories(disk);
+    fs::copy_file(written.parent_path() / own, disk / own, fs::copy_options::overwrite_existing);
+    const fs::path here = fs::current_path();
+    fs::current_path(disk);
+    const std::string back = id("eig_local_" + volfmt);
+    runMeasurements(harlRead(back, "EigenInfo", base));
+    fs::current_path(here);
+    const Tamrik::EigenInfo& r = data<Tamrik::EigenInfo>(back);
+    ASSERT_EQ(r.evals.size(), 3);
+    ASSERT_EQ(r.evecs.size(), 3);
+    EXPECT_EQ(r.largest.elem().elem().elem().elem(), 7.5);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(r.evals[i].elem().elem().elem().elem(), 0.25 * (i + 1) - 0.1);
+      EXPECT_EQ(wordDiff(r.evecs[i], e.evecs[i], false), 0.0);
+    }
+  }
+}
+
 // The staggered propagator has a writer only: its record is read back by
 // the record reader itself.
 TEST_F(NamedIO, HarlStaggeredWriter) {

@@ -77,6 +77,10 @@ std::string qqqElem(const std::string& version, const std::string& ids) {
 int run(const std::string& c) {
   if (c == "qqq_version") measure("QQQ", qqqElem("3", "<elem>a</elem>"));
   if (c == "qqq_two_ids") measure("QQQ", qqqElem("4", "<elem>a</elem><elem>b</elem>"));
+  if (c == "nucnuc_negative_p2") {
+    measure("QQQ_NUCNUC", "<elem><Name>QQQ_NUCNUC</Name><Param><version>2</version><max_p2>-1</max_p2></Param>"
+                          "<NamedObject><gauge_id>g</gauge_id><prop_ids><elem>a</elem></prop_ids></NamedObject></elem>");
+  }
   if (c == "nucnuc_no_ids") {
     measure("QQQ_NUCNUC", "<elem><Name>QQQ_NUCNUC</Name><Param><version>2</version><max_p2>0</max_p2></Param>"
                           "<NamedObject><gauge_id>g</gauge_id><prop_ids></prop_ids></NamedObject></elem>");

@@ -135,9 +135,23 @@ TEST(BlockMeasurements, QqqAndQqbarRecords) {
         "QQQ", "<elem><Name>QQQ</Name><Param><version>4</version><Dirac_basis>" + d +
                    "</Dirac_basis></Param><NamedObject><gauge_id>g</gauge_id><prop_ids><elem>p1</elem><elem>p2"
                    "</elem><elem>p1</elem></prop_ids><qqq_file>" + fileName("qqq_meas.lime") + "</qqq_file></NamedObject></elem>");
-    // The XML text exists on the primary node only.
-    if (Fenn::Layout::nodeNumber() == 0) {
-      EXPECT_NE(out.find("sink_smeared_prop_corr"), std::string::npos);
+    // QQQ's norms: one group holding an elem per propagator, in id order.
+    {
+      std::istringstream is(out);
+      Fenn::XMLReader xml(is);
+      const std::string g = "/out/qqq/SinkSmearedProp_correlator";
+      EXPECT_EQ(xml.count(g), 1);
+      ASSERT_EQ(xml.count(g + "/elem"), 3);
+      EXPECT_EQ(xml.count(g + "/*"), 3);
+      for (int i = 0; i < 3; ++i) {
+        const std::string e = g + "/elem[" + std::to_string(i + 1) + "]";
+        int num = -1;
+        Fenn::read(xml, e + "/correlator_num", num);
+        EXPECT_EQ(num, i);
+        Fenn::multi1d<double> norms;
+        Fenn::read(xml, e + "/sink_smeared_prop_corr", norms);
+        EXPECT_EQ(norms.size(), 8);
+      }
     }
     Fenn::multiNd<Fenn::Complex> want;
     Tamrik::barcomp(want, a, b, a, phases, 2, -1);
@@ -156,10 +170,23 @@ TEST(BlockMeasurements, QqqAndQqbarRecords) {
       EXPECT_EQ(rec.count("/QQQ/Config_info/gauge"), 1);
       in.close();
     }
-    runMeasurement("QQBAR", "<elem><Name>QQBAR</Name><Param><version>4</version><Dirac_basis>" + d +
+    const std::string qqbar_out = runMeasurement("QQBAR", "<elem><Name>QQBAR</Name><Param><version>4</version><Dirac_basis>" + d +
                                 "</Dirac_basis></Param><NamedObject><gauge_id>g</gauge_id><prop_ids><elem>p1</elem>"
                                 "<elem>p2</elem></prop_ids><qqbar_file>" + fileName("qqbar_meas.lime") + "</qqbar_file></NamedObject>"
                                 "</elem>");
+    // QQBAR's norms: a group per propagator with its values directly.
+    {
+      std::istringstream is(qqbar_out);
+      Fenn::XMLReader xml(is);
+      const std::string g = "/out/qqbar/SinkSmearedProp_correlator";
+      ASSERT_EQ(xml.count(g), 2);
+      for (int i = 0; i < 2; ++i) {
+        int num = -1;
+        Fenn::read(xml, g + "[" + std::to_string(i + 1) + "]/correlator_num", num);
+        EXPECT_EQ(num, i);
+        EXPECT_EQ(xml.count(g + "[" + std::to_string(i + 1) + "]/sink_smeared_prop_corr"), 1);
+      }
+    }
     Fenn::multiNd<Fenn::Complex> wm;
     Tamrik::mescomp(wm, a, b, phases, 2);
     Tamrik::convertMescomp(wflat, wm, 3);

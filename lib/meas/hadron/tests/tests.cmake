@@ -69,7 +69,8 @@ _blocks_fatal(formfac_read_count "read\\(FormFac\\): bad or missing count of ins
 tamrik_add_fatal_test(NAME hadron_fatal_formfac_magic COMMAND blocks_fatal_driver formfac_magic
   RANKS 2 STATUS 1 FIRST_LINE "read(FormFac_momenta_t): magic number invalid" STREAM stderr)
 foreach(entry "qqq_version|Input parameter version 3 unsupported."
-              "qqq_two_ids|Error on input params - expecting 3 buffers")
+              "qqq_two_ids|Error on input params - expecting 3 buffers"
+              "nucnuc_negative_p2|Caught Exception reading XML: max_p2 = -1 is negative")
   string(REPLACE "|" ";" parts "${entry}")
   list(GET parts 0 case)
   list(GET parts 1 line)

@@ -15,7 +15,7 @@
 #include "meas/eig/eig_spec.h"
 #include "meas/eig/eig_spec_array.h"
 #include "meas/inline/eig/eig_param_check.h"
-#include "meas/inline/eig/eig_xml_file.h"
+#include "meas/inline/meas_xml_file.h"
 #include "meas/inline/inline_factory.h"
 
 namespace Tamrik {
@@ -101,7 +101,7 @@ void InlineEigBndsMdagMParams::write(Fenn::XMLWriter& xml, const std::string& pa
   push(xml, path);
   Fenn::write(xml, "Frequency", frequency);
   Fenn::write(xml, "usePV", usePV);
-  xml << fermact.xml;
+  xml.writeXML(fermact.xml);
   push(xml, "Ritz");
   Fenn::write(xml, "RsdR", ritz.RsdR);
   Fenn::write(xml, "RsdA", ritz.RsdA);
@@ -139,8 +139,8 @@ void InlineEigBndsMdagM::operator()(unsigned long update, Fenn::XMLWriter& xml_o
     func(update, xml_out);
     return;
   }
-  EigXMLFile::runInto(InlineEigBndsMdagMEnv::name, "EigBndsMdagM", params.xml_file, update, xml_out,
-                      [&](Fenn::XMLWriter& xml) { func(update, xml); });
+  MeasXMLFile::runInto(InlineEigBndsMdagMEnv::name, "EigBndsMdagM", params.xml_file, update,
+                       xml_out, [&](Fenn::XMLWriter& xml) { func(update, xml); });
 }
 
 void InlineEigBndsMdagM::func(unsigned long update, Fenn::XMLWriter& xml_out) {

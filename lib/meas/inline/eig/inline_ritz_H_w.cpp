@@ -18,7 +18,7 @@
 #include "meas/eig/eig_spec.h"
 #include "meas/glue/mesplq.h"
 #include "meas/inline/eig/eig_param_check.h"
-#include "meas/inline/eig/eig_xml_file.h"
+#include "meas/inline/meas_xml_file.h"
 #include "meas/inline/inline_factory.h"
 #include "util/info/proginfo.h"
 
@@ -137,8 +137,8 @@ void InlineRitz::operator()(unsigned long update, Fenn::XMLWriter& xml_out) {
     func(update, xml_out);
     return;
   }
-  EigXMLFile::runInto(InlineRitzEnv::name, "RitzEigenHw", params.xml_file, update, xml_out,
-                      [&](Fenn::XMLWriter& xml) { func(update, xml); });
+  MeasXMLFile::runInto(InlineRitzEnv::name, "RitzEigenHw", params.xml_file, update, xml_out,
+                       [&](Fenn::XMLWriter& xml) { func(update, xml); });
 }
 
 void InlineRitz::func(unsigned long update, Fenn::XMLWriter& xml_out) {

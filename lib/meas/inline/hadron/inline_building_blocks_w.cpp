@@ -147,7 +147,8 @@ void InlineBuildingBlocksParams::write(Fenn::XMLWriter& xml, const std::string& 
 }
 
 void InlineBuildingBlocks::operator()(unsigned long update_no, Fenn::XMLWriter& xml_out) {
-  InlineShell::run("ExampleBuildingBlocks", params.xml_file, update_no, xml_out,
+  InlineShell::run(InlineBuildingBlocksEnv::name, "ExampleBuildingBlocks", params.xml_file,
+                   update_no, xml_out,
                    [this](unsigned long u, Fenn::XMLWriter& xml) { func(u, xml); });
 }
 

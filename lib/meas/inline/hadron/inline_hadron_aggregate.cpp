@@ -27,43 +27,65 @@
 namespace Tamrik::InlineHadronAggregateEnv {
 
 namespace {
+
 bool registered = false;
-}
+
+struct Member {
+  const std::string* key;
+  bool (*registerAll)();
+};
+
+// The measurements in registration order. MULTI_PROPAGATOR (after
+// PROPAGATOR_FERM) and MRES (after NPR_VERTEX) join when they are built.
+const Member members[] = {
+    {&InlineFermStateEnv::name, InlineFermStateEnv::registerAll},
+    {&InlineMakeSourceEnv::name, InlineMakeSourceEnv::registerAll},
+    {&InlinePropagatorEnv::name, InlinePropagatorEnv::registerAll},
+    {&InlineMakeSourceFermEnv::name, InlineMakeSourceFermEnv::registerAll},
+    {&InlinePropagatorFermEnv::name, InlinePropagatorFermEnv::registerAll},
+    {&InlineSeqSourceEnv::name, InlineSeqSourceEnv::registerAll},
+    {&InlineSeqPropTestEnv::name, InlineSeqPropTestEnv::registerAll},
+    {&InlineHadSpecEnv::name, InlineHadSpecEnv::registerAll},
+    {&InlineMesonSpecEnv::name, InlineMesonSpecEnv::registerAll},
+    {&InlineStagToWilsEnv::name, InlineStagToWilsEnv::registerAll},
+    {&InlineSinkSmearEnv::name, InlineSinkSmearEnv::registerAll},
+    {&InlineQQQEnv::name, InlineQQQEnv::registerAll},
+    {&InlineQQbarEnv::name, InlineQQbarEnv::registerAll},
+    {&InlineBuildingBlocksEnv::name, InlineBuildingBlocksEnv::registerAll},
+    {&InlineNoisyBuildingBlocksEnv::name, InlineNoisyBuildingBlocksEnv::registerAll},
+    {&InlineBar3ptfnEnv::name, InlineBar3ptfnEnv::registerAll},
+    {&InlineNprVertexEnv::name, InlineNprVertexEnv::registerAll},
+    {&InlineQpropHarlEnv::name, InlineQpropHarlEnv::registerAll},
+    {&InlineQpropAddEnv::name, InlineQpropAddEnv::registerAll},
+    {&InlineQQQNucNucEnv::name, InlineQQQNucNucEnv::registerAll},
+    {&InlineStaticLightSpecEnv::name, InlineStaticLightSpecEnv::registerAll},
+    {&InlineStochMesonEnv::name, InlineStochMesonEnv::registerAll},
+    {&InlineStochBaryonEnv::name, InlineStochBaryonEnv::registerAll},
+};
+
+} // namespace
 
 bool registerAll() {
   if (registered) {
     return true;
   }
-  bool success = true;
-  // Each registration runs whatever the earlier ones returned, in this
-  // fixed order: the actions first, so that their factories are full
-  // before any measurement that makes one.
-  success = WilsonTypeFermActsEnv::registerAll() && success;
-  success = InlineFermStateEnv::registerAll() && success;
-  success = InlineMakeSourceEnv::registerAll() && success;
-  success = InlinePropagatorEnv::registerAll() && success;
-  success = InlineMakeSourceFermEnv::registerAll() && success;
-  success = InlinePropagatorFermEnv::registerAll() && success;
-  success = InlineHadSpecEnv::registerAll() && success;
-  success = InlineMesonSpecEnv::registerAll() && success;
-  success = InlineSinkSmearEnv::registerAll() && success;
-  success = InlineQpropHarlEnv::registerAll() && success;
-  success = InlineQpropAddEnv::registerAll() && success;
-  success = InlineStaticLightSpecEnv::registerAll() && success;
-  success = InlineQQQEnv::registerAll() && success;
-  success = InlineQQbarEnv::registerAll() && success;
-  success = InlineQQQNucNucEnv::registerAll() && success;
-  success = InlineStagToWilsEnv::registerAll() && success;
-  success = InlineSeqSourceEnv::registerAll() && success;
-  success = InlineSeqPropTestEnv::registerAll() && success;
-  success = InlineBuildingBlocksEnv::registerAll() && success;
-  success = InlineNoisyBuildingBlocksEnv::registerAll() && success;
-  success = InlineBar3ptfnEnv::registerAll() && success;
-  success = InlineNprVertexEnv::registerAll() && success;
-  success = InlineStochMesonEnv::registerAll() && success;
-  success = InlineStochBaryonEnv::registerAll() && success;
+  // Each registration runs whatever the earlier ones returned: the actions
+  // first, so that their factories are full before any measurement that
+  // makes one.
+  bool success = WilsonTypeFermActsEnv::registerAll();
+  for (const Member& m : members) {
+    success = m.registerAll() && success;
+  }
   registered = true;
   return success;
+}
+
+std::vector<std::string> keys() {
+  std::vector<std::string> r;
+  for (const Member& m : members) {
+    r.push_back(*m.key);
+  }
+  return r;
 }
 
 } // namespace Tamrik::InlineHadronAggregateEnv

@@ -76,7 +76,7 @@ void InlineHadSpecParams::write(Fenn::XMLWriter& xml, const std::string& path) c
 }
 
 void InlineHadSpec::operator()(unsigned long update_no, Fenn::XMLWriter& xml_out) {
-  InlineShell::run("hadspec", params.xml_file, update_no, xml_out,
+  InlineShell::run(InlineHadSpecEnv::name, "hadspec", params.xml_file, update_no, xml_out,
                    [this](unsigned long n, Fenn::XMLWriter& xml) { func(n, xml); });
 }
 

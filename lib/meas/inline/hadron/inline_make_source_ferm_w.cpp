@@ -60,8 +60,8 @@ void write(Fenn::XMLWriter& xml, const std::string& path, const InlineMakeSource
 }
 
 void InlineMakeSourceFerm::operator()(unsigned long update_no, Fenn::XMLWriter& xml_out) {
-  InlineShell::run("make_source", params.xml_file, update_no, xml_out,
-                   [this](unsigned long u, Fenn::XMLWriter& xml) { func(u, xml); });
+  InlineShell::run(InlineMakeSourceFermEnv::name, "make_source", params.xml_file, update_no,
+                   xml_out, [this](unsigned long u, Fenn::XMLWriter& xml) { func(u, xml); });
 }
 
 void InlineMakeSourceFerm::func(unsigned long update_no, Fenn::XMLWriter& xml_out) {

@@ -65,7 +65,7 @@ void InlineMakeSourceParams::write(Fenn::XMLWriter& xml_out, const std::string& 
 }
 
 void InlineMakeSource::operator()(unsigned long update_no, Fenn::XMLWriter& xml_out) {
-  InlineShell::run("make_source", params.xml_file, update_no, xml_out,
+  InlineShell::run(InlineMakeSourceEnv::name, "make_source", params.xml_file, update_no, xml_out,
                    [this](unsigned long u, Fenn::XMLWriter& xml) { func(u, xml); });
 }
 

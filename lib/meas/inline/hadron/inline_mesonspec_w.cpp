@@ -165,7 +165,7 @@ void addTerm(Fenn::LatticeComplex& meson_prop, const MesonSpecTerm& term, const 
 } // namespace
 
 void InlineMesonSpec::operator()(unsigned long update_no, Fenn::XMLWriter& xml_out) {
-  InlineShell::run("MesonSpectrum", params.xml_file, update_no, xml_out,
+  InlineShell::run(InlineMesonSpecEnv::name, "MesonSpectrum", params.xml_file, update_no, xml_out,
                    [this](unsigned long n, Fenn::XMLWriter& xml) { func(n, xml); });
 }
 

@@ -76,7 +76,8 @@ void InlineNoisyBuildingBlocksParams::write(Fenn::XMLWriter& xml, const std::str
 }
 
 void InlineNoisyBuildingBlocks::operator()(unsigned long update_no, Fenn::XMLWriter& xml_out) {
-  InlineShell::run("ExampleBuildingBlocks", params.xml_file, update_no, xml_out,
+  InlineShell::run(InlineNoisyBuildingBlocksEnv::name, "ExampleBuildingBlocks", params.xml_file,
+                   update_no, xml_out,
                    [this](unsigned long u, Fenn::XMLWriter& xml) { func(u, xml); });
 }
 

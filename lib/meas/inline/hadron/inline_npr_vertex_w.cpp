@@ -115,7 +115,7 @@ void InlineNprVertexParams::write(Fenn::XMLWriter& xml, const std::string& path)
 }
 
 void InlineNprVertex::operator()(unsigned long update_no, Fenn::XMLWriter& xml_out) {
-  InlineShell::run("NprVertex", params.xml_file, update_no, xml_out,
+  InlineShell::run(InlineNprVertexEnv::name, "NprVertex", params.xml_file, update_no, xml_out,
                    [this](unsigned long u, Fenn::XMLWriter& xml) { func(u, xml); });
 }
 

@@ -65,7 +65,7 @@ void write(Fenn::XMLWriter& xml, const std::string& path, const InlinePropagator
 }
 
 void InlinePropagatorFerm::operator()(unsigned long update_no, Fenn::XMLWriter& xml_out) {
-  InlineShell::run("propagator", params.xml_file, update_no, xml_out,
+  InlineShell::run(InlinePropagatorFermEnv::name, "propagator", params.xml_file, update_no, xml_out,
                    [this](unsigned long u, Fenn::XMLWriter& xml) { func(u, xml); });
 }
 

@@ -77,7 +77,7 @@ void InlinePropagatorParams::writeXML(Fenn::XMLWriter& xml_out, const std::strin
 }
 
 void InlinePropagator::operator()(unsigned long update_no, Fenn::XMLWriter& xml_out) {
-  InlineShell::run("propagator", params.xml_file, update_no, xml_out,
+  InlineShell::run(InlinePropagatorEnv::name, "propagator", params.xml_file, update_no, xml_out,
                    [this](unsigned long u, Fenn::XMLWriter& xml) { func(u, xml); });
 }
 

@@ -11,6 +11,7 @@
 #include "meas/hadron/qqbar_w.h"
 #include "meas/hadron/qqq_w.h"
 #include "meas/inline/inline_factory.h"
+#include "meas/inline/meas_xml_file.h"
 #include "util/info/proginfo.h"
 
 #include "fenn/console.h"
@@ -21,6 +22,7 @@
 #include "fenn/xml_scalars.h"
 
 #include <typeinfo>
+#include <string>
 
 namespace Tamrik {
 
@@ -41,6 +43,10 @@ InlineQQQNucNucParams::InlineQQQNucNucParams(Fenn::XMLReader& xml_in, const std:
     frequency = InlineBlocks::readFrequency(paramtop);
     InlineBlocks::checkVersion(paramtop, 2);
     Fenn::read(paramtop, "Param/max_p2", param.max_p2);
+    // A negative radius holds no momentum: the files would hold no block.
+    if (param.max_p2 < 0) {
+      throw std::string("max_p2 = ") + std::to_string(param.max_p2) + " is negative";
+    }
     Fenn::read(paramtop, "NamedObject/gauge_id", named_obj.gauge_id);
     Fenn::read(paramtop, "NamedObject/prop_ids", named_obj.prop_ids);
     if (paramtop.count("qqq_file") != 0) Fenn::read(paramtop, "qqq_file", qqq_file);
@@ -71,14 +77,8 @@ void InlineQQQNucNuc::operator()(unsigned long update_no, Fenn::XMLWriter& xml_o
     func(update_no, xml_out);
     return;
   }
-  const std::string file = makeXMLFileName(params.xml_file, update_no);
-  Fenn::push(xml_out, "qqqNucNuc_w");
-  Fenn::write(xml_out, "update_no", update_no);
-  Fenn::write(xml_out, "xml_file", file);
-  Fenn::pop(xml_out);
-  Fenn::XMLFileWriter xml(file);
-  func(update_no, xml);
-  xml.close();
+  MeasXMLFile::runInto(InlineQQQNucNucEnv::name, "qqqNucNuc_w", params.xml_file, update_no, xml_out,
+                       [&](Fenn::XMLWriter& xml) { func(update_no, xml); });
 }
 
 void InlineQQQNucNuc::func(unsigned long update_no, Fenn::XMLWriter& xml_out) {

@@ -174,9 +174,9 @@ void run(const Params& params, const Kind& k, unsigned long update_no, Fenn::XML
   SftMom phases(0, true, j_decay);
 
   if (k.baryon) {
-    Fenn::push(xml_out, "SinkSmearedProp_correlator");
+    // One group holding an elem per propagator.
     Fenn::XMLArrayWriter arr(xml_out, k.nprops);
-    Fenn::push(arr, "elem_list");
+    Fenn::push(arr, "SinkSmearedProp_correlator");
     for (int i = 0; i < k.nprops; ++i) {
       Fenn::push(arr);
       Fenn::write(arr, "correlator_num", i);
@@ -184,7 +184,6 @@ void run(const Params& params, const Kind& k, unsigned long update_no, Fenn::XML
       Fenn::pop(arr);
     }
     Fenn::pop(arr);
-    Fenn::pop(xml_out);
   } else {
     for (int i = 0; i < k.nprops; ++i) {
       Fenn::push(xml_out, "SinkSmearedProp_correlator");

@@ -112,7 +112,7 @@ void Params::writeXML(Fenn::XMLWriter& xml_out, const std::string& path) const {
 }
 
 void InlineMeas::operator()(unsigned long update_no, Fenn::XMLWriter& xml_out) {
-  InlineShell::run("SeqPropTest", params.xml_file, update_no, xml_out,
+  InlineShell::run(name, "SeqPropTest", params.xml_file, update_no, xml_out,
                    [this](unsigned long u, Fenn::XMLWriter& xml) { func(u, xml); });
 }
 

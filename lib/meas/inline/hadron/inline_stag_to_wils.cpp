@@ -69,7 +69,7 @@ void InlineStagToWilsParams::writeXML(Fenn::XMLWriter& xml, const std::string& p
 }
 
 void InlineStagToWils::operator()(unsigned long update_no, Fenn::XMLWriter& xml_out) {
-  InlineShell::run("stag_to_wils", params.xml_file, update_no, xml_out,
+  InlineShell::run(InlineStagToWilsEnv::name, "stag_to_wils", params.xml_file, update_no, xml_out,
                    [this](unsigned long u, Fenn::XMLWriter& xml) { func(u, xml); });
 }
 

@@ -71,8 +71,8 @@ void InlineStaticLightSpecParams::write(Fenn::XMLWriter& xml, const std::string&
 }
 
 void InlineStaticLightSpec::operator()(unsigned long update_no, Fenn::XMLWriter& xml_out) {
-  InlineShell::run("StaticLightSpec", params.xml_file, update_no, xml_out,
-                   [this](unsigned long n, Fenn::XMLWriter& xml) { func(n, xml); });
+  InlineShell::run(InlineStaticLightSpecEnv::name, "StaticLightSpec", params.xml_file, update_no,
+                   xml_out, [this](unsigned long n, Fenn::XMLWriter& xml) { func(n, xml); });
 }
 
 void InlineStaticLightSpec::func(unsigned long update_no, Fenn::XMLWriter& xml_out) {

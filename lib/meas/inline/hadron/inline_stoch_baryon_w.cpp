@@ -70,7 +70,7 @@ void InlineStochBaryonParams::write(Fenn::XMLWriter& xml, const std::string& pat
 }
 
 void InlineStochBaryon::operator()(unsigned long update_no, Fenn::XMLWriter& xml_out) {
-  InlineShell::run("stoch_baryon", params.xml_file, update_no, xml_out,
+  InlineShell::run(InlineStochBaryonEnv::name, "stoch_baryon", params.xml_file, update_no, xml_out,
                    [this](unsigned long u, Fenn::XMLWriter& xml) { func(u, xml); });
 }
 

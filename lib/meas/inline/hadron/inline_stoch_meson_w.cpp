@@ -119,7 +119,7 @@ void InlineStochMesonParams::write(Fenn::XMLWriter& xml, const std::string& path
 }
 
 void InlineStochMeson::operator()(unsigned long update_no, Fenn::XMLWriter& xml_out) {
-  InlineShell::run("stoch_meson", params.xml_file, update_no, xml_out,
+  InlineShell::run(InlineStochMesonEnv::name, "stoch_meson", params.xml_file, update_no, xml_out,
                    [this](unsigned long u, Fenn::XMLWriter& xml) { func(u, xml); });
 }
 

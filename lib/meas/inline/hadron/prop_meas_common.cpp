@@ -60,12 +60,98 @@ SourceKind sourceKind(Fenn::XMLReader& record_xml) {
 
 namespace Tamrik::PropMeas {
 
-std::string appendToRoot(const std::string& record, const std::string& child) {
-  const std::size_t end = record.rfind("</");
-  if (end == std::string::npos) {
-    return child;
+namespace {
+
+// The end of a markup item that starts at pos and closes with close; npos
+// when the text ends first.
+std::size_t pastClose(const std::string& text, std::size_t pos, const char* close) {
+  const std::size_t at = text.find(close, pos);
+  return at == std::string::npos ? at : at + std::char_traits<char>::length(close);
+}
+
+// The '>' that ends the tag starting at pos; '>' inside a quoted attribute
+// value does not count.
+std::size_t tagEnd(const std::string& text, std::size_t pos) {
+  char quote = 0;
+  for (std::size_t i = pos; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quote != 0) {
+      if (c == quote) quote = 0;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+    } else if (c == '>') {
+      return i;
+    }
   }
-  return record.substr(0, end) + child + record.substr(end);
+  return std::string::npos;
+}
+
+// Skips a comment, processing instruction, CDATA section or declaration at
+// pos; pos itself when none starts there.
+std::size_t skipMarkup(const std::string& text, std::size_t pos) {
+  if (text.compare(pos, 4, "<!--") == 0) return pastClose(text, pos + 4, "-->");
+  if (text.compare(pos, 9, "<![CDATA[") == 0) return pastClose(text, pos + 9, "]]>");
+  if (text.compare(pos, 2, "<?") == 0) return pastClose(text, pos + 2, "?>");
+  if (text.compare(pos, 2, "<!") == 0) {
+    const std::size_t end = tagEnd(text, pos);
+    return end == std::string::npos ? end : end + 1;
+  }
+  return pos;
+}
+
+[[noreturn]] void notAnElement(const std::string& record) {
+  Fenn::Fenn_error_exit("appendToRoot: the record is not one well-formed element: %s",
+                        record.c_str());
+}
+
+} // namespace
+
+std::string appendToRoot(const std::string& record, const std::string& child) {
+  // Find the root's start tag past any prologue.
+  std::size_t pos = 0;
+  for (;;) {
+    pos = record.find('<', pos);
+    if (pos == std::string::npos) {
+      // Nothing to append into.
+      if (record.find_first_not_of(" \t\r\n") == std::string::npos) return child;
+      notAnElement(record);
+    }
+    const std::size_t next = skipMarkup(record, pos);
+    if (next == pos) break;
+    if (next == std::string::npos) notAnElement(record);
+    pos = next;
+  }
+  const std::size_t start_end = tagEnd(record, pos);
+  if (start_end == std::string::npos) notAnElement(record);
+  if (record[start_end - 1] == '/') {
+    // A root without content: open it, put the child in, close it.
+    const std::size_t name_end = record.find_first_of(" \t\r\n/>", pos + 1);
+    const std::string name = record.substr(pos + 1, name_end - pos - 1);
+    return record.substr(0, start_end - 1) + ">" + child + "</" + name + ">" +
+           record.substr(start_end + 1);
+  }
+  // Walk the content to the root's own end tag, nested elements and all.
+  int depth = 1;
+  pos = start_end + 1;
+  while (depth > 0) {
+    pos = record.find('<', pos);
+    if (pos == std::string::npos) notAnElement(record);
+    const std::size_t next = skipMarkup(record, pos);
+    if (next == std::string::npos) notAnElement(record);
+    if (next != pos) {
+      pos = next;
+      continue;
+    }
+    const std::size_t end = tagEnd(record, pos);
+    if (end == std::string::npos) notAnElement(record);
+    if (record[pos + 1] == '/') {
+      if (--depth == 0) return record.substr(0, pos) + child + record.substr(pos);
+    } else if (record[end - 1] != '/') {
+      ++depth;
+    }
+    pos = end + 1;
+  }
+  notAnElement(record);
 }
 
 } // namespace Tamrik::PropMeas

@@ -38,9 +38,11 @@ SourceKind sourceKind(Fenn::XMLReader& record_xml);
 
 namespace Tamrik::PropMeas {
 
-// record with child (XML text) added as the last child of its root, so that
-// every reader of the record still finds what it looks for. A record
-// without a closing root tag becomes child alone.
+// record with child (XML text) added as the last child of its root (an
+// empty root, <r/>, included), so that every reader of the record still
+// finds what it looks for. An empty record (a node other than the primary
+// one holds no text) becomes child alone; a record that is not one element
+// ends the job.
 std::string appendToRoot(const std::string& record, const std::string& child);
 
 } // namespace Tamrik::PropMeas

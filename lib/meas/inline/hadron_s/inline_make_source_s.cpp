@@ -57,7 +57,7 @@ void Params::writeXML(Fenn::XMLWriter& xml, const std::string& path) const {
 }
 
 void InlineMeas::operator()(unsigned long update_no, Fenn::XMLWriter& xml_out) {
-  InlineShell::run("make_source_stag", params.xml_file, update_no, xml_out,
+  InlineShell::run(name, "make_source_stag", params.xml_file, update_no, xml_out,
                    [this](unsigned long u, Fenn::XMLWriter& xml) { func(u, xml); });
 }
 

@@ -77,7 +77,7 @@ void Params::writeXML(Fenn::XMLWriter& xml, const std::string& path) const {
 }
 
 void InlineMeas::operator()(unsigned long update_no, Fenn::XMLWriter& xml_out) {
-  InlineShell::run("propagator_stag", params.xml_file, update_no, xml_out,
+  InlineShell::run(name, "propagator_stag", params.xml_file, update_no, xml_out,
                    [this](unsigned long u, Fenn::XMLWriter& xml) { func(u, xml); });
 }
 

@@ -212,8 +212,8 @@ void InlineStaggeredSpectrumParams::write(Fenn::XMLWriter& xml, const std::strin
 }
 
 void InlineStaggeredSpectrum::operator()(unsigned long update_no, Fenn::XMLWriter& xml_out) {
-  InlineShell::run("spectrum_s", params.xml_file, update_no, xml_out,
-                   [this](unsigned long u, Fenn::XMLWriter& xml) { func(u, xml); });
+  InlineShell::run(InlineStaggeredSpectrumEnv::name, "spectrum_s", params.xml_file, update_no,
+                   xml_out, [this](unsigned long u, Fenn::XMLWriter& xml) { func(u, xml); });
 }
 
 void InlineStaggeredSpectrum::func(unsigned long update_no, Fenn::XMLWriter& xml_out) {

@@ -97,7 +97,7 @@ void InlineSFpcacParams::write(Fenn::XMLWriter& xml_out, const std::string& path
 }
 
 void InlineSFpcac::operator()(unsigned long update_no, Fenn::XMLWriter& xml_out) {
-  InlineShell::run("SFpcac", params.xml_file, update_no, xml_out,
+  InlineShell::run(InlineSFpcacEnv::name, "SFpcac", params.xml_file, update_no, xml_out,
                    [this](unsigned long n, Fenn::XMLWriter& xml) { func(n, xml); });
 }
 

@@ -21,6 +21,7 @@
 #include "meas/eig/eig_spec.h"
 #include "meas/eig/eig_spec_array.h"
 #include "meas/inline/eig/eigeninfo.h"
+#include "meas/inline/eig/inline_eigbnds.h"
 #include "meas/inline/inline_aggregate.h"
 #include "meas/inline/inline_factory.h"
 
@@ -283,6 +284,26 @@ TEST_F(EigMeasurements, BoundsOfMdagMAgreeWithTheDenseBounds) {
   EXPECT_NEAR(lo[0], want_lo, 1e-8 * want_lo + 1e-12);
   EXPECT_LT(hi[0], 0.0); // reported as the lowest of -M^dag M
   EXPECT_NEAR(-hi[0], want_hi, 1e-6 * want_hi);
+}
+
+// The Input echo holds the action as markup, readable where it was read.
+TEST(EigBndsInput, TheEchoCarriesTheActionAsElements) {
+  Doc doc("<elem><Name>EIGBNDSMDAGM</Name><Frequency>1</Frequency>" + action_xml +
+          "<Ritz><RsdR>1e-8</RsdR><RsdA>1e-12</RsdA><RsdZero>1e-12</RsdZero><ProjApsiP>false</"
+          "ProjApsiP><Nmin>1</Nmin><MaxCG>50</MaxCG><Nrenorm>10</Nrenorm></Ritz>"
+          "<NamedObject><gauge_id>g</gauge_id></NamedObject></elem>");
+  const Tamrik::InlineEigBndsMdagMParams p(doc.xml, "/elem");
+  Fenn::XMLBufferWriter out;
+  p.write(out, "Input");
+  Doc echo(textOf(out));
+  std::string act, bc;
+  Fenn::read(echo.xml, "/Input/FermionAction/FermAct", act);
+  Fenn::read(echo.xml, "/Input/FermionAction/FermionBC/boundary", bc);
+  EXPECT_EQ(act, "UNPRECONDITIONED_WILSON");
+  EXPECT_EQ(bc, "1 1 1 -1");
+  // The action stands between usePV and Ritz.
+  EXPECT_EQ(echo.xml.count("/Input/*[3][self::FermionAction]"), 1);
+  EXPECT_EQ(echo.xml.count("/Input/*[4][self::Ritz]"), 1);
 }
 
 // M^dag M of the weak-field Wilson operator as a five-dimensional operator of

@@ -8,6 +8,7 @@
 
 #include "fenn/layout.h"
 #include "meas/inline/hadron/inline_hadron_aggregate.h"
+#include "meas/inline/hadron/prop_meas_common.h"
 #include "meas/inline/inline_aggregate.h"
 #include "meas/inline/inline_factory.h"
 #include "fenn/fennfile.h"
@@ -372,16 +373,65 @@ TEST_F(Propagator, OneColumnSolveEqualsThatColumnOfTheWholePropagator) {
   EXPECT_EQ(stored.count("/Propagator/Config_info"), 1);
 }
 
-TEST(PropagatorRegistration, EveryKeyIsTakenAndASecondCallReturnsTrue) {
+TEST(PropagatorRegistration, EveryKeyInItsOrderIsTakenAndASecondCallReturnsTrue) {
   Tamrik::InlineAggregateEnv::registerAll();
   EXPECT_TRUE(Tamrik::InlineHadronAggregateEnv::registerAll());
+  // Every hadron measurement, in registration order; MULTI_PROPAGATOR (after
+  // PROPAGATOR_FERM) and MRES (after NPR_VERTEX) join when they are built.
+  const std::vector<std::string> want{
+      "APPLY_FERM_STATE", "MAKE_SOURCE", "PROPAGATOR", "MAKE_SOURCE_FERM", "PROPAGATOR_FERM", "SEQSOURCE",
+      "SEQPROP_TEST", "HADRON_SPECTRUM", "MESON_SPECTRUM", "STAG_TO_WILS", "SINK_SMEAR", "QQQ", "QQBAR",
+      "BUILDING_BLOCKS", "NOISY_BUILDING_BLOCKS", "BAR3PTFN", "NPR_VERTEX", "QPROPHARL", "QPROPADD", "QQQ_NUCNUC",
+      "STATIC_LIGHT_SPECTRUM", "STOCH_MESON", "STOCH_BARYON"};
+  EXPECT_EQ(Tamrik::InlineHadronAggregateEnv::keys(), want);
   auto& factory = Tamrik::TheInlineMeasurementFactory::Instance();
-  for (const char* key : {"APPLY_FERM_STATE", "MAKE_SOURCE", "PROPAGATOR", "MAKE_SOURCE_FERM", "PROPAGATOR_FERM",
-                          "HADRON_SPECTRUM", "MESON_SPECTRUM", "SINK_SMEAR", "QPROPHARL", "QPROPADD",
-                          "STATIC_LIGHT_SPECTRUM"}) {
+  for (const std::string& key : want) {
     // A key is taken when a second registration under it is refused.
     EXPECT_FALSE(factory.registerObject(key, nullptr)) << key;
   }
+}
+
+// The child lands inside the root whatever the root's form; the record's
+// own content and its prologue stay as they were.
+TEST(AppendToRoot, EveryWellFormedRootTakesTheChild) {
+  const std::string child = "<QpropAdd><propB>b</propB></QpropAdd>";
+  const struct {
+    const char* record;
+    const char* want;
+  } cases[] = {
+      {"<Propagator><a>1</a></Propagator>", "<Propagator><a>1</a><QpropAdd><propB>b</propB></QpropAdd></Propagator>"},
+      {"<Propagator/>", "<Propagator><QpropAdd><propB>b</propB></QpropAdd></Propagator>"},
+      {"<Propagator x='1/>'  />", "<Propagator x='1/>'  ><QpropAdd><propB>b</propB></QpropAdd></Propagator>"},
+      {"<?xml version=\"1.0\"?>\n<!-- made </here> --><r/>\n",
+       "<?xml version=\"1.0\"?>\n<!-- made </here> --><r><QpropAdd><propB>b</propB></QpropAdd></r>\n"},
+      {"<r><r/><s><![CDATA[</r>]]></s></r><!-- </r> -->",
+       "<r><r/><s><![CDATA[</r>]]></s><QpropAdd><propB>b</propB></QpropAdd></r><!-- </r> -->"},
+      {"<r a=\">\"><b c='/'>x</b ></r >", "<r a=\">\"><b c='/'>x</b ><QpropAdd><propB>b</propB></QpropAdd></r >"},
+      // A node other than the primary one holds no record text.
+      {"", "<QpropAdd><propB>b</propB></QpropAdd>"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Tamrik::PropMeas::appendToRoot(c.record, child), c.want) << c.record;
+  }
+}
+
+// A gauge field whose record is an empty root: the stored state's record
+// still has that root, with the state under it.
+TEST_F(Propagator, StateOfAFieldWithAnEmptyRecordKeepsTheRoot) {
+  Tamrik::NamedObjectMap& map = Tamrik::TheNamedObjectMap::Instance();
+  for (const char* id : {"u_empty", "u_state"})
+    if (map.contains(id)) map.erase(id);
+  map.create<Gauge>("u_empty");
+  map.getData<Gauge>("u_empty") = unitGauge();
+  setXML(map.get("u_empty"), "<gauge/>", "<unit_gauge/>");
+  Measured r("<elem><Name>APPLY_FERM_STATE</Name><Param><version>1</version><FermState><Name>PERIODIC_FERM_STATE"
+             "</Name></FermState></Param><NamedObject><gauge_id>u_empty</gauge_id><output_id>u_state</output_id>"
+             "</NamedObject></elem>");
+  Fenn::XMLReader record;
+  map.get("u_state").getRecordXML(record);
+  EXPECT_EQ(record.count("/unit_gauge/FermState/Name"), 1) << r.console;
+  map.erase("u_empty");
+  map.erase("u_state");
 }
 
 } // namespace

@@ -379,3 +379,22 @@ if(NOT _deriv_key_count EQUAL 62)
 endif()
 tamrik_add_fatal_test(NAME seqsource_meas_fatal_key_listing COMMAND seqsource_meas_fatal unknown_key
   RANKS 2 STATUS 1 STREAM stderr EXPECT "1#Available Keys are : " ${_deriv_keys})
+
+# Each measurement with a separate XML file on a full device, on 1 and 4
+# nodes: its own run goes through, the write fails, and the job ends with
+# status 1 and the reason, never as a complete output.
+add_executable(xml_file_full_driver ${_hadron_inline_tests}/xml_file_full_driver.cpp)
+target_link_libraries(xml_file_full_driver PRIVATE tamriklib tamrik_physics_fixture)
+target_include_directories(xml_file_full_driver PRIVATE
+  ${_hadron_inline_tests}/../../../hadron/tests ${_hadron_inline_tests}/../../glue/tests
+  ${_hadron_inline_tests}/../../../gfix/tests ${_hadron_inline_tests}/../../hadron_s/tests
+  ${_hadron_inline_tests}/../../schrfun/tests)
+foreach(key MAKE_SOURCE MAKE_SOURCE_FERM PROPAGATOR PROPAGATOR_FERM HADRON_SPECTRUM MESON_SPECTRUM
+            STATIC_LIGHT_SPECTRUM QQQ_NUCNUC SEQPROP_TEST BUILDING_BLOCKS NOISY_BUILDING_BLOCKS NPR_VERTEX
+            STOCH_MESON STOCH_BARYON MAKE_SOURCE_STAG PROPAGATOR_STAG STAG_TO_WILS SPECTRUM_S
+            SCHROEDINGER_FUNCTIONAL_PCAC EIGBNDSMDAGM)
+  foreach(n 1 4)
+    tamrik_add_fatal_test(NAME xml_file_full_${key}.np${n} COMMAND xml_file_full_driver ${key}
+      RANKS ${n} STATUS 1 FIRST_LINE "${key}: failed to write the XML file /dev/full" STREAM stderr TIMEOUT 120)
+  endforeach()
+endforeach()

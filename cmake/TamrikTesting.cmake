@@ -69,8 +69,13 @@ function(tamrik_add_gtest)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} tamrik_testsupport)
   foreach(n IN LISTS T_RANKS)
     tamrik_mpiexec_command(launch ${n})
+    # Each run in a folder of its own: runs on several rank counts go at
+    # once, and the files a test writes must not meet another's.
+    set(dir ${CMAKE_CURRENT_BINARY_DIR}/run/${T_NAME}.np${n})
+    file(MAKE_DIRECTORY ${dir})
     add_test(NAME ${T_NAME}.np${n}
-             COMMAND ${launch} $<TARGET_FILE:${T_NAME}> --expect-ranks=${n} ${T_ARGS})
+             COMMAND ${launch} $<TARGET_FILE:${T_NAME}> --expect-ranks=${n} ${T_ARGS}
+             WORKING_DIRECTORY ${dir})
     set(labels unit ${T_LABELS})
     if(n GREATER 1)
       list(APPEND labels mpi)
@@ -111,7 +116,9 @@ function(tamrik_add_output_test)
   list(JOIN launch "|" launch_s)
   list(JOIN T_COMMAND "|" args_s)
   list(JOIN T_EXPECT "|" expect_s)
-  add_test(NAME ${T_NAME}
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/run/${T_NAME})
+  file(MAKE_DIRECTORY ${dir})
+  add_test(NAME ${T_NAME} WORKING_DIRECTORY ${dir}
            COMMAND ${CMAKE_COMMAND}
              "-DLAUNCH=${launch_s}" "-DEXE=${exe}" "-DARGS=${args_s}" "-DINPUT=${T_INPUT}"
              "-DSTATUS=${T_STATUS}" "-DSTREAM=${T_STREAM}" "-DTIMEOUT=${run_timeout}"

@@ -38,7 +38,7 @@ namespace fs = std::filesystem;
 // Each rank count writes into a directory of its own; N > 1 compares with
 // the files of the one-rank run (a CTest fixture runs that first).
 fs::path rankDir() {
-  return fs::path("namedio_files") / ("np" + std::to_string(Fenn::Layout::numNodes()));
+  return fs::path(NAMEDIO_WORK_DIR) / ("np" + std::to_string(Fenn::Layout::numNodes()));
 }
 
 // Words of a and b: the largest |a - round(b)| over all nodes, where round
@@ -507,7 +507,7 @@ TEST_F(NamedIO, FilesSameOnEveryRankCount) {
   runMeasurements(list);
   if (Fenn::Layout::numNodes() == 1)
     return;
-  const fs::path one_dir = fs::path("namedio_files") / "np1";
+  const fs::path one_dir = fs::path(NAMEDIO_WORK_DIR) / "np1";
   // Collective: every node reads the two headers.
   std::string vosk_mine = undatedBytes(rankDir() / "same_u.vosk");
   std::string vosk_one = undatedBytes(one_dir / "same_u.vosk");

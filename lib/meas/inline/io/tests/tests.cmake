@@ -11,6 +11,8 @@ tamrik_add_gtest(NAME namedio_test
   TIMEOUT 300)
 target_include_directories(namedio_test PRIVATE ${_namedio_tests}/../../../gfix/tests
                                                 ${_namedio_tests}/../../glue/tests)
+# The runs share one folder: N ranks compare with the one-rank run's files.
+target_compile_definitions(namedio_test PRIVATE NAMEDIO_WORK_DIR="${CMAKE_CURRENT_BINARY_DIR}/namedio_files")
 set_tests_properties(namedio_test.np1 PROPERTIES FIXTURES_SETUP namedio_one_rank_files)
 set_tests_properties(namedio_test.np2 namedio_test.np4 namedio_test.np8 PROPERTIES FIXTURES_REQUIRED namedio_one_rank_files)
 

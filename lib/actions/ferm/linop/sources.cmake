@@ -21,6 +21,8 @@ target_sources(tamriklib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/parwilson_linop_w.cpp
   ${CMAKE_CURRENT_LIST_DIR}/unprec_hamberwu_linop_w.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dslash_array_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/eoprec_dwf_linop_array_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/unprec_dwf_linop_array_w.cpp
   ${CMAKE_CURRENT_LIST_DIR}/lpoly.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fat7_links_s.cpp
   ${CMAKE_CURRENT_LIST_DIR}/naik_term_s.cpp

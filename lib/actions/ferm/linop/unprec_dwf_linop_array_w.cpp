@@ -1,0 +1,97 @@
+#include "actions/ferm/linop/unprec_dwf_linop_array_w.h"
+
+#include "fenn/console.h"
+#include "fenn/init.h"
+#include "fenn/spin_project.h"
+
+namespace Tamrik {
+
+using Fenn::chiralProjectMinus;
+using Fenn::chiralProjectPlus;
+using Fenn::LatticeFermion;
+using Fenn::Real;
+
+namespace {
+double value(const Real& r) {
+  return r.elem().elem().elem().elem();
+}
+} // namespace
+
+UnprecDWLinOpArray::UnprecDWLinOpArray(Handle<WilsonFermState> state, const Real& OverMass_,
+                                       const Real& m_q_, int N5_, const AnisoParam_t& anisoParam) {
+  // Every node holds the same arguments, so every node stops alike.
+  if (N5_ < 2) {
+    FennIO::cerr << "UnprecDWLinOpArray: error: N5 = " << N5_
+                 << " is below 2: the operator needs both walls" << std::endl;
+    Fenn::Fenn_abort(1);
+  }
+  OverMass = OverMass_;
+  m_q = m_q_;
+  a5 = 1.0;
+  N5 = N5_;
+  fbc = state->getFermBC();
+  D.create(state, anisoParam);
+  const double f = anisoParam.anisoP ? value(anisoParam.nu) / value(anisoParam.xi_0) : 1.0;
+  diagCoeff = 1 + value(a5) * ((1 + 3.0 * f) - value(OverMass));
+  hopCoeff = -0.5 * value(a5);
+}
+
+void UnprecDWLinOpArray::Dminus(T&, const T&, PlusMinus, int) const {
+  FennIO::cerr << "Dminus not implemented" << std::endl;
+  Fenn::Fenn_abort(1);
+}
+
+void UnprecDWLinOpArray::operator()(Field& chi, const Field& psi, PlusMinus isign) const {
+  if (chi.size() != N5) {
+    chi.resize(N5);
+  }
+  const Real& d = diagCoeff;
+  const Real& h = hopCoeff;
+  const int last = N5 - 1;
+  LatticeFermion t;
+  for (int s = 0; s < N5; ++s) {
+    D(t, psi[s], isign);
+    if (isign == PLUS) {
+      if (s == 0) {
+        chi[s] =
+            (h * t + d * psi[s]) + m_q * chiralProjectPlus(psi[last]) - chiralProjectMinus(psi[1]);
+      } else if (s == last) {
+        chi[s] = (h * t + d * psi[s]) - chiralProjectPlus(psi[last - 1]) +
+                 m_q * chiralProjectMinus(psi[0]);
+      } else {
+        chi[s] =
+            (h * t + d * psi[s]) - chiralProjectPlus(psi[s - 1]) - chiralProjectMinus(psi[s + 1]);
+      }
+    } else {
+      if (s == 0) {
+        chi[s] =
+            (h * t + d * psi[s]) + m_q * chiralProjectMinus(psi[last]) - chiralProjectPlus(psi[1]);
+      } else if (s == last) {
+        chi[s] = (h * t + d * psi[s]) - chiralProjectMinus(psi[last - 1]) +
+                 m_q * chiralProjectPlus(psi[0]);
+      } else {
+        chi[s] =
+            (h * t + d * psi[s]) - chiralProjectMinus(psi[s - 1]) - chiralProjectPlus(psi[s + 1]);
+      }
+    }
+  }
+  fbc->modifyF(chi);
+}
+
+void UnprecDWLinOpArray::deriv(GaugeLinks& ds_u, const Field& chi, const Field& psi,
+                               PlusMinus isign) const {
+  ds_u.resize(Fenn::Nd);
+  for (int mu = 0; mu < Fenn::Nd; ++mu) {
+    ds_u[mu] = Fenn::zero;
+  }
+  GaugeLinks ds_tmp(Fenn::Nd);
+  const Real w = Real(-0.5) * a5;
+  for (int s = 0; s < N5; ++s) {
+    D.deriv(ds_tmp, chi[s], psi[s], isign);
+    for (int mu = 0; mu < Fenn::Nd; ++mu) {
+      ds_u[mu] += w * ds_tmp[mu];
+    }
+  }
+}
+
+} // namespace Tamrik

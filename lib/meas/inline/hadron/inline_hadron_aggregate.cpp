@@ -8,6 +8,7 @@
 #include "meas/inline/hadron/inline_make_source_ferm_w.h"
 #include "meas/inline/hadron/inline_make_source_w.h"
 #include "meas/inline/hadron/inline_mesonspec_w.h"
+#include "meas/inline/hadron/inline_mres_w.h"
 #include "meas/inline/hadron/inline_noisy_building_blocks_w.h"
 #include "meas/inline/hadron/inline_npr_vertex_w.h"
 #include "meas/inline/hadron/inline_propagator_ferm_w.h"
@@ -53,6 +54,7 @@ bool registerAll() {
   success = InlineQQQEnv::registerAll() && success;
   success = InlineQQbarEnv::registerAll() && success;
   success = InlineQQQNucNucEnv::registerAll() && success;
+  success = InlineMresEnv::registerAll() && success;
   success = InlineStagToWilsEnv::registerAll() && success;
   success = InlineSeqSourceEnv::registerAll() && success;
   success = InlineSeqPropTestEnv::registerAll() && success;

@@ -87,3 +87,16 @@ foreach(entry
   tamrik_add_fatal_test(NAME solver_fatal_${case} COMMAND solver_fatal ${case}
     RANKS 2 STATUS 1 FIRST_LINE "${line}" STREAM stderr)
 endforeach()
+
+# The domain-wall propagators: the free field against the momentum-space
+# propagator, both propagator paths, the currents and the Ward identity, the
+# effective operator, the chirality defect and the chirality test.
+tamrik_add_gtest(NAME qprop_dwf
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/dwf_qprop_test.cpp
+  LIBS cg_test_support fenn_test_main
+  RANKS 1 2 4 8 TIMEOUT 600)
+# The free field, compared with the grid-free oracle, on every grid; the
+# weak-field identities on 1 and 4 ranks.
+foreach(n 2 8)
+  set_property(TEST qprop_dwf.np${n} APPEND PROPERTY ENVIRONMENT "GTEST_FILTER=-DWFWeakField.*")
+endforeach()

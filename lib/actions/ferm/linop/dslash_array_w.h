@@ -66,6 +66,12 @@ public:
              int cb) const override {
     D.deriv(ds_u, chi, psi, isign, cb);
   }
+  // All slices in one fused pass with the fifth-dimension term f of the
+  // site (dslash_w.h, apply5); f.n5 is N5.
+  void apply5(Fenn::multi1d<T>& chi, const Fenn::multi1d<T>& psi, PlusMinus isign,
+              HopSites sites, const HopSite::Fifth<double>& f) const {
+    D.apply5(chi, psi, isign, sites, f);
+  }
 
 private:
   int N5 = 0;

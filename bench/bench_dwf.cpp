@@ -18,6 +18,8 @@
 //     GFlop/s    1320 flops per 5D site for the hopping part (both passes)
 //     vs4D       the time of N5 separate applications of the 4D hopping term
 //                on both checkerboards over the time of one application
+//   DWHop        the two fused hopping blocks -1/2 D alone (both
+//                checkerboards, every slice): the hopping part of DWSchur
 //   DWBlocks     the same operator through the even-odd interface's block
 //                by block Schur complement (the four blocks one after the
 //                other, each over all slices)
@@ -149,6 +151,16 @@ void DWSchur(benchmark::State& state) {
   state.counters["vs4D"] = part["hop4d"] / one;
 }
 
+void DWHop(benchmark::State& state) {
+  const auto& E = *setup->E;
+  const double one = timeOne(state, [&] {
+    E.evenOddLinOp(setup->q, setup->p, Tamrik::PLUS);
+    E.oddEvenLinOp(setup->q, setup->p, Tamrik::PLUS);
+  });
+  operatorRates(state, one);
+  state.counters["vs4D"] = part["hop4d"] / one;
+}
+
 void DWBlocks(benchmark::State& state) {
   const auto& E = *setup->E;
   const double one = timeOne(state, [&] {
@@ -244,6 +256,7 @@ int main(int argc, char** argv) {
       const std::string v = "/" + std::to_string(l) + "^4/N5=" + std::to_string(n5);
       reg("Hop4D" + v, Hop4D, iters);
       reg("DWSchur" + v, DWSchur, iters);
+      reg("DWHop" + v, DWHop, iters);
       reg("DWBlocks" + v, DWBlocks, iters);
       runAll();
       reg("Op" + v, OpFastest, iters);

@@ -274,23 +274,16 @@ template <class W> HOP_INLINE V<W> word4(const W* p, int q) {
 
 // Sites a tile: its links (144 words a site) and the slices' results it
 // chains stay within the core's own caches.
-#ifndef HOP_TILE
-#define HOP_TILE 64
-#endif
-constexpr std::ptrdiff_t tileSites = HOP_TILE;
+constexpr std::ptrdiff_t tileSites = 64;
 
-// The hopping term of slice s at site e, times alpha, with the diagonal
-// part of diagPlus added.
+
+// Slice s of site e from its rebuilt hopping sum: times alpha, with the
+// diagonal part of diagPlus added.
 template <bool dplus, class W>
-HOP_INLINE void slice5(W* const* out, const W* const* in, const W* halo, const W* links,
-                       const Entry& e, int s, const Fifth<W>& f) {
+HOP_INLINE void finish5(W* const* out, const V<W> (&lo)[3], const V<W> (&hi)[3],
+                        std::ptrdiff_t at, int s, const Fifth<W>& f) {
   constexpr int pBase = dplus ? 0 : 3;
-  const int n5 = f.n5;
-  const int last = n5 - 1;
-  const std::ptrdiff_t at = 24 * static_cast<std::ptrdiff_t>(e.site);
-  V<W> lo[3], hi[3];
-  hops<dplus>(in[s], halo, links + 144 * static_cast<std::ptrdiff_t>(e.site), e, lo, hi,
-              std::make_integer_sequence<int, 8>(), n5, s);
+  const int last = f.n5 - 1;
   V<W> w[2][3];
   halfToWords<W>(lo, w[0]);
   halfToWords<W>(hi, w[1]);
@@ -319,6 +312,16 @@ HOP_INLINE void slice5(W* const* out, const W* const* in, const W* halo, const W
       store(o + 4 * q, alpha * w[q / 3][q % 3]);
     }
   }
+}
+
+template <bool dplus, class W>
+HOP_INLINE void slice5(W* const* out, const W* const* in, const W* halo, const W* links,
+                       const Entry& e, int s, const Fifth<W>& f) {
+  const std::ptrdiff_t at = 24 * static_cast<std::ptrdiff_t>(e.site);
+  V<W> lo[3], hi[3];
+  hops<dplus>(in[s], halo, links + 144 * static_cast<std::ptrdiff_t>(e.site), e, lo, hi,
+              std::make_integer_sequence<int, 8>(), f.n5, s);
+  finish5<dplus>(out, lo, hi, at, s, f);
 }
 
 // The inverse chains of invOfHop in place on out at one site.

@@ -24,12 +24,15 @@
 //                by block Schur complement (the four blocks one after the
 //                other, each over all slices)
 //   Hop4D        N5 separate 4D hopping applications (both checkerboards)
-//   DWCG parts   Op, OpDagger (the operator and its adjoint), Norm (|q|^2
-//                on the odd sites, one global sum), Step (x += a p,
-//                r -= a q, |r|^2), Direction (p = r + b p), 5D fields
+//   CG parts     OpDagger (the operator's adjoint; DWSchur is the operator),
+//                Norm (|q|^2 on the odd sites, one global sum), Step
+//                (x += a p, r -= a q, |r|^2), Direction (p = r + b p), on
+//                5D fields
 //   DWCGIteration  one iteration of CG on it: (t(N) - t(0)) / N, beside the
 //                sum of the parts one iteration makes (two applications, one
 //                norm, one step, one direction): iter/parts near 1
+// Every figure is the fastest repetition's. A case that would need more than
+// half the machine's memory over the ranks is skipped with a line saying so.
 // Fixed iteration counts keep the ranks' collective calls in step; rank 0
 // reports. Run: bench_dwf, mpiexec -n 8 bench_dwf, mpiexec -n 15 bench_dwf
 
@@ -55,6 +58,8 @@
 #include <memory>
 #include <string>
 
+#include <unistd.h>
+
 using namespace Fenn;
 using namespace BenchSupport;
 
@@ -67,7 +72,7 @@ std::ofstream quiet("/dev/null");
 std::map<std::string, double> part; // seconds of one call, by part name
 
 struct Setup {
-  Setup(int n5_) : n5(n5_), chi(n5_), psi(n5_), x(n5_), r(n5_), p(n5_), q(n5_) {
+  Setup(int n5_) : n5(n5_), x(n5_), r(n5_), p(n5_), q(n5_) {
     GaugeLinks u(4);
     for (int mu = 0; mu < 4; ++mu) {
       gaussian(u[mu]);
@@ -86,8 +91,6 @@ struct Setup {
                                                           Tamrik::AnisoParam_t());
     D4.create(fs);
     for (int s = 0; s < n5; ++s) {
-      fillPerRank(chi[s], 1 + 10 * static_cast<std::uint64_t>(s));
-      fillPerRank(psi[s], 2 + 10 * static_cast<std::uint64_t>(s));
       fillPerRank(x[s], 3 + 10 * static_cast<std::uint64_t>(s));
       fillPerRank(r[s], 4 + 10 * static_cast<std::uint64_t>(s));
       fillPerRank(p[s], 5 + 10 * static_cast<std::uint64_t>(s));
@@ -98,16 +101,33 @@ struct Setup {
   Tamrik::Handle<Tamrik::WilsonFermState> fs;
   std::unique_ptr<Tamrik::EvenOddPrecDWLinOpArray> E;
   Tamrik::FennWilsonDslash D4;
-  Field5 chi, psi, x, r, p, q;
+  Field5 x, r, p, q;
 };
 Setup* setup = nullptr;
+int repsPerTiming = 10;
 
-// Seconds of one f(), the mean over the timed repetitions (ten calls each,
-// so the barrier that starts the ranks together weighs little).
-template <class F> double timeOne(benchmark::State& state, F f, bool fastest = false) {
-  constexpr int reps = 10;
+// Bytes a rank holds for one case: the bench's four 5D fields, CG's five
+// and the operator's work field, N5 slices each.
+double caseBytes(int n5) {
+  return 10.0 * n5 * sites() * 192.0;
+}
+
+// Memory a rank may use: half of this machine's, shared by its ranks (the
+// least over the ranks, so that every rank decides alike). Collective.
+double rankBudget() {
+  double b = 0.5 * static_cast<double>(sysconf(_SC_PHYS_PAGES)) *
+             static_cast<double>(sysconf(_SC_PAGE_SIZE)) / Layout::numNodes();
+  Sorv_min_double(&b);
+  return b;
+}
+
+// Seconds of one f(): the fastest timed repetition's (the least disturbed
+// by other work on the machine), a repetition being several calls so that
+// the barrier that starts the ranks together weighs little.
+template <class F> double timeOne(benchmark::State& state, F f) {
+  const int reps = repsPerTiming;
   f(); // warm-up
-  double seconds = 0, best = 1e300;
+  double best = 1e300;
   for (auto _ : state) {
     const double t = timed([&] {
                        for (int k = 0; k < reps; ++k)
@@ -116,10 +136,9 @@ template <class F> double timeOne(benchmark::State& state, F f, bool fastest = f
                      }) /
                      reps;
     state.SetIterationTime(t);
-    seconds += t;
     best = std::min(best, t);
   }
-  return fastest ? best : seconds / static_cast<double>(state.iterations());
+  return best;
 }
 
 // The operator's rates from the seconds of one application.
@@ -137,8 +156,8 @@ void Hop4D(benchmark::State& state) {
   LatticeFermion out;
   part["hop4d"] = timeOne(state, [&] {
     for (int s = 0; s < setup->n5; ++s) {
-      setup->D4.apply(out, setup->psi[s], Tamrik::PLUS, 0);
-      setup->D4.apply(out, setup->psi[s], Tamrik::PLUS, 1);
+      setup->D4.apply(out, setup->p[s], Tamrik::PLUS, 0);
+      setup->D4.apply(out, setup->p[s], Tamrik::PLUS, 1);
     }
   });
   state.counters["us"] = part["hop4d"] * 1e6;
@@ -173,17 +192,12 @@ void DWBlocks(benchmark::State& state) {
 
 void OpDagger(benchmark::State& state) {
   part["opdag"] = timeOne(
-      state, [] { (*setup->E)(setup->r, setup->q, Tamrik::MINUS); }, true);
+      state, [] { (*setup->E)(setup->r, setup->q, Tamrik::MINUS); });
   state.counters["us"] = part["opdag"] * 1e6;
-}
-void OpFastest(benchmark::State& state) {
-  part["op"] = timeOne(
-      state, [] { (*setup->E)(setup->q, setup->p, Tamrik::PLUS); }, true);
-  state.counters["us"] = part["op"] * 1e6;
 }
 void Norm(benchmark::State& state) {
   part["norm"] = timeOne(
-      state, [] { benchmark::DoNotOptimize(norm2(setup->q, rb[1])); }, true);
+      state, [] { benchmark::DoNotOptimize(norm2(setup->q, rb[1])); });
   state.counters["us"] = part["norm"] * 1e6;
 }
 // The step's scalar is small so that repeated calls keep the fields finite.
@@ -193,26 +207,26 @@ void Step(benchmark::State& state) {
       [] {
         benchmark::DoNotOptimize(
             Tamrik::cgStep(setup->x, setup->r, setup->p, setup->q, 1e-9, rb[1]));
-      },
-      true);
+      });
   state.counters["us"] = part["step"] * 1e6;
 }
 void Direction(benchmark::State& state) {
   part["dir"] = timeOne(
-      state, [] { Tamrik::cgDirection(setup->p, setup->r, 0.5, rb[1]); }, true);
+      state, [] { Tamrik::cgDirection(setup->p, setup->r, 0.5, rb[1]); });
   state.counters["us"] = part["dir"] * 1e6;
 }
 
 void DWCGIteration(benchmark::State& state) {
-  const int n = 20;
-  Field5 sol(setup->n5);
+  const int n = 10;
+  Field5& sol = setup->x;
   auto run = [&](int count) {
     for (int s = 0; s < setup->n5; ++s)
       sol[s] = zero;
     FennIO::cout.init(&quiet);
     // A target no solve reaches: exactly count iterations.
     FennIO::cerr.init(&quiet);
-    const double t = timed([&] { Tamrik::InvCG2(*setup->E, setup->chi, sol, Real(1e-30), count); });
+    const double t =
+        timed([&] { Tamrik::InvCG2(*setup->E, setup->r, sol, Real(1e-30), count); });
     FennIO::cerr.init(&std::cerr);
     FennIO::cout.init(&std::cout);
     return t;
@@ -248,24 +262,31 @@ int main(int argc, char** argv) {
     Layout::create();
     FennIO::cout.init(&std::cout);
     for (int n5 : {8, 16}) {
+      if (caseBytes(n5) > rankBudget()) {
+        if (Layout::nodeNumber() == 0) {
+          std::cout << "skipped " << l << "^4, N5 = " << n5 << ": needs " << caseBytes(n5) * 1e-9
+                    << " GB per rank" << std::endl;
+        }
+        continue;
+      }
+      repsPerTiming = l == 8 ? 10 : 2;
       FennIO::cout.init(&quiet);
       Setup s(n5);
       FennIO::cout.init(&std::cout);
       setup = &s;
-      const long iters = l == 8 ? 40 : 6;
+      const long iters = l == 8 ? 40 : 5;
       const std::string v = "/" + std::to_string(l) + "^4/N5=" + std::to_string(n5);
       reg("Hop4D" + v, Hop4D, iters);
       reg("DWSchur" + v, DWSchur, iters);
       reg("DWHop" + v, DWHop, iters);
       reg("DWBlocks" + v, DWBlocks, iters);
       runAll();
-      reg("Op" + v, OpFastest, iters);
       reg("OpDagger" + v, OpDagger, iters);
       reg("Norm" + v, Norm, iters);
       reg("Step" + v, Step, iters);
       reg("Direction" + v, Direction, iters);
       runAll();
-      reg("DWCGIteration" + v, DWCGIteration, 4);
+      reg("DWCGIteration" + v, DWCGIteration, l == 8 ? 4 : 2);
       runAll();
       setup = nullptr;
     }

@@ -47,6 +47,9 @@ void UnprecDWLinOpArray::operator()(Field& chi, const Field& psi, PlusMinus isig
   if (chi.size() != N5) {
     chi.resize(N5);
   }
+  if (psi.size() < N5) {
+    Fenn::Fenn_error_exit("UnprecDWLinOpArray: psi has %d slices, N5 is %d", psi.size(), N5);
+  }
   if (&chi == &psi) {
     const Field in = psi;
     (*this)(chi, in, isign);

@@ -229,9 +229,9 @@ template <class W> void fifthForms(int n5, std::vector<W>& walls, std::vector<W>
   }
 }
 
-template <class W> Tamrik::HopSite::Fifth<W> form(int n5, int kind, const W* const* y,
-                                                  const std::vector<W>& walls,
-                                                  const std::vector<W>& corr) {
+template <class W>
+Tamrik::HopSite::Fifth<W> form(int n5, int kind, const W* const* y, const std::vector<W>& walls,
+                               const std::vector<W>& corr) {
   Tamrik::HopSite::Fifth<W> f;
   f.n5 = n5;
   f.kind = static_cast<typename Tamrik::HopSite::Fifth<W>::Kind>(kind);

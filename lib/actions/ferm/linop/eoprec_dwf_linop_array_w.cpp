@@ -5,6 +5,7 @@
 #include "fenn/spin_project.h"
 
 #include <cmath>
+#include <vector>
 
 namespace Tamrik {
 
@@ -53,6 +54,16 @@ EvenOddPrecDWLinOpArray::EvenOddPrecDWLinOpArray(Handle<WilsonFermState> state,
   diagCoeff = d;
   invDiagCoeff = 1 / d;
   wallFactor = 1 / (1 + value(m_q) / std::pow(d, static_cast<double>(N5)));
+  // The products in the order applyDiagInv forms them, so that both give
+  // the same factors.
+  Real A = m_q * invDiagCoeff * invDiagCoeff * wallFactor;
+  Real C = m_q * invDiagCoeff;
+  for (int s = 0; s + 1 < N5; ++s) {
+    wallSum.push_back(value(A));
+    corrections.push_back(value(C));
+    A = A * invDiagCoeff;
+    C = C * invDiagCoeff;
+  }
 }
 
 void EvenOddPrecDWLinOpArray::Dminus(T&, const T&, PlusMinus, int) const {
@@ -150,13 +161,62 @@ void EvenOddPrecDWLinOpArray::applyDiagInv(Field& chi, const Field& psi, PlusMin
   }
 }
 
+// -1/2 D psi_s on every slice, in one fused pass.
 void EvenOddPrecDWLinOpArray::applyOffDiag(Field& chi, const Field& psi, PlusMinus isign,
                                            int cb) const {
-  D.apply(chi, psi, isign, cb);
-  const Real half(-0.5);
-  for (int s = 0; s < N5; ++s) {
-    chi[s][Fenn::rb[cb]] = half * chi[s];
+  sized(chi, N5);
+  HopSite::Fifth<double> f;
+  f.n5 = N5;
+  f.kind = HopSite::Fifth<double>::hop;
+  f.alpha = -0.5;
+  if (&chi == &psi) {
+    const Field in = psi;
+    D.apply5(chi, in, isign, cb == 0 ? hopEven : hopOdd, f);
+    return;
   }
+  D.apply5(chi, psi, isign, cb == 0 ? hopEven : hopOdd, f);
+}
+
+HopSite::Fifth<double> EvenOddPrecDWLinOpArray::inverseOfHop() const {
+  HopSite::Fifth<double> f;
+  f.n5 = N5;
+  f.kind = HopSite::Fifth<double>::invOfHop;
+  f.alpha = -0.5;
+  f.k = value(invDiagCoeff);
+  f.wall = value(wallFactor) * value(invDiagCoeff);
+  f.walls = wallSum.data();
+  f.corr = corrections.data();
+  return f;
+}
+
+// chi_o = M_oo psi_o - M_oe M_ee^-1 M_eo psi_o in two fused passes: the even
+// sites get M_ee^-1 (-1/2 D psi) with the inverse applied in the site loop,
+// the odd sites M_oo psi + 1/2 D t in the same way.
+void EvenOddPrecDWLinOpArray::operator()(Field& chi, const Field& psi, PlusMinus isign) const {
+  sized(chi, N5);
+  Field t(N5);
+  D.apply5(t, psi, isign, hopEven, inverseOfHop());
+  std::vector<const double*> y(static_cast<std::size_t>(N5));
+  for (int s = 0; s < N5; ++s) {
+    y[static_cast<std::size_t>(s)] = reinterpret_cast<const double*>(psi[s].getF());
+  }
+  HopSite::Fifth<double> f;
+  f.n5 = N5;
+  f.kind = HopSite::Fifth<double>::diagPlus;
+  f.alpha = 0.5;
+  f.d = value(diagCoeff);
+  f.mq = value(m_q);
+  f.y = y.data();
+  if (&chi == &psi) {
+    const Field in = psi;
+    for (int s = 0; s < N5; ++s) {
+      y[static_cast<std::size_t>(s)] = reinterpret_cast<const double*>(in[s].getF());
+    }
+    D.apply5(chi, t, isign, hopOdd, f);
+  } else {
+    D.apply5(chi, t, isign, hopOdd, f);
+  }
+  getFermBC().modifyF(chi, Fenn::rb[1]);
 }
 
 void EvenOddPrecDWLinOpArray::applyDerivOffDiag(GaugeLinks& ds_u, const Field& chi,

@@ -33,6 +33,8 @@
 #include "actions/ferm/linop/dslash_array_w.h"
 #include "actions/ferm/linop/eoprec_dwflike_linop_base_array_w.h"
 
+#include <vector>
+
 namespace Tamrik {
 
 class EvenOddPrecDWLinOpArray
@@ -50,6 +52,11 @@ public:
   int size() const override { return N5; }
   const WilsonFermBC& getFermBC() const override { return D.getFermBC(); }
   unsigned long nFlops() const override;
+  // The Schur complement on the odd sites (chi's even sites untouched), in
+  // two fused passes of the five-dimensional hopping kernel: M_ee^-1
+  // (-1/2 D psi) onto the even sites, then M_oo psi + 1/2 D of that onto
+  // the odd ones, the fifth-dimension matrices in the site loops.
+  void operator()(Field& chi, const Field& psi, PlusMinus isign) const override;
 
   void evenEvenLinOp(Field& chi, const Field& psi, PlusMinus isign) const override {
     applyDiag(chi, psi, isign, 0);
@@ -107,6 +114,11 @@ private:
   Fenn::Real invDiagCoeff;
   Fenn::Real wallFactor;
   FennWilsonDslashArray D;
+  // The kernel's form of applyDiagInv: the wall-sum factors m_q w k^(s+2)
+  // and the correction factors m_q k^(s+1), s = 0 .. N5-2.
+  std::vector<double> wallSum;
+  std::vector<double> corrections;
+  HopSite::Fifth<double> inverseOfHop() const;
 };
 
 } // namespace Tamrik

@@ -2,12 +2,12 @@
 
 #include "fenn/console.h"
 #include "fenn/init.h"
-#include "fenn/spin_project.h"
+
+#include <cstddef>
+#include <vector>
 
 namespace Tamrik {
 
-using Fenn::chiralProjectMinus;
-using Fenn::chiralProjectPlus;
 using Fenn::LatticeFermion;
 using Fenn::Real;
 
@@ -41,40 +41,32 @@ void UnprecDWLinOpArray::Dminus(T&, const T&, PlusMinus, int) const {
   Fenn::Fenn_abort(1);
 }
 
+// One fused pass over all sites: the hopping term of every slice and the
+// fifth-dimension matrix in the same site loop.
 void UnprecDWLinOpArray::operator()(Field& chi, const Field& psi, PlusMinus isign) const {
   if (chi.size() != N5) {
     chi.resize(N5);
   }
-  const Real& d = diagCoeff;
-  const Real& h = hopCoeff;
-  const int last = N5 - 1;
-  LatticeFermion t;
-  for (int s = 0; s < N5; ++s) {
-    D(t, psi[s], isign);
-    if (isign == PLUS) {
-      if (s == 0) {
-        chi[s] =
-            (h * t + d * psi[s]) + m_q * chiralProjectPlus(psi[last]) - chiralProjectMinus(psi[1]);
-      } else if (s == last) {
-        chi[s] = (h * t + d * psi[s]) - chiralProjectPlus(psi[last - 1]) +
-                 m_q * chiralProjectMinus(psi[0]);
-      } else {
-        chi[s] =
-            (h * t + d * psi[s]) - chiralProjectPlus(psi[s - 1]) - chiralProjectMinus(psi[s + 1]);
-      }
-    } else {
-      if (s == 0) {
-        chi[s] =
-            (h * t + d * psi[s]) + m_q * chiralProjectMinus(psi[last]) - chiralProjectPlus(psi[1]);
-      } else if (s == last) {
-        chi[s] = (h * t + d * psi[s]) - chiralProjectMinus(psi[last - 1]) +
-                 m_q * chiralProjectPlus(psi[0]);
-      } else {
-        chi[s] =
-            (h * t + d * psi[s]) - chiralProjectMinus(psi[s - 1]) - chiralProjectPlus(psi[s + 1]);
-      }
-    }
+  if (psi.size() < N5) {
+    Fenn::Fenn_error_exit("UnprecDWLinOpArray: psi has %d slices, N5 is %d", psi.size(), N5);
   }
+  if (&chi == &psi) {
+    const Field in = psi;
+    (*this)(chi, in, isign);
+    return;
+  }
+  std::vector<const double*> y(static_cast<std::size_t>(N5));
+  for (int s = 0; s < N5; ++s) {
+    y[static_cast<std::size_t>(s)] = reinterpret_cast<const double*>(psi[s].getF());
+  }
+  HopSite::Fifth<double> f;
+  f.n5 = N5;
+  f.kind = HopSite::Fifth<double>::diagPlus;
+  f.alpha = value(hopCoeff);
+  f.d = value(diagCoeff);
+  f.mq = value(m_q);
+  f.y = y.data();
+  D.apply5(chi, psi, isign, hopAll, f);
   fbc->modifyF(chi);
 }
 

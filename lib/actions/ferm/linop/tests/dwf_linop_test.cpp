@@ -494,21 +494,24 @@ TEST_F(DWOperators, ForcesAgreeWithFiniteDifference) {
   }
 }
 
-// The Part's steps written out with the library's pieces: the hopping term
-// slice by slice (FennWilsonDslashArray, FennWilsonDslash) and one lattice
-// statement per step. The operators must give the same up to rounding.
+// The operators' steps as their definitions state them, written out with
+// the library's pieces: the four-dimensional hopping term slice by slice and
+// one lattice statement per step. The operators must give the same up to rounding.
 struct Literal {
-  const Tamrik::FennWilsonDslashArray D5;
+  const Tamrik::FennWilsonDslashArray D5; // the fused five-dimensional term
   const Tamrik::FennWilsonDslash D4;
   const DWConfig c;
   Literal(const Handle<WilsonFermState>& fs, const DWConfig& cc)
       : D5(fs, cc.n5, aniso(cc.wilson)), D4(fs, aniso(cc.wilson)), c(cc) {}
 
   void offDiag(Field5& chi, const Field5& psi, PlusMinus isign, int cb) const {
-    D5.apply(chi, psi, isign, cb);
+    if (chi.size() != c.n5)
+      chi.resize(c.n5);
     const Real half(-0.5);
-    for (int s = 0; s < c.n5; ++s)
+    for (int s = 0; s < c.n5; ++s) {
+      D4.apply(chi[s], psi[s], isign, cb);
       chi[s][rb[cb]] = half * chi[s];
+    }
   }
   void schur(const EvenOddPrecDWLinOpArray& E, Field5& chi, const Field5& psi,
              PlusMinus isign) const {
@@ -541,7 +544,9 @@ struct Literal {
 };
 
 // The operators against the literal steps, 1e-14 relative, for every block
-// the fused kernel serves, on every case (N5 = 2 included).
+// the fused kernel serves, on every case (N5 = 2 included); the
+// five-dimensional hopping term gives each slice the four-dimensional
+// term's bits.
 TEST_F(DWOperators, FusedEqualsLiteralSteps) {
   for (const DWConfig& c : cases()) {
     const Operators ops(c);
@@ -559,6 +564,17 @@ TEST_F(DWOperators, FusedEqualsLiteralSteps) {
         E.applyOffDiag(a, psi, isign, cb);
         lit.offDiag(b, psi, isign, cb);
         EXPECT_LT(relDiff5(a, b), 1e-14) << c.name << " hopping block " << cb;
+      }
+      for (int cb = 0; cb < 2; ++cb) {
+        a = garbage;
+        lit.D5.apply(a, psi, isign, cb);
+        bool same = true;
+        for (int s = 0; s < c.n5; ++s) {
+          LatticeFermion one = garbage[s];
+          lit.D4.apply(one, psi[s], isign, cb);
+          same = same && fill_test::sameBits(one, a[s]);
+        }
+        EXPECT_TRUE(allNodes(same)) << c.name << " hopping term " << cb;
       }
       Field5 u, v;
       (*ops.U)(u, psi, isign);

@@ -428,3 +428,29 @@ foreach(entry
 endforeach()
 tamrik_add_fatal_test(NAME dwf_meas_fatal_unconverged_5d_no_success COMMAND dwf_meas_fatal unconverged_5d
   RANKS 2 STATUS 1 STREAM stdout EXPECT "0#PROPAGATOR: ran successfully" "0#exiting DWF_QuarkProp4")
+
+# The domain-wall sample input (propagator with currents, MRES, point sink,
+# mesons on a weak field) on 1 rank and on 2, 4 or 8: the same correlators.
+set(_dwf_blocks
+  "/tamrik/InlineObservables/elem[2]/propagator/DWF_QuarkProp4/bulk_norm2"
+  "/tamrik/InlineObservables/elem[2]/propagator/DWF_QuarkProp4/DWF_ConservedAxial"
+  "/tamrik/InlineObservables/elem[2]/propagator/DWF_QuarkProp4/DWF_LocalAxial"
+  "/tamrik/InlineObservables/elem[2]/propagator/DWF_QuarkProp4/DWF_MidPoint_Pseudo"
+  "/tamrik/InlineObservables/elem[2]/propagator/DWF_QuarkProp4/DWF_Psuedo_Pseudo"
+  "/tamrik/InlineObservables/elem[2]/propagator/Prop_correlator"
+  "/tamrik/InlineObservables/elem[3]/mres/DeltaProp_correlator"
+  "/tamrik/InlineObservables/elem[3]/mres/DeltaSqProp_correlator"
+  "/tamrik/InlineObservables/elem[3]/mres/PsuedoPseudo_correlator"
+  "/tamrik/InlineObservables/elem[5]/hadspec/Wilson_hadron_measurements")
+list(JOIN _dwf_blocks "|" _dwf_blocks_s)
+foreach(n 2 4 8)
+  add_test(NAME dwf_example_same_on_${n}_ranks
+           COMMAND ${CMAKE_COMMAND}
+             "-DLAUNCH=${_make_source_launch_s}" "-DEXE=$<TARGET_FILE:tamrik>"
+             "-DVALUES=$<TARGET_FILE:tamrik_xml_values>" "-DINPUT=${PROJECT_SOURCE_DIR}/examples/tamrik_dwf.xml"
+             "-DWORK=${CMAKE_CURRENT_BINARY_DIR}/dwf_example_np${n}" "-DRANKS=${n}" "-DTOL=1e-12"
+             "-DPATHS=${_dwf_blocks_s}"
+             -P ${_hadron_inline_tests}/../../glue/tests/SameOnRanks.cmake)
+  set_tests_properties(dwf_example_same_on_${n}_ranks PROPERTIES TIMEOUT 300 LABELS "unit;mpi;program"
+    ENVIRONMENT "${TAMRIK_TEST_ENV}" PROCESSORS ${n})
+endforeach()

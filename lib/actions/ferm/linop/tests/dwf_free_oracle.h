@@ -20,7 +20,8 @@
 //                 on slice 0 and P- on slice N5-1), 4 x 4 per slice;
 //   position()    either, summed over the momenta of the lattice (time
 //                 antiperiodic: p_3 = (2n + 1) pi / L_t), at the local
-//                 sites, for a source at the origin.
+//                 sites, for a source at the origin; positionAt() at given
+//                 coordinates.
 //
 // std::complex and dense Gauss-Jordan inverses; nothing of the library's
 // algebra is used.
@@ -202,6 +203,30 @@ template <class F> std::vector<std::vector<Mat4>> position(F&& f) {
   std::vector<std::vector<Mat4>> out(K, std::vector<Mat4>(sites));
   for (int i = 0; i < sites; ++i) {
     const Coord x = physics_test::coordOf(i);
+    for (std::size_t m = 0; m < ps.size(); ++m) {
+      const Momentum& p = ps[m];
+      const C e = std::exp(C(0, p[0] * x[0] + p[1] * x[1] + p[2] * x[2] + p[3] * x[3])) / V;
+      for (std::size_t k = 0; k < K; ++k)
+        for (int a = 0; a < 4; ++a)
+          for (int b = 0; b < 4; ++b)
+            out[k][i][a][b] += e * modes[m][k][a][b];
+    }
+  }
+  return out;
+}
+
+// The same sum at the given coordinates (any integers: the antiperiodic
+// momenta make a coordinate past the last time slice carry the sign).
+template <class F> std::vector<std::vector<Mat4>> positionAt(const std::vector<Coord>& xs, F&& f) {
+  const std::vector<Momentum> ps = momenta();
+  const double V = Fenn::Layout::vol();
+  std::vector<std::vector<Mat4>> modes;
+  for (const Momentum& p : ps)
+    modes.push_back(f(p));
+  const std::size_t K = modes.empty() ? 0 : modes[0].size();
+  std::vector<std::vector<Mat4>> out(K, std::vector<Mat4>(xs.size()));
+  for (std::size_t i = 0; i < xs.size(); ++i) {
+    const Coord& x = xs[i];
     for (std::size_t m = 0; m < ps.size(); ++m) {
       const Momentum& p = ps[m];
       const C e = std::exp(C(0, p[0] * x[0] + p[1] * x[1] + p[2] * x[2] + p[3] * x[3])) / V;

@@ -214,6 +214,53 @@ TEST(DWFFreeField, SameOnEveryNodeGrid) {
   const std::vector<double> la = doubles(xml, g + "DWF_LocalAxial/mesprop"), want = slices(wall, axial);
   for (std::size_t t = 0; t < want.size(); ++t)
     EXPECT_NEAR(la[t], want[t], 1e-12 * slices(wall, norm2)[t]) << t;
+
+  // The conserved axial current in time from its point-split definition:
+  // a_s = 1/2 [tr(Q_r^dag g5 g4 T_s) - tr(Q_r^dag g5 T_s) + tr(T_r^dag g5 g4 Q_s)
+  //            + tr(T_r^dag g5 Q_s)], r = N5-1-s, T_s(x) = Q_s(x + t^), summed
+  // with -1 on the first half of the slices and +1 on the second.
+  std::vector<Coord> here, next;
+  for (int i = 0; i < Fenn::Layout::sitesOnNode(); ++i) {
+    Coord x = coordOf(i);
+    here.push_back(x);
+    ++x[3];
+    next.push_back(x);
+  }
+  auto five = [&](const dwf_free::Momentum& k) { return dwf_free::slices5(k, p); };
+  const std::vector<std::vector<dwf_free::Mat4>> Qx = dwf_free::positionAt(here, five);
+  const std::vector<std::vector<dwf_free::Mat4>> Tx = dwf_free::positionAt(next, five);
+  const wilson_oracle::Gam g5 = wilson_oracle::gammaMatrix(4);
+  wilson_oracle::Gam g54{};
+  for (int a = 0; a < 4; ++a)
+    for (int b = 0; b < 4; ++b)
+      for (int c = 0; c < 4; ++c)
+        g54[a][b] += g5[a][c] * g3[c][b];
+  auto tr = [](const dwf_free::Mat4& x, const wilson_oracle::Gam& G, const dwf_free::Mat4& y) {
+    C v = 0;
+    for (int a = 0; a < 4; ++a)
+      for (int b = 0; b < 4; ++b)
+        for (int c = 0; c < 4; ++c)
+          v += std::conj(x[a][b]) * G[a][c] * y[c][b];
+    return v;
+  };
+  std::vector<double> cons(8, 0.0);
+  const int N5 = 4;
+  for (std::size_t i = 0; i < here.size(); ++i)
+    for (int s5 = 0; s5 < N5; ++s5) {
+      const int r5 = N5 - 1 - s5;
+      const C a = 0.5 * (tr(Qx[r5][i], g54, Tx[s5][i]) - tr(Qx[r5][i], g5, Tx[s5][i]) +
+                         tr(Tx[r5][i], g54, Qx[s5][i]) + tr(Tx[r5][i], g5, Qx[s5][i]));
+      cons[here[i][3]] += 3 * (s5 < N5 / 2 ? -1.0 : 1.0) * a.real();
+    }
+  const std::vector<double> got = doubles(xml, g + "DWF_ConservedAxial/mesprop");
+  ASSERT_EQ(got.size(), 8u);
+  const std::vector<double> scale = slices(wall, norm2);
+  double largest = 0;
+  for (int t = 0; t < 8; ++t) {
+    EXPECT_NEAR(got[t], sumOverNodes(cons[t]), 1e-12 * scale[t]) << t;
+    largest = std::fmax(largest, std::abs(got[t]) / scale[t]);
+  }
+  EXPECT_GT(largest, 1e-3); // a current, not a vanishing sum
 }
 
 class DWFWeakField : public ::testing::Test, private On4448 {

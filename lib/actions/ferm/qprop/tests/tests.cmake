@@ -94,7 +94,7 @@ endforeach()
 tamrik_add_gtest(NAME qprop_dwf
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/dwf_qprop_test.cpp
   LIBS cg_test_support fenn_test_main
-  RANKS 1 2 4 8 TIMEOUT 600)
+  RANKS 1 2 4 8 TIMEOUT 600 LABELS large)
 # The free field, compared with the grid-free oracle, on every grid; the
 # weak-field identities on 1 and 4 ranks.
 foreach(n 2 8)

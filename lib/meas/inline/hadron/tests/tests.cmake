@@ -380,7 +380,7 @@ tamrik_add_gtest(NAME dwf_measurements
   SOURCES ${_hadron_inline_tests}/dwf_meas_test.cpp
   LIBS tamrik_test_main fermbase_test_ops
   RANKS 1 2 4 8
-  TIMEOUT 600)
+  TIMEOUT 600 LABELS large)
 target_include_directories(dwf_measurements PRIVATE
   ${_hadron_inline_tests}/../../../hadron/tests ${_hadron_inline_tests}/../../glue/tests
   ${_hadron_inline_tests}/../../../gfix/tests)
@@ -451,6 +451,6 @@ foreach(n 2 4 8)
              "-DWORK=${CMAKE_CURRENT_BINARY_DIR}/dwf_example_np${n}" "-DRANKS=${n}" "-DTOL=1e-12"
              "-DPATHS=${_dwf_blocks_s}"
              -P ${_hadron_inline_tests}/../../glue/tests/SameOnRanks.cmake)
-  set_tests_properties(dwf_example_same_on_${n}_ranks PROPERTIES TIMEOUT 300 LABELS "unit;mpi;program"
+  set_tests_properties(dwf_example_same_on_${n}_ranks PROPERTIES TIMEOUT 300 LABELS "unit;mpi;program;large"
     ENVIRONMENT "${TAMRIK_TEST_ENV}" PROCESSORS ${n})
 endforeach()

@@ -6,10 +6,15 @@
 #include "spectrum_support.h"
 
 #include "dwf_free_oracle.h"
+#include "fenn/broadcast.h"
 #include "fenn/layout.h"
 #include "init/named_obj.h"
 
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -147,6 +152,46 @@ TEST_F(DWFMeasurements, ResidualMassFallsWithN5) {
     TearDown();
     storeGauge("u", u);
   }
+}
+
+std::string dwfAction(int n5) {
+  return "<FermionAction><FermAct>UNPRECONDITIONED_DWF</FermAct><OverMass>1.8</OverMass><Mass>0.1</Mass><N5>" +
+         std::to_string(n5) +
+         "</N5><FermionBC><FermBC>SIMPLE_FERMBC</FermBC><boundary>1 1 1 -1</boundary></FermionBC></FermionAction>";
+}
+
+std::string mresWith(const std::string& fermact, const std::string& xml_file = "") {
+  return "<elem><Name>MRES</Name><Param>" + fermact +
+         "</Param><NamedObject><gauge_id>u</gauge_id><prop_id>prop</prop_id></NamedObject>" +
+         (xml_file.empty() ? "" : "<xml_file>" + xml_file + "</xml_file>") + "</elem>";
+}
+
+// MRES takes the propagator's own action unless it is given one; with
+// xml_file the results go to that file and the main output only names it.
+TEST_F(DWFMeasurements, ResidualMassUsesTheGivenActionAndItsOwnFile) {
+  storeGauge("u", unitGauge());
+  const std::string file = ::testing::TempDir() + "/mres_out.xml";
+  Measured r(pointSource + dwfPropagator(4, 0.1, "1e-10") + mres + mresWith(dwfAction(4)) +
+             mresWith(dwfAction(6)) + mresWith("", file));
+  const std::string d = "/mres/DeltaProp_correlator/delta_prop_corr";
+  ASSERT_EQ(r.count("/out/elem[5]" + d), 1) << r.console;
+  const std::vector<double> own = reals(r.xml(), "/out/elem[3]" + d);
+  EXPECT_EQ(reals(r.xml(), "/out/elem[4]" + d), own);
+  EXPECT_GT(maxRelDiff(reals(r.xml(), "/out/elem[5]" + d), own), 1e-3);
+  EXPECT_EQ(r.count("/out/elem[6]/mres/update_no"), 1);
+  EXPECT_EQ(r.count("/out/elem[6]/mres/xml_file"), 1);
+  EXPECT_EQ(r.count("/out/elem[6]/mres/DeltaProp_correlator"), 0);
+  std::string text;
+  if (Fenn::Layout::primaryNode()) {
+    std::ifstream in(file);
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  Fenn::Internal::broadcast_str(text);
+  std::istringstream is(text);
+  Fenn::XMLReader fx(is);
+  EXPECT_EQ(reals(fx, d), own);
+  if (Fenn::Layout::primaryNode())
+    std::remove(file.c_str());
 }
 
 } // namespace

@@ -31,8 +31,9 @@
 //   DWCGIteration  one iteration of CG on it: (t(N) - t(0)) / N, beside the
 //                sum of the parts one iteration makes (two applications, one
 //                norm, one step, one direction): iter/parts near 1
-// Every figure is the fastest repetition's. A case that would need more than
-// half the machine's memory over the ranks is skipped with a line saying so.
+// Every figure is the fastest repetition's. A case (or its CG part) that
+// would need more than half the machine's memory over the ranks is skipped
+// with a line saying so.
 // Fixed iteration counts keep the ranks' collective calls in step; rank 0
 // reports. Run: bench_dwf, mpiexec -n 8 bench_dwf, mpiexec -n 15 bench_dwf
 
@@ -72,7 +73,8 @@ std::ofstream quiet("/dev/null");
 std::map<std::string, double> part; // seconds of one call, by part name
 
 struct Setup {
-  Setup(int n5_) : n5(n5_), x(n5_), r(n5_), p(n5_), q(n5_) {
+  // cg: also the fields of the CG parts and of the iteration.
+  Setup(int n5_, bool cg) : n5(n5_), x(cg ? n5_ : 0), r(cg ? n5_ : 0), p(n5_), q(n5_) {
     GaugeLinks u(4);
     for (int mu = 0; mu < 4; ++mu) {
       gaussian(u[mu]);
@@ -91,8 +93,10 @@ struct Setup {
                                                           Tamrik::AnisoParam_t());
     D4.create(fs);
     for (int s = 0; s < n5; ++s) {
-      fillPerRank(x[s], 3 + 10 * static_cast<std::uint64_t>(s));
-      fillPerRank(r[s], 4 + 10 * static_cast<std::uint64_t>(s));
+      if (cg) {
+        fillPerRank(x[s], 3 + 10 * static_cast<std::uint64_t>(s));
+        fillPerRank(r[s], 4 + 10 * static_cast<std::uint64_t>(s));
+      }
       fillPerRank(p[s], 5 + 10 * static_cast<std::uint64_t>(s));
       fillPerRank(q[s], 6 + 10 * static_cast<std::uint64_t>(s));
     }
@@ -106,10 +110,10 @@ struct Setup {
 Setup* setup = nullptr;
 int repsPerTiming = 10;
 
-// Bytes a rank holds for one case: the bench's four 5D fields, CG's five
-// and the operator's work field, N5 slices each.
-double caseBytes(int n5) {
-  return 10.0 * n5 * sites() * 192.0;
+// Bytes a rank holds for one case, N5 slices a field: the operator's input,
+// output and work field, and with CG the parts' two more and CG's five.
+double caseBytes(int n5, bool cg) {
+  return (cg ? 10.0 : 3.0) * n5 * sites() * 192.0;
 }
 
 // Memory a rank may use: half of this machine's, shared by its ranks (the
@@ -191,28 +195,22 @@ void DWBlocks(benchmark::State& state) {
 }
 
 void OpDagger(benchmark::State& state) {
-  part["opdag"] = timeOne(
-      state, [] { (*setup->E)(setup->r, setup->q, Tamrik::MINUS); });
+  part["opdag"] = timeOne(state, [] { (*setup->E)(setup->r, setup->q, Tamrik::MINUS); });
   state.counters["us"] = part["opdag"] * 1e6;
 }
 void Norm(benchmark::State& state) {
-  part["norm"] = timeOne(
-      state, [] { benchmark::DoNotOptimize(norm2(setup->q, rb[1])); });
+  part["norm"] = timeOne(state, [] { benchmark::DoNotOptimize(norm2(setup->q, rb[1])); });
   state.counters["us"] = part["norm"] * 1e6;
 }
 // The step's scalar is small so that repeated calls keep the fields finite.
 void Step(benchmark::State& state) {
-  part["step"] = timeOne(
-      state,
-      [] {
-        benchmark::DoNotOptimize(
-            Tamrik::cgStep(setup->x, setup->r, setup->p, setup->q, 1e-9, rb[1]));
-      });
+  part["step"] = timeOne(state, [] {
+    benchmark::DoNotOptimize(Tamrik::cgStep(setup->x, setup->r, setup->p, setup->q, 1e-9, rb[1]));
+  });
   state.counters["us"] = part["step"] * 1e6;
 }
 void Direction(benchmark::State& state) {
-  part["dir"] = timeOne(
-      state, [] { Tamrik::cgDirection(setup->p, setup->r, 0.5, rb[1]); });
+  part["dir"] = timeOne(state, [] { Tamrik::cgDirection(setup->p, setup->r, 0.5, rb[1]); });
   state.counters["us"] = part["dir"] * 1e6;
 }
 
@@ -225,8 +223,7 @@ void DWCGIteration(benchmark::State& state) {
     FennIO::cout.init(&quiet);
     // A target no solve reaches: exactly count iterations.
     FennIO::cerr.init(&quiet);
-    const double t =
-        timed([&] { Tamrik::InvCG2(*setup->E, setup->r, sol, Real(1e-30), count); });
+    const double t = timed([&] { Tamrik::InvCG2(*setup->E, setup->r, sol, Real(1e-30), count); });
     FennIO::cerr.init(&std::cerr);
     FennIO::cout.init(&std::cout);
     return t;
@@ -262,16 +259,22 @@ int main(int argc, char** argv) {
     Layout::create();
     FennIO::cout.init(&std::cout);
     for (int n5 : {8, 16}) {
-      if (caseBytes(n5) > rankBudget()) {
+      const double budget = rankBudget();
+      const bool cg = caseBytes(n5, true) <= budget;
+      if (caseBytes(n5, false) > budget) {
         if (Layout::nodeNumber() == 0) {
-          std::cout << "skipped " << l << "^4, N5 = " << n5 << ": needs " << caseBytes(n5) * 1e-9
-                    << " GB per rank" << std::endl;
+          std::cout << "skipped " << l << "^4, N5 = " << n5 << ": needs "
+                    << caseBytes(n5, false) * 1e-9 << " GB per rank" << std::endl;
         }
         continue;
       }
+      if (!cg && Layout::nodeNumber() == 0) {
+        std::cout << "CG skipped at " << l << "^4, N5 = " << n5 << ": needs "
+                  << caseBytes(n5, true) * 1e-9 << " GB per rank" << std::endl;
+      }
       repsPerTiming = l == 8 ? 10 : 2;
       FennIO::cout.init(&quiet);
-      Setup s(n5);
+      Setup s(n5, cg);
       FennIO::cout.init(&std::cout);
       setup = &s;
       const long iters = l == 8 ? 40 : 5;
@@ -281,13 +284,15 @@ int main(int argc, char** argv) {
       reg("DWHop" + v, DWHop, iters);
       reg("DWBlocks" + v, DWBlocks, iters);
       runAll();
-      reg("OpDagger" + v, OpDagger, iters);
-      reg("Norm" + v, Norm, iters);
-      reg("Step" + v, Step, iters);
-      reg("Direction" + v, Direction, iters);
-      runAll();
-      reg("DWCGIteration" + v, DWCGIteration, l == 8 ? 4 : 2);
-      runAll();
+      if (cg) {
+        reg("OpDagger" + v, OpDagger, iters);
+        reg("Norm" + v, Norm, iters);
+        reg("Step" + v, Step, iters);
+        reg("Direction" + v, Direction, iters);
+        runAll();
+        reg("DWCGIteration" + v, DWCGIteration, l == 8 ? 4 : 2);
+        runAll();
+      }
       setup = nullptr;
     }
   }

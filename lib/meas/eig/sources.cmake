@@ -13,3 +13,5 @@ target_sources(tamriklib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/eig_spec.cpp
   ${CMAKE_CURRENT_LIST_DIR}/eig_spec_array.cpp
 )
+# The chirality test.
+target_sources(tamriklib PRIVATE ${CMAKE_CURRENT_LIST_DIR}/ischiral_w.cpp)

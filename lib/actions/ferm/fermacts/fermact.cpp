@@ -7,6 +7,7 @@
 #include "actions/ferm/invert/syssolver_factories.h"
 #include "actions/ferm/linop/lmdagm.h"
 #include "actions/ferm/qprop/fermact_qprop.h"
+#include "actions/ferm/qprop/fermact_qprop_array.h"
 #include "actions/ferm/qprop/quarkprop4.h"
 
 namespace Tamrik {
@@ -87,7 +88,22 @@ SystemSolver<T>* EvenOddPrecWilsonTypeFermAct<T, P, Q>::qprop(State state, const
   return new PrecFermActQprop<T, P, Q>(A, asSolver(inv));
 }
 
-// ---- WilsonTypeFermAct5D -------------------------------------------------------
+// ---- FermAct5D, WilsonTypeFermAct5D ---------------------------------------------
+
+template <class T, class P, class Q>
+SystemSolverArray<T>* FermAct5D<T, P, Q>::qpropT(State state, const GroupXML_t& invParam) const {
+  Handle<const LinearOperatorArray<T>> A(linOp(state));
+  Handle<SystemSolverArray<T>> inv(invLinOp(state, invParam));
+  return new FermAct5DQprop<T>(A, inv, residualTarget(invParam));
+}
+
+template <class T, class P, class Q>
+SystemSolverArray<T>* EvenOddPrecWilsonTypeFermAct5D<T, P, Q>::qpropT(State state,
+                                                                      const GroupXML_t& invParam) const {
+  Handle<const EvenOddPrecLinearOperatorArray<T, P, Q>> A(linOp(state));
+  Handle<SystemSolverArray<T>> inv(this->invLinOp(state, invParam));
+  return new PrecFermAct5DQprop<T, P, Q>(A, inv, residualTarget(invParam));
+}
 
 template <class T, class P, class Q>
 void WilsonTypeFermAct5D<T, P, Q>::quarkProp(Propagator& q_sol, Fenn::XMLWriter& xml_out, const Propagator& q_src,
@@ -147,6 +163,8 @@ template class FermAct4D<Fenn::LatticeFermion, GaugeLinks, GaugeLinks>;
 template class FermAct4D<Fenn::LatticeStaggeredFermion, GaugeLinks, GaugeLinks>;
 template class WilsonTypeFermAct<Fenn::LatticeFermion, GaugeLinks, GaugeLinks>;
 template class EvenOddPrecWilsonTypeFermAct<Fenn::LatticeFermion, GaugeLinks, GaugeLinks>;
+template class FermAct5D<Fenn::LatticeFermion, GaugeLinks, GaugeLinks>;
 template class WilsonTypeFermAct5D<Fenn::LatticeFermion, GaugeLinks, GaugeLinks>;
+template class EvenOddPrecWilsonTypeFermAct5D<Fenn::LatticeFermion, GaugeLinks, GaugeLinks>;
 
 } // namespace Tamrik

@@ -12,7 +12,9 @@
 //                         reports the true residual
 //   DiffFermAct4D         operators that can be differentiated
 //   FermAct5D             the same on five-dimensional fields, with the quark
-//                         mass, the extent N5 and the Pauli-Villars operator
+//                         mass, the extent N5 and the Pauli-Villars operator;
+//                         qpropT by default solves M on all N5 slices with
+//                         invLinOp and the true-residual rule
 //   DiffFermAct5D
 //
 // Actions are immutable; every operation is const. Everything an operation
@@ -108,9 +110,10 @@ public:
   virtual MdagMSystemSolverArray<T>* invMdagMPV(State state, const GroupXML_t& invParam) const = 0;
   virtual MdagMMultiSystemSolverArray<T>* mInvMdagM(State state, const GroupXML_t& invParam) const = 0;
   virtual MdagMMultiSystemSolverArray<T>* mInvMdagMPV(State state, const GroupXML_t& invParam) const = 0;
-  // A four-dimensional solver built on the five-dimensional operator; the
-  // drivers that build one come with the five-dimensional solvers.
-  virtual SystemSolver<T>* qpropT(State state, const GroupXML_t& invParam) const = 0;
+  // A solver of the full five-dimensional equation M psi = chi at the
+  // action's mass: a FermAct5DQprop over linOp(state) and invLinOp(state,
+  // invParam), held to the group's RsdCG as a relative true residual.
+  virtual SystemSolverArray<T>* qpropT(State state, const GroupXML_t& invParam) const;
 };
 
 template <class T, class P, class Q>
@@ -126,5 +129,6 @@ extern template class FermionAction<Fenn::LatticeFermion, GaugeLinks, GaugeLinks
 extern template class FermionAction<Fenn::LatticeStaggeredFermion, GaugeLinks, GaugeLinks>;
 extern template class FermAct4D<Fenn::LatticeFermion, GaugeLinks, GaugeLinks>;
 extern template class FermAct4D<Fenn::LatticeStaggeredFermion, GaugeLinks, GaugeLinks>;
+extern template class FermAct5D<Fenn::LatticeFermion, GaugeLinks, GaugeLinks>;
 
 } // namespace Tamrik

@@ -5,6 +5,7 @@
 #include "actions/ferm/fermacts/parwilson_fermact_w.h"
 #include "actions/ferm/fermacts/hamberwu_fermact_w.h"
 #include "actions/ferm/fermacts/polycheb_fermact_w.h"
+#include "actions/ferm/fermacts/unprec_dwf_fermact_array_w.h"
 #include "actions/ferm/fermbcs/fermbcs_w.h"
 #include "actions/ferm/fermstates/fermstates_w.h"
 #include "actions/ferm/invert/syssolver_factories.h"
@@ -58,6 +59,7 @@ bool registerAll() {
                                        MdagMMultiSysSolverArrayEnv::registerAll,
                                        WilsonTypeFermBCEnv::registerAll,
                                        CreateFermStateEnv::registerAll,
+                                       UnprecDWFermActArrayEnv::registerAll,
                                    });
 }
 } // namespace WilsonTypeFermActs5DEnv

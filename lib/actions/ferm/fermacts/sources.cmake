@@ -15,3 +15,9 @@ target_sources(tamriklib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/klein_gordon_fermact_s.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fermacts_aggregate_s.cpp
 )
+# The bases of the domain-wall-like actions and the unpreconditioned
+# domain-wall action.
+target_sources(tamriklib PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/dwf_fermactbase_array_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/unprec_dwf_fermact_array_w.cpp
+)

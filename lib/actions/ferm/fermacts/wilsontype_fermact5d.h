@@ -8,8 +8,8 @@
 //                        mInvMdagM over lMdagM, mInvMdagMPV over M^dag M of
 //                        linOpPV; and, pure, the Hermitian form, the
 //                        four-dimensional effective operator and DeltaLs
-//   UnprecWilsonTypeFermAct5D, EvenOddPrecWilsonTypeFermAct5D,
-//   EvenOddPrecConstDetWilsonTypeFermAct5D
+//   UnprecWilsonTypeFermAct5D, EvenOddPrecWilsonTypeFermAct5D (qpropT: the
+//   even-odd five-dimensional solver), EvenOddPrecConstDetWilsonTypeFermAct5D
 //
 // Instantiated for LatticeFermion.
 
@@ -54,6 +54,9 @@ class EvenOddPrecWilsonTypeFermAct5D : public WilsonTypeFermAct5D<T, P, Q> {
 public:
   using State = typename FermionAction<T, P, Q>::State;
   const EvenOddPrecLinearOperatorArray<T, P, Q>* linOp(State state) const override = 0;
+  // A PrecFermAct5DQprop over linOp(state) and invLinOp(state, invParam):
+  // the solve on the odd sites, the even ones rebuilt.
+  SystemSolverArray<T>* qpropT(State state, const GroupXML_t& invParam) const override;
 };
 
 template <class T, class P, class Q>
@@ -64,5 +67,6 @@ public:
 };
 
 extern template class WilsonTypeFermAct5D<Fenn::LatticeFermion, GaugeLinks, GaugeLinks>;
+extern template class EvenOddPrecWilsonTypeFermAct5D<Fenn::LatticeFermion, GaugeLinks, GaugeLinks>;
 
 } // namespace Tamrik

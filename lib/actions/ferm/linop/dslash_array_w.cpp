@@ -57,9 +57,17 @@ void FennWilsonDslashArray::apply(multi1d<T>& chi, const multi1d<T>& psi, PlusMi
   if (psi.size() < N5) {
     Fenn::Fenn_error_exit("WilsonDslashArray: psi has %d slices, N5 is %d", psi.size(), N5);
   }
-  for (int s = 0; s < N5; ++s) {
-    D.apply(chi[s], psi[s], isign, cb);
+  if (isign != PLUS && isign != MINUS) {
+    return;
   }
+  HopSite::Fifth<double> f;
+  f.n5 = N5;
+  if (&chi == &psi) {
+    const multi1d<T> in = psi;
+    D.apply5(chi, in, isign, cb == 0 ? hopEven : hopOdd, f);
+    return;
+  }
+  D.apply5(chi, psi, isign, cb == 0 ? hopEven : hopOdd, f);
 }
 
 } // namespace Tamrik

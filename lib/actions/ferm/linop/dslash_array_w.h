@@ -2,8 +2,9 @@
 // The four-dimensional Wilson hopping term (dslash_w.h) applied to every
 // slice of a five-dimensional fermion (N5 four-dimensional fields), as the
 // domain-wall and five-dimensional overlap operators need for their
-// off-diagonal part; every slice goes through the same fused hopping
-// kernel with the same links.
+// off-diagonal part: all slices in one pass of the fused hopping kernel's
+// five-dimensional form (each link read once for all slices, the faces of
+// all slices in one exchange per neighbour).
 //
 //   WilsonDslashBaseArray  subset all, N5 x 1320 flops per site, the force
 //                          summed over the slices (one checkerboard or both)
@@ -45,7 +46,8 @@ public:
   using WilsonDslashBaseArray::deriv;
 
   FennWilsonDslashArray() = default;
-  FennWilsonDslashArray(Handle<WilsonFermState> fs, int N5_, const AnisoParam_t& a = AnisoParam_t()) {
+  FennWilsonDslashArray(Handle<WilsonFermState> fs, int N5_,
+                        const AnisoParam_t& a = AnisoParam_t()) {
     create(fs, N5_, a);
   }
   // A state without a condition prints "WilsonDslashArray: error: fbc is
@@ -56,15 +58,21 @@ public:
   const WilsonFermBC& getFermBC() const override { return D.getFermBC(); }
   const AnisoParam_t& getAnisoParam() const override { return D.getAnisoParam(); }
 
-  // chi resized to N5 slices if it has another count, then every slice.
+  // chi resized to N5 slices if it has another count, then every slice in
+  // one pass; any isign but PLUS and MINUS leaves chi untouched.
   void apply(Fenn::multi1d<T>& chi, const Fenn::multi1d<T>& psi, PlusMinus isign,
              int cb) const override;
   void apply(T& chi, const T& psi, PlusMinus isign, int cb) const override {
     D.apply(chi, psi, isign, cb);
   }
-  void deriv(GaugeLinks& ds_u, const T& chi, const T& psi, PlusMinus isign,
-             int cb) const override {
+  void deriv(GaugeLinks& ds_u, const T& chi, const T& psi, PlusMinus isign, int cb) const override {
     D.deriv(ds_u, chi, psi, isign, cb);
+  }
+  // All slices in one fused pass with the fifth-dimension term f of the
+  // site (dslash_w.h, apply5); f.n5 is N5.
+  void apply5(Fenn::multi1d<T>& chi, const Fenn::multi1d<T>& psi, PlusMinus isign, HopSites sites,
+              const HopSite::Fifth<double>& f) const {
+    D.apply5(chi, psi, isign, sites, f);
   }
 
 private:

@@ -125,6 +125,15 @@ void FennWilsonDslash::apply(LatticeFermion& chi, const LatticeFermion& psi, Plu
   links.apply(chi, psi, isign == PLUS ? 1 : -1, sites, scale);
 }
 
+void FennWilsonDslash::apply5(Fenn::multi1d<LatticeFermion>& chi,
+                              const Fenn::multi1d<LatticeFermion>& psi, PlusMinus isign,
+                              HopSites sites, const HopSite::Fifth<double>& f) const {
+  if (isign != PLUS && isign != MINUS) {
+    return;
+  }
+  links.apply5(chi, psi, isign == PLUS ? 1 : -1, sites, f);
+}
+
 void hoppingBlockForce(const FennWilsonDslash& D, GaugeLinks& ds_u, const LatticeFermion& chi,
                        const LatticeFermion& psi, PlusMinus isign, int cb) {
   ds_u.resize(Fenn::Nd);

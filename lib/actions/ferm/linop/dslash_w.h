@@ -75,6 +75,12 @@ public:
   // (psi is then copied first) or y.
   void apply(Fenn::LatticeFermion& chi, const Fenn::LatticeFermion& psi, PlusMinus isign,
              HopSites sites, const HopScale<double>& scale) const;
+  // The five-dimensional form (hopping_kernel.h, apply5): f.n5 slices in
+  // one pass with the fifth-dimension term f of the site. chi must have at
+  // least f.n5 slices and share none with psi or f.y.
+  void apply5(Fenn::multi1d<Fenn::LatticeFermion>& chi,
+              const Fenn::multi1d<Fenn::LatticeFermion>& psi, PlusMinus isign, HopSites sites,
+              const HopSite::Fifth<double>& f) const;
 
 private:
   AnisoParam_t anisoParam;

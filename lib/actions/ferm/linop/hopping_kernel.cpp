@@ -4,6 +4,7 @@
 #include "fenn/map.h"
 
 #include <cstddef>
+#include <memory>
 
 namespace Tamrik {
 
@@ -91,6 +92,75 @@ void HoppingLinks<W>::apply(Fermion& chi, const Fermion& psi, int sign, HopSites
   run(r.entries.data(), r.interior);
   if (st.communicates()) {
     st.wait(sites, sizeof(W));
+  }
+  run(r.entries.data() + r.interior, r.entries.size() - r.interior);
+}
+
+namespace {
+
+// The word arrays of n slices, on the stack for the usual counts.
+template <class P> class SlicePointers {
+public:
+  explicit SlicePointers(int n) {
+    if (n > inlineCount) {
+      heap_.reset(new P[static_cast<std::size_t>(n)]);
+    }
+  }
+  P* data() { return heap_ ? heap_.get() : fixed_; }
+
+private:
+  static constexpr int inlineCount = 64;
+  P fixed_[inlineCount];
+  std::unique_ptr<P[]> heap_;
+};
+
+} // namespace
+
+template <class W>
+void HoppingLinks<W>::apply5(Fenn::multi1d<Fermion>& chi, const Fenn::multi1d<Fermion>& psi,
+                             int sign, HopSites sites, const HopSite::Fifth<W>& f) const {
+  if (sign != 1 && sign != -1) {
+    return;
+  }
+  if (!words_ || stencil_->sitesOnNode() != Fenn::Layout::sitesOnNode()) {
+    Fenn::Fenn_error_exit("HoppingLinks: applied without links of the lattice in force");
+  }
+  const int n5 = f.n5;
+  if (chi.size() < n5 || psi.size() < n5) {
+    Fenn::Fenn_error_exit("HoppingLinks: %d slices applied to fields of %d and %d slices", n5,
+                          chi.size(), psi.size());
+  }
+  SlicePointers<W*> out(n5);
+  SlicePointers<const W*> in(n5);
+  for (int s = 0; s < n5; ++s) {
+    out.data()[s] = wordsOf<W>(chi[s]);
+    in.data()[s] = wordsOf<W>(psi[s]);
+  }
+  const HoppingStencil& st = *stencil_;
+  const HoppingStencil::Region& r = st.region(sites);
+  const W* links = words_.get();
+  const HoppingStencil::Slices* ex = st.communicates() ? &st.slices(n5) : nullptr;
+  const W* halo = ex != nullptr ? ex->recvArea<W>() : nullptr;
+  auto run = [&](const HopSite::Entry* e, std::size_t n) {
+    const auto count = static_cast<std::ptrdiff_t>(n);
+    if (sign > 0) {
+      HopSite::sites5Plus(out.data(), in.data(), halo, links, e, count, f);
+    } else {
+      HopSite::sites5Minus(out.data(), in.data(), halo, links, e, count, f);
+    }
+  };
+  if (ex != nullptr) {
+    const auto np = static_cast<std::ptrdiff_t>(r.packs.size());
+    if (sign > 0) {
+      HopSite::pack5Plus(ex->sendArea<W>(), in.data(), n5, r.packs.data(), np);
+    } else {
+      HopSite::pack5Minus(ex->sendArea<W>(), in.data(), n5, r.packs.data(), np);
+    }
+    ex->start(sites, sizeof(W));
+  }
+  run(r.entries.data(), r.interior);
+  if (ex != nullptr) {
+    ex->wait(sites, sizeof(W));
   }
   run(r.entries.data() + r.interior, r.entries.size() - r.interior);
 }

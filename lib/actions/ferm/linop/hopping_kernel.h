@@ -33,8 +33,12 @@
 //   - clover: chi = A psi - 1/2 D psi with y = A psi (computed by the
 //     clover term first) and beta = 1; the even-odd clover blocks likewise
 //     on one checkerboard;
-//   - five-dimensional hopping: one application per slice, with that
-//     slice's scale and accumulation.
+//   - five-dimensional operators (apply5): every slice of a site in one
+//     pass, the site's links read once for all its slices, the faces of all
+//     slices in one exchange per neighbour, and the fifth-dimension matrix
+//     of the site (HopSite::Fifth) in the same site loop: the domain-wall
+//     blocks M_ee^-1 (-1/2 D) and M_oo + 1/2 D of the Schur complement, and
+//     the unpreconditioned M.
 //
 // Collective: building HoppingLinks (it shifts the links) and every apply
 // (it exchanges faces with the neighbouring nodes): all nodes make the same
@@ -42,6 +46,7 @@
 
 #include "actions/ferm/linop/hopping_stencil.h"
 
+#include "fenn/multi.h"
 #include "fenn/named_types.h"
 
 #include <memory>
@@ -74,6 +79,12 @@ public:
   // other sign leaves chi untouched. chi must not be psi. Collective.
   void apply(Fermion& chi, const Fermion& psi, int sign, HopSites sites,
              const HopScale<W>& s = {}) const;
+
+  // Five dimensions: chi[s] = the fifth-dimension term f (HopSite::Fifth,
+  // f.alpha the hopping factor) of alpha D psi[s] over f.n5 slices on the
+  // target sites. No chi[s] may be any psi[t] or f.y[t]. Collective.
+  void apply5(Fenn::multi1d<Fermion>& chi, const Fenn::multi1d<Fermion>& psi, int sign,
+              HopSites sites, const HopSite::Fifth<W>& f) const;
 
 private:
   std::shared_ptr<const HoppingStencil> stencil_;

@@ -200,9 +200,10 @@ template <class W> HOP_INLINE void multiply(const W* l, const V<W> (&h)[3], V<W>
 }
 
 // Hop k of one site, added into (or, for k = 0, written to) the accumulators.
+// Halo slot i of slice s is i * n5 + s (n5 = 1, s = 0 in four dimensions).
 template <int k, bool dplus, class W>
 HOP_INLINE void hop(const W* in, const W* halo, const W* links, int nb, V<W> (&lo)[3],
-                    V<W> (&hi)[3]) {
+                    V<W> (&hi)[3], std::ptrdiff_t n5, std::ptrdiff_t s) {
   constexpr int mu = k / 2;
   constexpr bool forward = k % 2 == 0;
   constexpr bool plus = forward != dplus;
@@ -210,7 +211,7 @@ HOP_INLINE void hop(const W* in, const W* halo, const W* links, int nb, V<W> (&l
   if (nb >= 0) {
     project<mu, plus>(in + 24 * static_cast<std::ptrdiff_t>(nb), h);
   } else {
-    const W* p = halo + 12 * (static_cast<std::ptrdiff_t>(-nb) - 1);
+    const W* p = halo + 12 * ((static_cast<std::ptrdiff_t>(-nb) - 1) * n5 + s);
     h[0] = load(p);
     h[1] = load(p + 4);
     h[2] = load(p + 8);
@@ -231,8 +232,9 @@ HOP_INLINE void hop(const W* in, const W* halo, const W* links, int nb, V<W> (&l
 
 template <bool dplus, class W, int... k>
 HOP_INLINE void hops(const W* in, const W* halo, const W* links, const Entry& e, V<W> (&lo)[3],
-                     V<W> (&hi)[3], std::integer_sequence<int, k...>) {
-  (hop<k, dplus>(in, halo, links, e.nb[k], lo, hi), ...);
+                     V<W> (&hi)[3], std::integer_sequence<int, k...>, std::ptrdiff_t n5 = 1,
+                     std::ptrdiff_t s = 0) {
+  (hop<k, dplus>(in, halo, links, e.nb[k], lo, hi, n5, s), ...);
 }
 
 template <bool dplus, class W>
@@ -256,6 +258,125 @@ HOP_INLINE void sites(W* out, const W* in, const W* halo, const W* links, const 
         t = beta * load(y + 4 * q) + t;
       }
       store(o + 4 * q, t);
+    }
+  }
+}
+
+// The five-dimensional site loop. Sites go in tiles: for each tile the
+// hopping term of every slice, slice after slice (so the slices' spinors
+// stream like one four-dimensional field's, and the tile's links, read from
+// memory once, stay in the near caches for the other slices), then the
+// fifth-dimension chains of the tile's sites. A spinor is six registers:
+// 0..2 the upper spins (P+), 3..5 the lower (P-).
+template <class W> HOP_INLINE V<W> word4(const W* p, int q) {
+  return load(p + 4 * q);
+}
+
+// Sites a tile: its links (144 words a site) and the slices' results it
+// chains stay within the core's own caches.
+constexpr std::ptrdiff_t tileSites = 64;
+
+
+// Slice s of site e from its rebuilt hopping sum: times alpha, with the
+// diagonal part of diagPlus added.
+template <bool dplus, class W>
+HOP_INLINE void finish5(W* const* out, const V<W> (&lo)[3], const V<W> (&hi)[3],
+                        std::ptrdiff_t at, int s, const Fifth<W>& f) {
+  constexpr int pBase = dplus ? 0 : 3;
+  const int last = f.n5 - 1;
+  V<W> w[2][3];
+  halfToWords<W>(lo, w[0]);
+  halfToWords<W>(hi, w[1]);
+  const V<W> alpha = splat(f.alpha);
+  W* o = out[s] + at;
+  if (f.kind == Fifth<W>::diagPlus) {
+    const V<W> d = splat(f.d);
+    const V<W> mq = splat(f.mq);
+    const W* y = f.y[s] + at;
+    // p takes slice s - 1, q slice s + 1; across a wall, -mq times the
+    // slice on the other side.
+    const W* down = f.y[s > 0 ? s - 1 : last] + at;
+    const W* up = f.y[s < last ? s + 1 : 0] + at;
+    HOP_UNROLL
+    for (int q = 0; q < 6; ++q) {
+      V<W> t = alpha * w[q / 3][q % 3] + d * word4(y, q);
+      const bool isP = q / 3 == pBase / 3;
+      const bool wall = isP ? s == 0 : s == last;
+      const W* nb = isP ? down : up;
+      t = wall ? t + mq * word4(nb, q) : t - word4(nb, q);
+      store(o + 4 * q, t);
+    }
+  } else {
+    HOP_UNROLL
+    for (int q = 0; q < 6; ++q) {
+      store(o + 4 * q, alpha * w[q / 3][q % 3]);
+    }
+  }
+}
+
+template <bool dplus, class W>
+HOP_INLINE void slice5(W* const* out, const W* const* in, const W* halo, const W* links,
+                       const Entry& e, int s, const Fifth<W>& f) {
+  const std::ptrdiff_t at = 24 * static_cast<std::ptrdiff_t>(e.site);
+  V<W> lo[3], hi[3];
+  hops<dplus>(in[s], halo, links + 144 * static_cast<std::ptrdiff_t>(e.site), e, lo, hi,
+              std::make_integer_sequence<int, 8>(), f.n5, s);
+  finish5<dplus>(out, lo, hi, at, s, f);
+}
+
+// The inverse chains of invOfHop in place on out at one site.
+template <bool dplus, class W>
+HOP_INLINE void chain5(W* const* out, std::ptrdiff_t site, const Fifth<W>& f) {
+  // The halves of a spinor the chains couple downwards (p) and upwards (q).
+  constexpr int pBase = dplus ? 0 : 3;
+  constexpr int qBase = dplus ? 3 : 0;
+  const int last = f.n5 - 1;
+  const std::ptrdiff_t at = 24 * site;
+  const V<W> k = splat(f.k);
+  const V<W> wall = splat(f.wall);
+  HOP_UNROLL
+  for (int q = qBase; q < qBase + 3; ++q) {
+    V<W> acc = wall * word4(out[last] + at, q);
+    for (int s = 0; s < last; ++s) {
+      acc = acc - splat(f.walls[s]) * word4(out[s] + at, q);
+    }
+    V<W> next = acc;
+    store(out[last] + at + 4 * q, acc);
+    for (int s = last - 1; s >= 0; --s) {
+      next = k * word4(out[s] + at, q) + k * next;
+      store(out[s] + at + 4 * q, next);
+    }
+  }
+  HOP_UNROLL
+  for (int q = pBase; q < pBase + 3; ++q) {
+    V<W> prev = k * word4(out[0] + at, q);
+    store(out[0] + at + 4 * q, prev);
+    for (int s = 1; s < last; ++s) {
+      prev = k * word4(out[s] + at, q) + k * prev;
+      store(out[s] + at + 4 * q, prev);
+    }
+    const V<W> end = wall * word4(out[last] + at, q) + wall * prev;
+    store(out[last] + at + 4 * q, end);
+    for (int s = 0; s < last; ++s) {
+      store(out[s] + at + 4 * q, word4(out[s] + at, q) - splat(f.corr[s]) * end);
+    }
+  }
+}
+
+template <bool dplus, class W>
+HOP_INLINE void sites5(W* const* out, const W* const* in, const W* halo, const W* links,
+                       const Entry* e, std::ptrdiff_t n, const Fifth<W>& f) {
+  for (std::ptrdiff_t j0 = 0; j0 < n; j0 += tileSites) {
+    const std::ptrdiff_t j1 = j0 + tileSites < n ? j0 + tileSites : n;
+    for (int s = 0; s < f.n5; ++s) {
+      for (std::ptrdiff_t j = j0; j < j1; ++j) {
+        slice5<dplus>(out, in, halo, links, e[j], s, f);
+      }
+    }
+    if (f.kind == Fifth<W>::invOfHop) {
+      for (std::ptrdiff_t j = j0; j < j1; ++j) {
+        chain5<dplus>(out, e[j].site, f);
+      }
     }
   }
 }
@@ -303,7 +424,82 @@ HOP_INLINE void pack(W* send, const W* in, const Pack* p, std::ptrdiff_t n) {
   }
 }
 
+template <bool dplus, class W>
+HOP_INLINE void pack5(W* send, const W* const* in, int n5, const Pack* p, std::ptrdiff_t n) {
+  for (std::ptrdiff_t i = 0; i < n; ++i) {
+    const std::ptrdiff_t site = 24 * static_cast<std::ptrdiff_t>(p[i].site);
+    for (int s = 0; s < n5; ++s) {
+      W* d = send + 12 * (i * n5 + s);
+      const W* src = in[s] + site;
+      switch (p[i].kind) {
+      case 0:
+        packOne<0, !dplus>(d, src);
+        break;
+      case 1:
+        packOne<0, dplus>(d, src);
+        break;
+      case 2:
+        packOne<1, !dplus>(d, src);
+        break;
+      case 3:
+        packOne<1, dplus>(d, src);
+        break;
+      case 4:
+        packOne<2, !dplus>(d, src);
+        break;
+      case 5:
+        packOne<2, dplus>(d, src);
+        break;
+      case 6:
+        packOne<3, !dplus>(d, src);
+        break;
+      default:
+        packOne<3, dplus>(d, src);
+        break;
+      }
+    }
+  }
+}
+
 } // namespace
+
+HOP_KERNEL void sites5Plus(double* const* out, const double* const* in, const double* halo,
+                           const double* links, const Entry* e, std::ptrdiff_t n,
+                           const Fifth<double>& f) {
+  sites5<true>(out, in, halo, links, e, n, f);
+}
+HOP_KERNEL void sites5Minus(double* const* out, const double* const* in, const double* halo,
+                            const double* links, const Entry* e, std::ptrdiff_t n,
+                            const Fifth<double>& f) {
+  sites5<false>(out, in, halo, links, e, n, f);
+}
+HOP_KERNEL void sites5Plus(float* const* out, const float* const* in, const float* halo,
+                           const float* links, const Entry* e, std::ptrdiff_t n,
+                           const Fifth<float>& f) {
+  sites5<true>(out, in, halo, links, e, n, f);
+}
+HOP_KERNEL void sites5Minus(float* const* out, const float* const* in, const float* halo,
+                            const float* links, const Entry* e, std::ptrdiff_t n,
+                            const Fifth<float>& f) {
+  sites5<false>(out, in, halo, links, e, n, f);
+}
+
+HOP_KERNEL void pack5Plus(double* send, const double* const* in, int n5, const Pack* p,
+                          std::ptrdiff_t n) {
+  pack5<true>(send, in, n5, p, n);
+}
+HOP_KERNEL void pack5Minus(double* send, const double* const* in, int n5, const Pack* p,
+                           std::ptrdiff_t n) {
+  pack5<false>(send, in, n5, p, n);
+}
+HOP_KERNEL void pack5Plus(float* send, const float* const* in, int n5, const Pack* p,
+                          std::ptrdiff_t n) {
+  pack5<true>(send, in, n5, p, n);
+}
+HOP_KERNEL void pack5Minus(float* send, const float* const* in, int n5, const Pack* p,
+                           std::ptrdiff_t n) {
+  pack5<false>(send, in, n5, p, n);
+}
 
 HOP_KERNEL void sitesPlus(double* out, const double* in, const double* halo, const double* links,
                           const Entry* e, std::ptrdiff_t n, const Scale<double>& s) {

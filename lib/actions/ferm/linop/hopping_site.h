@@ -26,6 +26,13 @@
 //
 // Everything here is local and pure: no communication, no allocation, no
 // checks. out must not alias in; y may be out.
+//
+// Five-dimensional form (sites5*, pack5*): n5 slices of spinors, in[s] and
+// out[s] the word arrays of slice s, one pass over the sites in which the
+// links of a site are read once for all its slices and the fifth-dimension
+// matrix of the site follows the hopping term of its slices (Fifth below).
+// Halo and send slot i of slice s is i * n5 + s. out[s] must not alias any
+// in[t] or y[t].
 
 #include <cstddef>
 
@@ -60,6 +67,46 @@ void sitesPlus(float* out, const float* in, const float* halo, const float* link
                std::ptrdiff_t n, const Scale<float>& s);
 void sitesMinus(float* out, const float* in, const float* halo, const float* links, const Entry* e,
                 std::ptrdiff_t n, const Scale<float>& s);
+
+// The site-local fifth-dimension part of a five-dimensional application at
+// site x, with h_s = alpha (D in_s)(x), P+ the upper two spins (words 0..11)
+// and P- the lower two (12..23), and (p, q) = (P+, P-) for sign +1, (P-, P+)
+// for sign -1:
+//   hop:       out_s = h_s
+//   diagPlus:  out_s = h_s + d y_s - p y_{s-1} - q y_{s+1}, the walls
+//              closed by y_{-1} = -mq y_{n5-1}, y_{n5} = -mq y_0
+//   invOfHop:  out = the inverse of that site matrix (without h) applied
+//              to h, by the two bidiagonal chains: p-part forward with
+//              inverse k, wall factor wall, then minus corr[s] times the
+//              last slice (s < n5-1); q-part: the last slice is
+//              wall h_last - sum_s walls[s] h_s (s < n5-1), then backward.
+template <class W> struct Fifth {
+  enum Kind : int { hop, diagPlus, invOfHop };
+  int n5 = 1;
+  Kind kind = hop;
+  W alpha = 1;
+  W d = 0, mq = 0;           // diagPlus
+  const W* const* y = nullptr; // diagPlus: n5 slices
+  W k = 0, wall = 0;          // invOfHop: k = 1/d, wall = w k
+  const W* walls = nullptr;   // invOfHop: n5 - 1 wall-sum factors
+  const W* corr = nullptr;    // invOfHop: n5 - 1 correction factors
+};
+
+void sites5Plus(double* const* out, const double* const* in, const double* halo,
+                const double* links, const Entry* e, std::ptrdiff_t n, const Fifth<double>& f);
+void sites5Minus(double* const* out, const double* const* in, const double* halo,
+                 const double* links, const Entry* e, std::ptrdiff_t n, const Fifth<double>& f);
+void sites5Plus(float* const* out, const float* const* in, const float* halo, const float* links,
+                const Entry* e, std::ptrdiff_t n, const Fifth<float>& f);
+void sites5Minus(float* const* out, const float* const* in, const float* halo, const float* links,
+                 const Entry* e, std::ptrdiff_t n, const Fifth<float>& f);
+
+// send slot i * n5 + s = projection of in[s] at p[i].site for the hop
+// p[i].kind.
+void pack5Plus(double* send, const double* const* in, int n5, const Pack* p, std::ptrdiff_t n);
+void pack5Minus(double* send, const double* const* in, int n5, const Pack* p, std::ptrdiff_t n);
+void pack5Plus(float* send, const float* const* in, int n5, const Pack* p, std::ptrdiff_t n);
+void pack5Minus(float* send, const float* const* in, int n5, const Pack* p, std::ptrdiff_t n);
 
 // send slot i = projection of in at p[i].site for the hop p[i].kind.
 void packPlus(double* send, const double* in, const Pack* p, std::ptrdiff_t n);

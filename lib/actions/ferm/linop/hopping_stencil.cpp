@@ -280,6 +280,52 @@ void HoppingStencil::wait(HopSites s, std::size_t wordBytes) const {
   (wordBytes == sizeof(double) ? doubleMessages_[s] : floatMessages_[s]).wait();
 }
 
+HoppingStencil::Slices::Slices(const HoppingStencil& st, int n5) : n5_(n5) {
+  const std::size_t n = static_cast<std::size_t>(n5);
+  std::size_t sendSlots = 0;
+  std::size_t recvSlots = 0;
+  for (HopSites s : {hopEven, hopOdd, hopAll}) {
+    sendSlots = std::max(sendSlots, st.regions_[s].packs.size());
+    recvSlots = std::max(recvSlots, st.regions_[s].haloSlots);
+  }
+  send_.reset(new double[12 * n * std::max<std::size_t>(sendSlots, 1)]);
+  recv_.reset(new double[12 * n * std::max<std::size_t>(recvSlots, 1)]);
+  auto scaled = [n](const std::vector<Segment>& v) {
+    std::vector<Segment> r = v;
+    for (Segment& g : r) {
+      g.offset *= n;
+      g.count *= n;
+    }
+    return r;
+  };
+  for (HopSites s : {hopEven, hopOdd, hopAll}) {
+    const std::vector<Segment> recv = scaled(st.recvSegments_[s]);
+    const std::vector<Segment> send = scaled(st.sendSegments_[s]);
+    doubleMessages_[s] = FaceMessages(recv_.get(), recv, send_.get(), send, 12 * sizeof(double),
+                                      "HoppingStencil");
+    floatMessages_[s] = FaceMessages(recv_.get(), recv, send_.get(), send, 12 * sizeof(float),
+                                     "HoppingStencil");
+  }
+}
+
+void HoppingStencil::Slices::start(HopSites s, std::size_t wordBytes) const {
+  (wordBytes == sizeof(double) ? doubleMessages_[s] : floatMessages_[s]).start();
+}
+
+void HoppingStencil::Slices::wait(HopSites s, std::size_t wordBytes) const {
+  (wordBytes == sizeof(double) ? doubleMessages_[s] : floatMessages_[s]).wait();
+}
+
+const HoppingStencil::Slices& HoppingStencil::slices(int n5) const {
+  for (const std::unique_ptr<Slices>& p : slices_) {
+    if (p->n5() == n5) {
+      return *p;
+    }
+  }
+  slices_.push_back(std::make_unique<Slices>(*this, n5));
+  return *slices_.back();
+}
+
 HoppingStencil::~HoppingStencil() = default;
 
 } // namespace Tamrik

@@ -70,6 +70,32 @@ public:
   // The geometry the stencil was built for (for checks by its users).
   int sitesOnNode() const { return sites_; }
 
+  // The face messages of n5 slices at once (the five-dimensional hopping
+  // terms): areas n5 times larger, slot i of slice s at i * n5 + s, so that
+  // each message of the four-dimensional pattern carries all slices of its
+  // slots. Built on first use per n5 and kept with the stencil; every node
+  // builds the same ones in the same order. Local.
+  class Slices {
+  public:
+    Slices(const HoppingStencil& st, int n5);
+    Slices(const Slices&) = delete;
+    Slices& operator=(const Slices&) = delete;
+    int n5() const { return n5_; }
+    template <class W> W* sendArea() const { return reinterpret_cast<W*>(send_.get()); }
+    template <class W> const W* recvArea() const { return reinterpret_cast<const W*>(recv_.get()); }
+    // Point-to-point, as start() and wait() of the stencil.
+    void start(HopSites s, std::size_t wordBytes) const;
+    void wait(HopSites s, std::size_t wordBytes) const;
+
+  private:
+    int n5_;
+    std::unique_ptr<double[]> send_;
+    std::unique_ptr<double[]> recv_;
+    std::array<FaceMessages, 3> doubleMessages_;
+    std::array<FaceMessages, 3> floatMessages_;
+  };
+  const Slices& slices(int n5) const;
+
 private:
   HoppingStencil();
   using Segment = FaceMessages::Segment;
@@ -84,6 +110,7 @@ private:
   std::unique_ptr<double[]> recv_;
   bool communicates_ = false;
   int sites_ = 0;
+  mutable std::vector<std::unique_ptr<Slices>> slices_;
 };
 
 } // namespace Tamrik

@@ -21,6 +21,8 @@ target_sources(tamriklib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/parwilson_linop_w.cpp
   ${CMAKE_CURRENT_LIST_DIR}/unprec_hamberwu_linop_w.cpp
   ${CMAKE_CURRENT_LIST_DIR}/dslash_array_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/eoprec_dwf_linop_array_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/unprec_dwf_linop_array_w.cpp
   ${CMAKE_CURRENT_LIST_DIR}/lpoly.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fat7_links_s.cpp
   ${CMAKE_CURRENT_LIST_DIR}/naik_term_s.cpp
@@ -36,3 +38,10 @@ set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/hopping_site.cpp PROPERTIE
 # The clover site loop is vectorised by hand, like the hopping loops.
 set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/clover_site.cpp PROPERTIES
   COMPILE_OPTIONS "-fno-tree-slp-vectorize;-fno-tree-loop-vectorize")
+# The wall rotation, the four-dimensional effective domain-wall operators
+# and the chirality defect.
+target_sources(tamriklib PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/dwffld_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/unprec_dwf4d_linop_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ldeltals_w.cpp
+)

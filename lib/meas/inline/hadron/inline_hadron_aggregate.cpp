@@ -8,6 +8,7 @@
 #include "meas/inline/hadron/inline_make_source_ferm_w.h"
 #include "meas/inline/hadron/inline_make_source_w.h"
 #include "meas/inline/hadron/inline_mesonspec_w.h"
+#include "meas/inline/hadron/inline_mres_w.h"
 #include "meas/inline/hadron/inline_noisy_building_blocks_w.h"
 #include "meas/inline/hadron/inline_npr_vertex_w.h"
 #include "meas/inline/hadron/inline_propagator_ferm_w.h"
@@ -36,7 +37,7 @@ struct Member {
 };
 
 // The measurements in registration order. MULTI_PROPAGATOR (after
-// PROPAGATOR_FERM) and MRES (after NPR_VERTEX) join when they are built.
+// PROPAGATOR_FERM) joins when it is built.
 const Member members[] = {
     {&InlineFermStateEnv::name, InlineFermStateEnv::registerAll},
     {&InlineMakeSourceEnv::name, InlineMakeSourceEnv::registerAll},
@@ -55,6 +56,7 @@ const Member members[] = {
     {&InlineNoisyBuildingBlocksEnv::name, InlineNoisyBuildingBlocksEnv::registerAll},
     {&InlineBar3ptfnEnv::name, InlineBar3ptfnEnv::registerAll},
     {&InlineNprVertexEnv::name, InlineNprVertexEnv::registerAll},
+    {&InlineMresEnv::name, InlineMresEnv::registerAll},
     {&InlineQpropHarlEnv::name, InlineQpropHarlEnv::registerAll},
     {&InlineQpropAddEnv::name, InlineQpropAddEnv::registerAll},
     {&InlineQQQNucNucEnv::name, InlineQQQNucNucEnv::registerAll},

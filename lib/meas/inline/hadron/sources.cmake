@@ -41,3 +41,5 @@ target_sources(tamriklib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/inline_stoch_meson_w.cpp
   ${CMAKE_CURRENT_LIST_DIR}/inline_stoch_baryon_w.cpp
 )
+# The residual-mass measurement of the domain-wall propagators.
+target_sources(tamriklib PRIVATE ${CMAKE_CURRENT_LIST_DIR}/inline_mres_w.cpp)

@@ -14,6 +14,7 @@
 #include "physics_fixture.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <vector>
@@ -202,6 +203,128 @@ TEST_P(HoppingKernel, FloatEqualsLiteralBuildOfRoundedInputs) {
       LatticeFermionF chi = garbage;
       links.apply(chi, psi, sign, s);
       expectSites(chi, lit, garbage, s, 2e-6, "float");
+    }
+  }
+}
+
+// The five-dimensional form: its plain hopping form gives every slice the
+// bits of the four-dimensional kernel (the same arithmetic), on every
+// target and with faces of all slices in one exchange; the fifth-dimension
+// forms in float agree with the double kernel on the same rounded inputs.
+template <class W> using Fields5 = multi1d<typename Tamrik::HopFields<W>::Fermion>;
+
+template <class W> void random5(Fields5<W>& f, int n5, std::uint64_t seed) {
+  f.resize(n5);
+  for (int s = 0; s < n5; ++s) {
+    randomField(f[s], seed + static_cast<std::uint64_t>(s));
+  }
+}
+
+template <class W> void fifthForms(int n5, std::vector<W>& walls, std::vector<W>& corr) {
+  walls.clear();
+  corr.clear();
+  for (int s = 0; s + 1 < n5; ++s) {
+    walls.push_back(static_cast<W>(0.07 / (s + 1)));
+    corr.push_back(static_cast<W>(0.05 / (s + 2)));
+  }
+}
+
+template <class W>
+Tamrik::HopSite::Fifth<W> form(int n5, int kind, const W* const* y, const std::vector<W>& walls,
+                               const std::vector<W>& corr) {
+  Tamrik::HopSite::Fifth<W> f;
+  f.n5 = n5;
+  f.kind = static_cast<typename Tamrik::HopSite::Fifth<W>::Kind>(kind);
+  f.alpha = static_cast<W>(-0.5);
+  f.d = static_cast<W>(3.2);
+  f.mq = static_cast<W>(0.1);
+  f.y = y;
+  f.k = static_cast<W>(0.3125);
+  f.wall = static_cast<W>(0.31);
+  f.walls = walls.data();
+  f.corr = corr.data();
+  return f;
+}
+
+template <class W> void expectSlicewiseBits() {
+  multi1d<LatticeColorMatrix> u;
+  randomGauge(u, 41);
+  const HoppingLinks<W> links(u);
+  const int n5 = 3;
+  Fields5<W> psi, garbage;
+  random5<W>(psi, n5, 42);
+  random5<W>(garbage, n5, 52);
+  const std::vector<W> none;
+  for (int sign : {+1, -1}) {
+    for (HopSites t : targets) {
+      Fields5<W> chi = garbage;
+      links.apply5(chi, psi, sign, t, form<W>(n5, 0, nullptr, none, none));
+      bool same = true;
+      for (int s = 0; s < n5; ++s) {
+        typename Tamrik::HopFields<W>::Fermion one = garbage[s];
+        links.apply(one, psi[s], sign, t, HopScale<W>{static_cast<W>(-0.5), 0, nullptr});
+        same = same && fill_test::sameBits(one, chi[s]);
+      }
+      EXPECT_TRUE(allNodes(same)) << "sign " << sign << " target " << t;
+    }
+  }
+}
+
+TEST_P(HoppingKernel, FiveDimensionalHopIsTheFourDimensionalKernelPerSlice) {
+  expectSlicewiseBits<double>();
+  expectSlicewiseBits<float>();
+}
+
+TEST_P(HoppingKernel, FiveDimensionalFloatFormsEqualDoubleOfRoundedInputs) {
+  multi1d<LatticeColorMatrix> u;
+  randomGauge(u, 61);
+  for (int mu = 0; mu < 4; ++mu)
+    for (int i = 0; i < Layout::sitesOnNode(); ++i) {
+      double* w = reinterpret_cast<double*>(&u[mu].elem(i));
+      for (int k = 0; k < 18; ++k)
+        w[k] = static_cast<float>(w[k]);
+    }
+  for (int n5 : {2, 4}) {
+    Fields5<float> psi, garbage;
+    random5<float>(psi, n5, 62);
+    random5<float>(garbage, n5, 72);
+    Fields5<double> psid(n5);
+    for (int s = 0; s < n5; ++s)
+      for (int i = 0; i < Layout::sitesOnNode(); ++i) {
+        const float* f = reinterpret_cast<const float*>(&psi[s].elem(i));
+        double* d = reinterpret_cast<double*>(&psid[s].elem(i));
+        for (int k = 0; k < 24; ++k)
+          d[k] = f[k];
+      }
+    std::vector<const float*> yf;
+    std::vector<const double*> yd;
+    for (int s = 0; s < n5; ++s) {
+      yf.push_back(reinterpret_cast<const float*>(psi[s].getF()));
+      yd.push_back(reinterpret_cast<const double*>(psid[s].getF()));
+    }
+    std::vector<float> wf, cf;
+    std::vector<double> wd, cd;
+    fifthForms(n5, wf, cf);
+    fifthForms(n5, wd, cd);
+    for (double& x : wd)
+      x = static_cast<float>(x);
+    for (double& x : cd)
+      x = static_cast<float>(x);
+    const HoppingLinks<float> lf(u);
+    const HoppingLinks<double> ld(u);
+    for (int kind : {1, 2}) {
+      for (int sign : {+1, -1}) {
+        for (HopSites t : targets) {
+          Fields5<float> chi = garbage;
+          Fields5<double> ref(n5);
+          Fields5<float> in = psi;
+          lf.apply5(chi, in, sign, t, form<float>(n5, kind, yf.data(), wf, cf));
+          Fields5<double> ind = psid;
+          ld.apply5(ref, ind, sign, t, form<double>(n5, kind, yd.data(), wd, cd));
+          for (int s = 0; s < n5; ++s)
+            expectSites(chi[s], ref[s], garbage[s], t, 1e-5, kind == 1 ? "diagonal" : "inverse");
+        }
+      }
     }
   }
 }

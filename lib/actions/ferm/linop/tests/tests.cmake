@@ -59,3 +59,29 @@ tamrik_add_gtest(NAME linop_slic
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/slic_linop_test.cpp
   LIBS tamrik_physics_fixture fenn_test_main
   RANKS 1 2 4 8 TIMEOUT 300)
+
+# The five-dimensional domain-wall operators against a site-by-site build
+# and the identities they must satisfy; their forces against finite
+# differences.
+tamrik_add_gtest(NAME linop_dwf
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/dwf_linop_test.cpp
+  LIBS tamrik_physics_fixture fenn_test_main
+  RANKS 1 2 4 8 TIMEOUT 300)
+
+# N5 below 2 and the missing D-minus stop the job on every rank.
+add_executable(dwf_fatal_driver ${CMAKE_CURRENT_LIST_DIR}/dwf_fatal_driver.cpp)
+target_link_libraries(dwf_fatal_driver PRIVATE tamriklib tamrik_physics_fixture)
+foreach(ranks 1 4)
+  foreach(op eoprec unprec)
+    set(cls EvenOddPrecDWLinOpArray)
+    if(op STREQUAL "unprec")
+      set(cls UnprecDWLinOpArray)
+    endif()
+    tamrik_add_fatal_test(NAME dwf_fatal_${op}_n5_1.np${ranks} COMMAND dwf_fatal_driver ${op}_n5_1
+      RANKS ${ranks} STATUS 1
+      FIRST_LINE_REGEX "^${cls}: error: N5 = 1 is below 2: the operator needs both walls$")
+    tamrik_add_fatal_test(NAME dwf_fatal_${op}_dminus.np${ranks} COMMAND dwf_fatal_driver ${op}_dminus
+      RANKS ${ranks} STATUS 1
+      FIRST_LINE_REGEX "^Dminus not implemented$")
+  endforeach()
+endforeach()

@@ -113,3 +113,16 @@ tamrik_add_gtest(NAME qprop_sf_propagator
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/sf_propagator_test.cpp
   LIBS cg_test_support fenn_test_main
   RANKS 1 2 4 8 TIMEOUT 300)
+
+# The domain-wall propagators: the free field against the momentum-space
+# propagator, both propagator paths, the currents and the Ward identity, the
+# effective operator, the chirality defect and the chirality test.
+tamrik_add_gtest(NAME qprop_dwf
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/dwf_qprop_test.cpp
+  LIBS cg_test_support fenn_test_main
+  RANKS 1 2 4 8 TIMEOUT 600 LABELS large)
+# The free field, compared with the grid-free oracle, on every grid; the
+# weak-field identities on 1 and 4 ranks.
+foreach(n 2 8)
+  set_property(TEST qprop_dwf.np${n} APPEND PROPERTY ENVIRONMENT "GTEST_FILTER=-DWFWeakField.*")
+endforeach()

@@ -377,11 +377,11 @@ TEST(PropagatorRegistration, EveryKeyInItsOrderIsTakenAndASecondCallReturnsTrue)
   Tamrik::InlineAggregateEnv::registerAll();
   EXPECT_TRUE(Tamrik::InlineHadronAggregateEnv::registerAll());
   // Every hadron measurement, in registration order; MULTI_PROPAGATOR (after
-  // PROPAGATOR_FERM) and MRES (after NPR_VERTEX) join when they are built.
+  // PROPAGATOR_FERM) joins when it is built.
   const std::vector<std::string> want{
       "APPLY_FERM_STATE", "MAKE_SOURCE", "PROPAGATOR", "MAKE_SOURCE_FERM", "PROPAGATOR_FERM", "SEQSOURCE",
       "SEQPROP_TEST", "HADRON_SPECTRUM", "MESON_SPECTRUM", "STAG_TO_WILS", "SINK_SMEAR", "QQQ", "QQBAR",
-      "BUILDING_BLOCKS", "NOISY_BUILDING_BLOCKS", "BAR3PTFN", "NPR_VERTEX", "QPROPHARL", "QPROPADD", "QQQ_NUCNUC",
+      "BUILDING_BLOCKS", "NOISY_BUILDING_BLOCKS", "BAR3PTFN", "NPR_VERTEX", "MRES", "QPROPHARL", "QPROPADD", "QQQ_NUCNUC",
       "STATIC_LIGHT_SPECTRUM", "STOCH_MESON", "STOCH_BARYON"};
   EXPECT_EQ(Tamrik::InlineHadronAggregateEnv::keys(), want);
   auto& factory = Tamrik::TheInlineMeasurementFactory::Instance();

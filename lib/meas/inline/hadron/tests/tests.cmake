@@ -398,3 +398,84 @@ foreach(key MAKE_SOURCE MAKE_SOURCE_FERM PROPAGATOR PROPAGATOR_FERM HADRON_SPECT
       RANKS ${n} STATUS 1 FIRST_LINE "${key}: failed to write the XML file /dev/full" STREAM stderr TIMEOUT 120)
   endforeach()
 endforeach()
+
+# The domain-wall measurements: the free propagator and pion against the
+# momentum-space result, MRES falling with N5.
+tamrik_add_gtest(NAME dwf_measurements
+  SOURCES ${_hadron_inline_tests}/dwf_meas_test.cpp
+  LIBS tamrik_test_main fermbase_test_ops
+  RANKS 1 2 4 8
+  TIMEOUT 600 LABELS large)
+target_include_directories(dwf_measurements PRIVATE
+  ${_hadron_inline_tests}/../../../hadron/tests ${_hadron_inline_tests}/../../glue/tests
+  ${_hadron_inline_tests}/../../../gfix/tests)
+# The N5 scan is the long part: on 1 and 4 ranks only.
+foreach(n 2 8)
+  set_property(TEST dwf_measurements.np${n} APPEND PROPERTY ENVIRONMENT "GTEST_FILTER=-*ResidualMassFallsWithN5")
+endforeach()
+
+# Refused domain-wall inputs and failed domain-wall solves: status 1 on every
+# rank and the reason naming the key, the column or the propagator.
+add_executable(dwf_meas_fatal ${_hadron_inline_tests}/dwf_meas_fatal.cpp)
+target_link_libraries(dwf_meas_fatal PRIVATE tamriklib)
+foreach(entry
+    "a5|^UnprecDWFermActArrayParams: a5 = 2 is not supported: the domain-wall operators have fifth-dimension spacing 1$"
+    "n5|^UnprecDWFermActArrayParams: N5 = 1 is less than 2: the operator needs both walls$"
+    "mass_one|^UnprecDWFermActArrayParams: Mass = 1 leaves no four-dimensional propagator \\(it carries 1/\\(1 - Mass\\)\\)$"
+    "mres_decay|^MRES: propagator bad_decay: j_decay = 5 is outside 0\\.\\.3$"
+    "mres_tsrc|^MRES: propagator bad_tsrc: t_source = 8 is outside 0\\.\\.7$"
+    "mres_not_dwf|^MRES: Error:No suitable cast found for propagator wilson \\(action WILSON\\)$"
+)
+  string(FIND "${entry}" "|" bar)
+  string(SUBSTRING "${entry}" 0 ${bar} case)
+  math(EXPR after "${bar} + 1")
+  string(SUBSTRING "${entry}" ${after} -1 line)
+  foreach(n 1 2 4 8)
+    tamrik_add_fatal_test(NAME dwf_meas_fatal_${case}.np${n} COMMAND dwf_meas_fatal ${case}
+      RANKS ${n} STATUS 1 FIRST_LINE_REGEX "${line}" STREAM stderr)
+  endforeach()
+endforeach()
+# Failed solves come after the solver's own warning: the column (or the
+# inner solve), the iterations and the relative residual, on every rank.
+foreach(entry
+    "unconverged_4d|quarkProp4: the solve for source spin 0, colour 0 did not converge: n_count = 5, resid = [0-9][0-9.e+-]*"
+    "unconverged_5d|dwf_quarkProp4: the solve for source spin 0, colour 0 did not converge: n_count = 5, resid = [0-9][0-9.e+-]*"
+    "mres_pv_unconverged|Fenn m[0-9]+,n[0-9]+@.* fatal error:  no convergence in the inverter: the Pauli-Villars solve stopped after 2 iterations with relative residual [0-9][0-9.e+-]* [(]RsdCG 1e-12, MaxCG 2[)]"
+)
+  string(FIND "${entry}" "|" bar)
+  string(SUBSTRING "${entry}" 0 ${bar} case)
+  math(EXPR after "${bar} + 1")
+  string(SUBSTRING "${entry}" ${after} -1 line)
+  foreach(n 1 2 4 8)
+    tamrik_add_fatal_test(NAME dwf_meas_fatal_${case}.np${n} COMMAND dwf_meas_fatal ${case}
+      RANKS ${n} STATUS 1 STREAM stderr FIRST_LINE "Nonconvergence Warning" EXPECT "1+#~${line}")
+  endforeach()
+endforeach()
+tamrik_add_fatal_test(NAME dwf_meas_fatal_unconverged_5d_no_success COMMAND dwf_meas_fatal unconverged_5d
+  RANKS 2 STATUS 1 STREAM stdout EXPECT "0#PROPAGATOR: ran successfully" "0#exiting DWF_QuarkProp4")
+
+# The domain-wall sample input (propagator with currents, MRES, point sink,
+# mesons on a weak field) on 1 rank and on 2, 4 or 8: the same correlators.
+set(_dwf_blocks
+  "/tamrik/InlineObservables/elem[2]/propagator/DWF_QuarkProp4/bulk_norm2"
+  "/tamrik/InlineObservables/elem[2]/propagator/DWF_QuarkProp4/DWF_ConservedAxial"
+  "/tamrik/InlineObservables/elem[2]/propagator/DWF_QuarkProp4/DWF_LocalAxial"
+  "/tamrik/InlineObservables/elem[2]/propagator/DWF_QuarkProp4/DWF_MidPoint_Pseudo"
+  "/tamrik/InlineObservables/elem[2]/propagator/DWF_QuarkProp4/DWF_Psuedo_Pseudo"
+  "/tamrik/InlineObservables/elem[2]/propagator/Prop_correlator"
+  "/tamrik/InlineObservables/elem[3]/mres/DeltaProp_correlator"
+  "/tamrik/InlineObservables/elem[3]/mres/DeltaSqProp_correlator"
+  "/tamrik/InlineObservables/elem[3]/mres/PsuedoPseudo_correlator"
+  "/tamrik/InlineObservables/elem[5]/hadspec/Wilson_hadron_measurements")
+list(JOIN _dwf_blocks "|" _dwf_blocks_s)
+foreach(n 2 4 8)
+  add_test(NAME dwf_example_same_on_${n}_ranks
+           COMMAND ${CMAKE_COMMAND}
+             "-DLAUNCH=${_make_source_launch_s}" "-DEXE=$<TARGET_FILE:tamrik>"
+             "-DVALUES=$<TARGET_FILE:tamrik_xml_values>" "-DINPUT=${PROJECT_SOURCE_DIR}/examples/tamrik_dwf.xml"
+             "-DWORK=${CMAKE_CURRENT_BINARY_DIR}/dwf_example_np${n}" "-DRANKS=${n}" "-DTOL=1e-12"
+             "-DPATHS=${_dwf_blocks_s}"
+             -P ${_hadron_inline_tests}/../../glue/tests/SameOnRanks.cmake)
+  set_tests_properties(dwf_example_same_on_${n}_ranks PROPERTIES TIMEOUT 300 LABELS "unit;mpi;program;large"
+    ENVIRONMENT "${TAMRIK_TEST_ENV}" PROCESSORS ${n})
+endforeach()

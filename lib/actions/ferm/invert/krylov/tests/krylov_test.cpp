@@ -371,7 +371,8 @@ TEST_F(Krylov, FiveDimensionalCGAndPropagatorSolvers) {
   EXPECT_TRUE(rl.converged);
   EXPECT_LT(trueResid(x).first / trueResid(x).second, 1e-8);
 
-  // The propagator solvers: full and even-odd, resid the true |M psi - chi|.
+  // The propagator solvers: full and even-odd, resid the true
+  // |M psi - chi| / |chi|.
   std::istringstream is2("<P><RsdCG>1e-10</RsdCG><MaxCG>2000</MaxCG></P>");
   XMLReader xml2(is2);
   const SysSolverCGParams cg(xml2, "/P");
@@ -389,8 +390,8 @@ TEST_F(Krylov, FiveDimensionalCGAndPropagatorSolvers) {
   const SystemSolverResults_t rp = prec(xp, src);
   EXPECT_TRUE(rf.converged);
   EXPECT_TRUE(rp.converged);
-  EXPECT_NEAR(val(rf.resid), trueResid(xf).first, 1e-12 * trueResid(xf).second);
-  EXPECT_NEAR(val(rp.resid), trueResid(xp).first, 1e-12 * trueResid(xp).second);
+  EXPECT_NEAR(val(rf.resid), trueResid(xf).first / trueResid(xf).second, 1e-12);
+  EXPECT_NEAR(val(rp.resid), trueResid(xp).first / trueResid(xp).second, 1e-12);
   EXPECT_LT(trueResid(xp).first / trueResid(xp).second, 1e-8);
   for (int s = 0; s < N5; ++s)
     EXPECT_LT(relDiff(xp[s], xf[s]), 1e-8);

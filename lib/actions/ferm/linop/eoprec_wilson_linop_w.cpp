@@ -52,6 +52,9 @@ void EvenOddPrecWilsonLinOp::operator()(T& chi, const T& psi, PlusMinus isign) c
   const double a = -0.25 * value(invfact);
   LatticeFermion tmp;
   D.apply(tmp, psi, isign, hopEven, HopScale<double>());
+  // The condition acts on D_eo psi before the second hop, or the masked even
+  // sites would feed the odd ones next to them (as in the clover operator).
+  getFermBC().modifyF(tmp, Fenn::rb[0]);
   // chi may be psi: each odd site reads psi before it is written.
   D.apply(chi, tmp, isign, hopOdd, HopScale<double>{a, value(fact), &psi});
   getFermBC().modifyF(chi, Fenn::rb[1]);

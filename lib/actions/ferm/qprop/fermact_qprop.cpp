@@ -59,6 +59,10 @@ SystemSolverResults_t PrecFermActQprop<T, P, Q>::operator()(T& psi, const T& chi
     A->evenOddLinOp(t1, psi, PLUS);
     t2[even] = chi - t1;
     A->evenEvenInvLinOp(psi, t2, PLUS);
+    // Blocks that do not mask (Wilson's) leave values on the masked even
+    // sites; the site-local inverse makes masking afterwards the same as
+    // masking inside the block.
+    A->getFermBC().modifyF(psi, even);
   }
   T Mpsi;
   A->unprecLinOp(Mpsi, psi, PLUS);

@@ -89,7 +89,7 @@ void InlineMresParams::write(Fenn::XMLWriter& xml_out, const std::string& path) 
 }
 
 void InlineMres::operator()(unsigned long update_no, Fenn::XMLWriter& xml_out) {
-  InlineShell::run("mres", params.xml_file, update_no, xml_out,
+  InlineShell::run(InlineMresEnv::name, "mres", params.xml_file, update_no, xml_out,
                    [this](unsigned long n, Fenn::XMLWriter& xml) { func(n, xml); });
 }
 

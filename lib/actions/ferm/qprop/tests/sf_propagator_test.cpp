@@ -1,4 +1,4 @@
-// The even-odd clover and SLIC propagators under every
+// The even-odd Wilson, clover and SLIC propagators under every
 // Schroedinger-functional condition against the unpreconditioned ones. The
 // condition clears the fermion on its boundary sites, so the full matrix is
 // M = P M0 with P the projector onto the free sites; P commutes with the
@@ -161,6 +161,23 @@ TEST_F(SFPropagator, EvenOddCloverAndSLICEqualTheUnpreconditioned) {
     EXPECT_EQ(onMask(*slic, u, slicPsi), 0.0) << what;
     // The smearing changes the clover term: SLIC is not the plain clover.
     EXPECT_GT(relDiff(slicPsi, unPsi), 1e-4) << what;
+  }
+}
+
+TEST_F(SFPropagator, EvenOddWilsonEqualsTheUnpreconditioned) {
+  for (const SFCase& c : sfCases) {
+    const std::string what = std::string(c.key) + " decay_dir " + std::to_string(c.decayDir) + " loop_extent " +
+                             std::to_string(c.extent);
+    const Handle<WilsonTypeFermActW> eo = action("WILSON", c), un = action("UNPRECONDITIONED_WILSON", c);
+    LatticeFermion chi = raw;
+    {
+      WilsonTypeFermActW::State state(un->createState(u));
+      state->getFermBC()->modifyF(chi);
+    }
+    const LatticeFermion eoPsi = solveAction(*eo, u, chi), unPsi = solveAction(*un, u, chi);
+    EXPECT_LT(relDiff(eoPsi, unPsi), 1e-8) << what;
+    EXPECT_EQ(onMask(*eo, u, eoPsi), 0.0) << what;
+    EXPECT_LT(relDiff(solveFull(*eo, u, chi), unPsi), 1e-8) << what;
   }
 }
 

@@ -422,7 +422,7 @@ foreach(entry
     "a5|^UnprecDWFermActArrayParams: a5 = 2 is not supported: the domain-wall operators have fifth-dimension spacing 1$"
     "n5|^UnprecDWFermActArrayParams: N5 = 1 is less than 2: the operator needs both walls$"
     "mass_one|^UnprecDWFermActArrayParams: Mass = 1 leaves no four-dimensional propagator \\(it carries 1/\\(1 - Mass\\)\\)$"
-    "mres_decay|^MRES: propagator bad_decay: j_decay = 5 is outside 0\\.\\.3$"
+    "mres_decay|^PropSourceConst: Error reading source: j_decay = 5 is outside 0\\.\\.3$"
     "mres_tsrc|^MRES: propagator bad_tsrc: t_source = 8 is outside 0\\.\\.7$"
     "mres_not_dwf|^MRES: Error:No suitable cast found for propagator wilson \\(action WILSON\\)$"
 )

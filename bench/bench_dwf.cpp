@@ -133,12 +133,7 @@ template <class F> double timeOne(benchmark::State& state, F f) {
   f(); // warm-up
   double best = 1e300;
   for (auto _ : state) {
-    const double t = timed([&] {
-                       for (int k = 0; k < reps; ++k)
-                         f();
-                       benchmark::ClobberMemory();
-                     }) /
-                     reps;
+    const double t = timedPer(reps, f);
     state.SetIterationTime(t);
     best = std::min(best, t);
   }
@@ -228,17 +223,7 @@ void DWCGIteration(benchmark::State& state) {
     FennIO::cout.init(&std::cout);
     return t;
   };
-  run(n); // warm-up
-  double one = 1e300;
-  for (auto _ : state) {
-    const double t = (run(n) - run(0)) / n;
-    state.SetIterationTime(t);
-    one = std::min(one, t);
-  }
-  const double parts = part["op"] + part["opdag"] + part["norm"] + part["step"] + part["dir"];
-  state.counters["us/iter"] = one * 1e6;
-  state.counters["parts_us"] = parts * 1e6;
-  state.counters["iter/parts"] = parts > 0 ? one / parts : 0;
+  cgIterationVsParts(state, run, n, part);
 }
 
 } // namespace

@@ -7,10 +7,13 @@
 #include <benchmark/benchmark.h>
 #include <sorv.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace BenchSupport {
@@ -90,6 +93,18 @@ template <class F> double timed(F&& f) {
   return s;
 }
 
+// The slowest rank's seconds for one f() of reps calls in a row: the
+// barrier that starts the ranks together weighs little beside them.
+// Collective, as timed is.
+template <class F> double timedPer(int reps, F& f) {
+  return timed([&] {
+           for (int k = 0; k < reps; ++k)
+             f();
+           benchmark::ClobberMemory();
+         }) /
+         reps;
+}
+
 // Bytes per second of the last triad run.
 inline double triadRate = 0;
 
@@ -117,6 +132,27 @@ inline void TimedTriad(benchmark::State& state) { triadRun(state, true); }
 
 // A rate over the triad's, 0 before any triad ran.
 inline double overTriad(double rate) { return triadRate > 0 ? rate / triadRate : 0; }
+
+// One CG iteration against the sum of its parts timed alone. run(count)
+// gives the seconds of a solve of exactly count iterations; an iteration is
+// (run(n) - run(0)) / n, so the solve's setup cancels. Sets "us/iter",
+// "parts_us" and "iter/parts" from the fastest repetition and returns its
+// seconds. Collective, as run is.
+template <class Run>
+double cgIterationVsParts(benchmark::State& state, Run&& run, int n, std::map<std::string, double>& part) {
+  run(n); // warm-up
+  double one = 1e300;
+  for (auto _ : state) {
+    const double t = (run(n) - run(0)) / n;
+    state.SetIterationTime(t);
+    one = std::min(one, t);
+  }
+  const double parts = part["op"] + part["opdag"] + part["norm"] + part["step"] + part["dir"];
+  state.counters["us/iter"] = one * 1e6;
+  state.counters["parts_us"] = parts * 1e6;
+  state.counters["iter/parts"] = parts > 0 ? one / parts : 0;
+  return one;
+}
 
 // Runs what is registered on every rank, keeps rank 0's report only, then
 // clears the registrations for the next layout.

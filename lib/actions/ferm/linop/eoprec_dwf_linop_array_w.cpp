@@ -1,7 +1,5 @@
 #include "actions/ferm/linop/eoprec_dwf_linop_array_w.h"
 
-#include "fenn/console.h"
-#include "fenn/init.h"
 #include "fenn/spin_project.h"
 
 #include <cmath>
@@ -37,21 +35,10 @@ void sized(Fenn::multi1d<LatticeFermion>& chi, int n) {
 
 EvenOddPrecDWLinOpArray::EvenOddPrecDWLinOpArray(Handle<WilsonFermState> state,
                                                  const Real& OverMass_, const Real& m_q_, int N5_,
-                                                 const AnisoParam_t& anisoParam) {
-  // Every node holds the same arguments, so every node stops alike.
-  if (N5_ < 2) {
-    FennIO::cerr << "EvenOddPrecDWLinOpArray: error: N5 = " << N5_
-                 << " is below 2: the operator needs both walls" << std::endl;
-    Fenn::Fenn_abort(1);
-  }
-  OverMass = OverMass_;
-  m_q = m_q_;
-  a5 = 1.0;
-  N5 = N5_;
+                                                 const AnisoParam_t& anisoParam)
+    : DWFConstants("EvenOddPrecDWLinOpArray", OverMass_, m_q_, N5_, anisoParam) {
   D.create(state, N5, anisoParam);
-  const double f = anisoParam.anisoP ? value(anisoParam.nu) / value(anisoParam.xi_0) : 1.0;
-  const double d = 1 + value(a5) * ((1 + 3.0 * f) - value(OverMass));
-  diagCoeff = d;
+  const double d = value(diagCoeff);
   invDiagCoeff = 1 / d;
   wallFactor = 1 / (1 + value(m_q) / std::pow(d, static_cast<double>(N5)));
   // The products in the order applyDiagInv forms them, so that both give
@@ -67,8 +54,7 @@ EvenOddPrecDWLinOpArray::EvenOddPrecDWLinOpArray(Handle<WilsonFermState> state,
 }
 
 void EvenOddPrecDWLinOpArray::Dminus(T&, const T&, PlusMinus, int) const {
-  FennIO::cerr << "Dminus not implemented" << std::endl;
-  Fenn::Fenn_abort(1);
+  dwfNoDminus();
 }
 
 void EvenOddPrecDWLinOpArray::applyDiag(Field& chi, const Field& psi, PlusMinus isign,
@@ -196,22 +182,12 @@ void EvenOddPrecDWLinOpArray::operator()(Field& chi, const Field& psi, PlusMinus
   sized(chi, N5);
   Field t(N5);
   D.apply5(t, psi, isign, hopEven, inverseOfHop());
-  std::vector<const double*> y(static_cast<std::size_t>(N5));
-  for (int s = 0; s < N5; ++s) {
-    y[static_cast<std::size_t>(s)] = reinterpret_cast<const double*>(psi[s].getF());
-  }
-  HopSite::Fifth<double> f;
-  f.n5 = N5;
-  f.kind = HopSite::Fifth<double>::diagPlus;
-  f.alpha = 0.5;
-  f.d = value(diagCoeff);
-  f.mq = value(m_q);
-  f.y = y.data();
+  std::vector<const double*> y;
+  slicesOf(y, psi);
+  const HopSite::Fifth<double> f = diagonalFifth(0.5, y);
   if (&chi == &psi) {
     const Field in = psi;
-    for (int s = 0; s < N5; ++s) {
-      y[static_cast<std::size_t>(s)] = reinterpret_cast<const double*>(in[s].getF());
-    }
+    slicesOf(y, in);
     D.apply5(chi, t, isign, hopOdd, f);
   } else {
     D.apply5(chi, t, isign, hopOdd, f);

@@ -31,6 +31,7 @@
 // collective too (it arranges the links for the hopping kernel).
 
 #include "actions/ferm/linop/dslash_array_w.h"
+#include "actions/ferm/linop/dwf_constants_w.h"
 #include "actions/ferm/linop/eoprec_dwflike_linop_base_array_w.h"
 
 #include <vector>
@@ -38,7 +39,8 @@
 namespace Tamrik {
 
 class EvenOddPrecDWLinOpArray
-    : public EvenOddPrecDWLikeLinOpBaseArray<Fenn::LatticeFermion, GaugeLinks, GaugeLinks> {
+    : public EvenOddPrecDWLikeLinOpBaseArray<Fenn::LatticeFermion, GaugeLinks, GaugeLinks>,
+      private DWFConstants {
 public:
   using T = Fenn::LatticeFermion;
   using Field = Fenn::multi1d<T>;
@@ -106,11 +108,6 @@ public:
                          int cb) const;
 
 private:
-  Fenn::Real OverMass;
-  Fenn::Real m_q;
-  Fenn::Real a5;
-  int N5;
-  Fenn::Real diagCoeff;
   Fenn::Real invDiagCoeff;
   Fenn::Real wallFactor;
   FennWilsonDslashArray D;

@@ -23,6 +23,7 @@ target_sources(tamriklib PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/dslash_array_w.cpp
   ${CMAKE_CURRENT_LIST_DIR}/eoprec_dwf_linop_array_w.cpp
   ${CMAKE_CURRENT_LIST_DIR}/unprec_dwf_linop_array_w.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dwf_constants_w.cpp
   ${CMAKE_CURRENT_LIST_DIR}/lpoly.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fat7_links_s.cpp
   ${CMAKE_CURRENT_LIST_DIR}/naik_term_s.cpp

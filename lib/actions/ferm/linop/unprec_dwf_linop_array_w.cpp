@@ -1,6 +1,5 @@
 #include "actions/ferm/linop/unprec_dwf_linop_array_w.h"
 
-#include "fenn/console.h"
 #include "fenn/init.h"
 
 #include <cstddef>
@@ -18,27 +17,15 @@ double value(const Real& r) {
 } // namespace
 
 UnprecDWLinOpArray::UnprecDWLinOpArray(Handle<WilsonFermState> state, const Real& OverMass_,
-                                       const Real& m_q_, int N5_, const AnisoParam_t& anisoParam) {
-  // Every node holds the same arguments, so every node stops alike.
-  if (N5_ < 2) {
-    FennIO::cerr << "UnprecDWLinOpArray: error: N5 = " << N5_
-                 << " is below 2: the operator needs both walls" << std::endl;
-    Fenn::Fenn_abort(1);
-  }
-  OverMass = OverMass_;
-  m_q = m_q_;
-  a5 = 1.0;
-  N5 = N5_;
+                                       const Real& m_q_, int N5_, const AnisoParam_t& anisoParam)
+    : DWFConstants("UnprecDWLinOpArray", OverMass_, m_q_, N5_, anisoParam) {
   fbc = state->getFermBC();
   D.create(state, anisoParam);
-  const double f = anisoParam.anisoP ? value(anisoParam.nu) / value(anisoParam.xi_0) : 1.0;
-  diagCoeff = 1 + value(a5) * ((1 + 3.0 * f) - value(OverMass));
   hopCoeff = -0.5 * value(a5);
 }
 
 void UnprecDWLinOpArray::Dminus(T&, const T&, PlusMinus, int) const {
-  FennIO::cerr << "Dminus not implemented" << std::endl;
-  Fenn::Fenn_abort(1);
+  dwfNoDminus();
 }
 
 // One fused pass over all sites: the hopping term of every slice and the
@@ -55,17 +42,9 @@ void UnprecDWLinOpArray::operator()(Field& chi, const Field& psi, PlusMinus isig
     (*this)(chi, in, isign);
     return;
   }
-  std::vector<const double*> y(static_cast<std::size_t>(N5));
-  for (int s = 0; s < N5; ++s) {
-    y[static_cast<std::size_t>(s)] = reinterpret_cast<const double*>(psi[s].getF());
-  }
-  HopSite::Fifth<double> f;
-  f.n5 = N5;
-  f.kind = HopSite::Fifth<double>::diagPlus;
-  f.alpha = value(hopCoeff);
-  f.d = value(diagCoeff);
-  f.mq = value(m_q);
-  f.y = y.data();
+  std::vector<const double*> y;
+  slicesOf(y, psi);
+  const HopSite::Fifth<double> f = diagonalFifth(value(hopCoeff), y);
   D.apply5(chi, psi, isign, hopAll, f);
   fbc->modifyF(chi);
 }

@@ -16,12 +16,14 @@
 // forces are collective; construction is collective too.
 
 #include "actions/ferm/linop/dslash_w.h"
+#include "actions/ferm/linop/dwf_constants_w.h"
 #include "actions/ferm/linop/unprec_dwflike_linop_base_array_w.h"
 
 namespace Tamrik {
 
 class UnprecDWLinOpArray
-    : public UnprecDWLikeLinOpBaseArray<Fenn::LatticeFermion, GaugeLinks, GaugeLinks> {
+    : public UnprecDWLikeLinOpBaseArray<Fenn::LatticeFermion, GaugeLinks, GaugeLinks>,
+      private DWFConstants {
 public:
   using T = Fenn::LatticeFermion;
   using Field = Fenn::multi1d<T>;
@@ -43,11 +45,6 @@ public:
   void Dminus(T& chi, const T& psi, PlusMinus isign, int s) const override;
 
 private:
-  Fenn::Real OverMass;
-  Fenn::Real m_q;
-  Fenn::Real a5;
-  int N5;
-  Fenn::Real diagCoeff;
   Fenn::Real hopCoeff;
   FennWilsonDslash D;
   Handle<WilsonFermBC> fbc{nullptr};

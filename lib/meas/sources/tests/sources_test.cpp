@@ -344,10 +344,8 @@ TEST_F(Sources, NoiseFillersDrawInTheOrderTheyAreDefinedBy) {
     Fenn::RNG::setrn(seed);
     return want;
   };
-  {
-    const std::vector<C> want = drawZ2(4);
-    Fenn::LatticeFermion a;
-    Tamrik::z2_src(a);
+  // Largest |a - want| over every spin and colour of every site (collective).
+  auto fermionDiff = [&](const Fenn::LatticeFermion& a, const std::vector<C>& want) {
     double worst = 0;
     for (int s = 0; s < 4; ++s)
       for (int c = 0; c < 3; ++c)
@@ -356,7 +354,13 @@ TEST_F(Sources, NoiseFillersDrawInTheOrderTheyAreDefinedBy) {
           worst = std::fmax(
               worst, std::abs(C(z.real(), z.imag()) - want[std::size_t(s * 3 + c) * sites + i]));
         }
-    EXPECT_EQ(physics_test::maxOverNodes(worst), 0.0) << "Z2, LatticeFermion";
+    return physics_test::maxOverNodes(worst);
+  };
+  {
+    const std::vector<C> want = drawZ2(4);
+    Fenn::LatticeFermion a;
+    Tamrik::z2_src(a);
+    EXPECT_EQ(fermionDiff(a, want), 0.0) << "Z2, LatticeFermion";
   }
   {
     const std::vector<C> want = drawZ2(1);
@@ -388,15 +392,7 @@ TEST_F(Sources, NoiseFillersDrawInTheOrderTheyAreDefinedBy) {
     Fenn::RNG::setrn(seed);
     Fenn::LatticeFermion a;
     Tamrik::zN_src(a, N);
-    double worst = 0;
-    for (int s = 0; s < 4; ++s)
-      for (int c = 0; c < 3; ++c)
-        for (int i = 0; i < sites; ++i) {
-          const auto& z = a.elem(i).elem(s).elem(c);
-          worst = std::fmax(
-              worst, std::abs(C(z.real(), z.imag()) - want[std::size_t(s * 3 + c) * sites + i]));
-        }
-    EXPECT_EQ(physics_test::maxOverNodes(worst), 0.0) << "Z(" << N << ")";
+    EXPECT_EQ(fermionDiff(a, want), 0.0) << "Z(" << N << ")";
   }
 }
 

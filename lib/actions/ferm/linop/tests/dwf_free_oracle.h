@@ -24,7 +24,8 @@
 //                 coordinates.
 //
 // std::complex and dense Gauss-Jordan inverses; nothing of the library's
-// algebra is used.
+// algebra is used. pointSource() and freeDifference() carry a propagator
+// of the library to and from the oracle's form by its site components.
 
 #include "wilson_oracle.h"
 
@@ -34,6 +35,7 @@
 #include <vector>
 
 #include "fenn/layout.h"
+#include "fenn/named_types.h"
 
 namespace dwf_free {
 
@@ -106,11 +108,11 @@ inline Dense inverse(Dense a) {
 // P+ keeps spins 0 and 1, P- spins 2 and 3.
 inline bool plusSpin(int a) { return a < 2; }
 
-inline Dense operator5(const Momentum& p, const Params& c, double mq) {
-  const int N5 = c.n5;
-  Dense m(4 * N5);
+// The Wilson operator at momentum p with diagonal d0 on a plane wave:
+// d0 - sum_mu cos p_mu + i sum_mu gamma_mu sin p_mu.
+inline Mat4 wilsonAt(const Momentum& p, double d0) {
   Mat4 k{};
-  double diag = 5 - c.overMass;
+  double diag = d0;
   for (int mu = 0; mu < 4; ++mu) {
     diag -= std::cos(p[mu]);
     const wilson_oracle::Gam g = wilson_oracle::gammaMatrix(mu);
@@ -120,6 +122,13 @@ inline Dense operator5(const Momentum& p, const Params& c, double mq) {
   }
   for (int a = 0; a < 4; ++a)
     k[a][a] += diag;
+  return k;
+}
+
+inline Dense operator5(const Momentum& p, const Params& c, double mq) {
+  const int N5 = c.n5;
+  Dense m(4 * N5);
+  const Mat4 k = wilsonAt(p, 5 - c.overMass);
   for (int s = 0; s < N5; ++s) {
     for (int a = 0; a < 4; ++a)
       for (int b = 0; b < 4; ++b)
@@ -190,33 +199,9 @@ inline std::vector<Momentum> momenta() {
   return ps;
 }
 
-// sum_p e^{ipx} F(p) / V at the local sites: F(p) a list of K matrices,
-// the result [K][site].
-template <class F> std::vector<std::vector<Mat4>> position(F&& f) {
-  const std::vector<Momentum> ps = momenta();
-  const double V = Fenn::Layout::vol();
-  std::vector<std::vector<Mat4>> modes;
-  for (const Momentum& p : ps)
-    modes.push_back(f(p));
-  const std::size_t K = modes.empty() ? 0 : modes[0].size();
-  const int sites = Fenn::Layout::sitesOnNode();
-  std::vector<std::vector<Mat4>> out(K, std::vector<Mat4>(sites));
-  for (int i = 0; i < sites; ++i) {
-    const Coord x = physics_test::coordOf(i);
-    for (std::size_t m = 0; m < ps.size(); ++m) {
-      const Momentum& p = ps[m];
-      const C e = std::exp(C(0, p[0] * x[0] + p[1] * x[1] + p[2] * x[2] + p[3] * x[3])) / V;
-      for (std::size_t k = 0; k < K; ++k)
-        for (int a = 0; a < 4; ++a)
-          for (int b = 0; b < 4; ++b)
-            out[k][i][a][b] += e * modes[m][k][a][b];
-    }
-  }
-  return out;
-}
-
-// The same sum at the given coordinates (any integers: the antiperiodic
-// momenta make a coordinate past the last time slice carry the sign).
+// sum_p e^{ipx} F(p) / V at the given coordinates: F(p) a list of K
+// matrices, the result [K][coordinate]. Any integers: the antiperiodic
+// momenta make a coordinate past the last time slice carry the sign.
 template <class F> std::vector<std::vector<Mat4>> positionAt(const std::vector<Coord>& xs, F&& f) {
   const std::vector<Momentum> ps = momenta();
   const double V = Fenn::Layout::vol();
@@ -239,6 +224,14 @@ template <class F> std::vector<std::vector<Mat4>> positionAt(const std::vector<C
   return out;
 }
 
+// The same sum at the local sites: [K][site].
+template <class F> std::vector<std::vector<Mat4>> position(F&& f) {
+  std::vector<Coord> xs(static_cast<std::size_t>(Fenn::Layout::sitesOnNode()));
+  for (std::size_t i = 0; i < xs.size(); ++i)
+    xs[i] = physics_test::coordOf(static_cast<int>(i));
+  return positionAt(xs, f);
+}
+
 // The four-dimensional free propagator from the origin at the local sites.
 inline std::vector<Mat4> freeProp4(const Params& c) {
   return position([&](const Momentum& p) { return std::vector<Mat4>{wallProp4(p, c)}; })[0];
@@ -247,6 +240,33 @@ inline std::vector<Mat4> freeProp4(const Params& c) {
 // The five-dimensional free propagator from the origin: [slice][site].
 inline std::vector<std::vector<Mat4>> freeProp5(const Params& c) {
   return position([&](const Momentum& p) { return slices5(p, c); });
+}
+
+// The point source at the origin: the unit spin-colour matrix there.
+inline Fenn::LatticePropagator pointSource() {
+  Fenn::LatticePropagator src = Fenn::zero;
+  for (int i = 0; i < Fenn::Layout::sitesOnNode(); ++i)
+    if (physics_test::coordOf(i) == Coord{0, 0, 0, 0})
+      for (int a = 0; a < 4; ++a)
+        for (int c = 0; c < 3; ++c)
+          src.elem(i).elem(a, a).elem(c, c) = Fenn::RComplex<double>(1.0, 0.0);
+  return src;
+}
+
+// The largest |q(x) - S(x) x 1_colour| over the largest |S| (collective).
+inline double freeDifference(const Fenn::LatticePropagator& q, const std::vector<Mat4>& S) {
+  double d = 0, n = 0;
+  for (int i = 0; i < Fenn::Layout::sitesOnNode(); ++i)
+    for (int a = 0; a < 4; ++a)
+      for (int b = 0; b < 4; ++b)
+        for (int ca = 0; ca < 3; ++ca)
+          for (int cb = 0; cb < 3; ++cb) {
+            const auto& z = q.elem(i).elem(a, b).elem(ca, cb);
+            const C want = ca == cb ? S[i][a][b] : C(0);
+            d = std::fmax(d, std::abs(C(z.real(), z.imag()) - want));
+            n = std::fmax(n, std::abs(want));
+          }
+  return physics_test::maxOverNodes(d) / physics_test::maxOverNodes(n);
 }
 
 } // namespace dwf_free

@@ -434,27 +434,11 @@ TEST_F(DWOperators, ForcesAgreeWithFiniteDifference) {
     // The force is the derivative with respect to the links the operator
     // sees (after the boundary condition): move the raw links by b with the
     // boundary factor applied, so that the seen links move by b.
-    GaugeLinks braw = b;
-    for (int mu = 0; mu < 4; ++mu)
-      for (int i = 0; i < Layout::sitesOnNode(); ++i)
-        if (coordOf(i)[mu] == Layout::lattSize()[mu] - 1) {
-          double* w = reinterpret_cast<double*>(&braw[mu].elem(i));
-          for (int k = 0; k < 18; ++k)
-            w[k] *= c.wilson.boundary[mu];
-        }
+    const GaugeLinks braw = seenShift(b, c.wilson);
     const Field5 chi = random5(c.n5, 17), psi = random5(c.n5, 18);
     const Field5 chiO = on(chi, 1), psiO = on(psi, 1);
     const double eps = 1e-3;
-    auto trB = [&](const GaugeLinks& f) {
-      double s = 0;
-      for (int mu = 0; mu < 4; ++mu)
-        for (int i = 0; i < Layout::sitesOnNode(); ++i) {
-          const Mat3 p = get(b[mu].elem(i)) * get(f[mu].elem(i));
-          s += p.e[0][0].real() + p.e[1][1].real() + p.e[2][2].real();
-        }
-      Sorv_sum_double(&s);
-      return s;
-    };
+    auto trB = [&](const GaugeLinks& f) { return traceWith(b, f); };
     // which: 0 unpreconditioned, 1 Schur complement, 2 the full matrix of
     // the even-odd form.
     for (int which = 0; which < 3; ++which) {

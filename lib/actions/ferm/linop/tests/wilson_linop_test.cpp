@@ -361,14 +361,7 @@ TEST_F(WilsonOperators, ForceAgreesWithFiniteDifference) {
     // The force is the derivative with respect to the links the operator
     // sees (after the boundary condition): perturb the raw links by b with
     // the boundary factor applied, so that the seen links move by b.
-    GaugeLinks braw = b;
-    for (int mu = 0; mu < 4; ++mu)
-      for (int i = 0; i < Layout::sitesOnNode(); ++i)
-        if (coordOf(i)[mu] == Layout::lattSize()[mu] - 1) {
-          double* w = reinterpret_cast<double*>(&braw[mu].elem(i));
-          for (int k = 0; k < 18; ++k)
-            w[k] *= c.setup.boundary[mu];
-        }
+    const GaugeLinks braw = seenShift(b, c.setup);
     LatticeFermion chi, psi;
     randomField(chi, 21);
     randomField(psi, 22);
@@ -382,16 +375,7 @@ TEST_F(WilsonOperators, ForceAgreesWithFiniteDifference) {
         v[mu] = u[mu] + Real(e) * braw[mu];
       return v;
     };
-    auto trB = [&](const GaugeLinks& f) {
-      double s = 0;
-      for (int mu = 0; mu < 4; ++mu)
-        for (int i = 0; i < Layout::sitesOnNode(); ++i) {
-          const Mat3 p = get(b[mu].elem(i)) * get(f[mu].elem(i));
-          s += p.e[0][0].real() + p.e[1][1].real() + p.e[2][2].real();
-        }
-      Sorv_sum_double(&s);
-      return s;
-    };
+    auto trB = [&](const GaugeLinks& f) { return traceWith(b, f); };
     for (int which = 0; which < 2; ++which) {
       const LatticeFermion& x = which == 0 ? chi : chiO;
       const LatticeFermion& y = which == 0 ? psi : psiO;

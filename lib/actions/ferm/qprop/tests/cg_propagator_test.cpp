@@ -15,6 +15,7 @@
 
 #include "actions/ferm/qprop/quarkprop4.h"
 #include "cg_testing.h"
+#include "dwf_free_oracle.h"
 #include "fenn/xml_scalars.h"
 
 using namespace cg_test;
@@ -181,7 +182,7 @@ TEST_F(CGPropagator, UpperAndLowerMatchFullOnProjectedSources) {
 
 // ---- the free propagator in momentum space -------------------------------------
 
-using Mat4 = std::array<std::array<C, 4>, 4>;
+using dwf_free::Mat4;
 
 Mat4 inverse(Mat4 a) {
   Mat4 b{};
@@ -215,73 +216,12 @@ Mat4 inverse(Mat4 a) {
 // S(x) = 1/V sum_p e^{ipx} [m + sum(1 - cos p) + i sum gamma sin p]^-1 with
 // antiperiodic time momenta (2n + 1) pi / L_t, at the local sites.
 std::vector<Mat4> freePropagator(double m) {
-  const Fenn::multi1d<int>& L = Fenn::Layout::lattSize();
-  const double pi = std::acos(-1.0);
-  std::vector<std::pair<std::array<double, 4>, Mat4>> modes;
-  for (int n0 = 0; n0 < L[0]; ++n0)
-    for (int n1 = 0; n1 < L[1]; ++n1)
-      for (int n2 = 0; n2 < L[2]; ++n2)
-        for (int n3 = 0; n3 < L[3]; ++n3) {
-          const std::array<int, 4> n{n0, n1, n2, n3};
-          std::array<double, 4> p{};
-          Mat4 k{};
-          C diag = m;
-          for (int mu = 0; mu < 4; ++mu) {
-            p[mu] = (mu == 3 ? 2 * n[mu] + 1 : 2 * n[mu]) * pi / L[mu];
-            diag += 1 - std::cos(p[mu]);
-            const wilson_oracle::Gam g = wilson_oracle::gammaMatrix(mu);
-            for (int a = 0; a < 4; ++a)
-              for (int b = 0; b < 4; ++b)
-                k[a][b] += C(0, std::sin(p[mu])) * g[a][b];
-          }
-          for (int a = 0; a < 4; ++a)
-            k[a][a] += diag;
-          modes.emplace_back(p, inverse(k));
-        }
-  const double V = Fenn::Layout::vol();
-  std::vector<Mat4> out(Fenn::Layout::sitesOnNode());
-  for (int i = 0; i < Fenn::Layout::sitesOnNode(); ++i) {
-    const Coord x = coordOf(i);
-    Mat4 s{};
-    for (const auto& [p, g] : modes) {
-      const C e = std::exp(C(0, p[0] * x[0] + p[1] * x[1] + p[2] * x[2] + p[3] * x[3])) / V;
-      for (int a = 0; a < 4; ++a)
-        for (int b = 0; b < 4; ++b)
-          s[a][b] += e * g[a][b];
-    }
-    out[i] = s;
-  }
-  return out;
+  return dwf_free::position(
+      [&](const dwf_free::Momentum& p) { return std::vector<Mat4>{inverse(dwf_free::wilsonAt(p, m + 4))}; })[0];
 }
 
-// The point source at the origin: the unit spin-colour matrix there.
-LatticePropagator pointSource() {
-  LatticePropagator src = Fenn::zero;
-  for (int i = 0; i < Fenn::Layout::sitesOnNode(); ++i) {
-    const Coord x = coordOf(i);
-    if (x == Coord{0, 0, 0, 0})
-      for (int a = 0; a < 4; ++a)
-        for (int c = 0; c < 3; ++c)
-          src.elem(i).elem(a, a).elem(c, c) = Fenn::RComplex<double>(1.0, 0.0);
-  }
-  return src;
-}
-
-// The largest |q(x) - S(x) x 1_colour| over the largest |S| (collective).
-double freeDifference(const LatticePropagator& q, const std::vector<Mat4>& S) {
-  double d = 0, n = 0;
-  for (int i = 0; i < Fenn::Layout::sitesOnNode(); ++i)
-    for (int a = 0; a < 4; ++a)
-      for (int b = 0; b < 4; ++b)
-        for (int ca = 0; ca < 3; ++ca)
-          for (int cb = 0; cb < 3; ++cb) {
-            const auto& z = q.elem(i).elem(a, b).elem(ca, cb);
-            const C want = ca == cb ? S[i][a][b] : C(0);
-            d = std::fmax(d, std::abs(C(z.real(), z.imag()) - want));
-            n = std::fmax(n, std::abs(want));
-          }
-  return fill_test::maxOverNodes(d) / fill_test::maxOverNodes(n);
-}
+using dwf_free::freeDifference;
+using dwf_free::pointSource;
 
 GaugeLinks unitLinks() {
   GaugeLinks u(4);

@@ -65,31 +65,8 @@ GaugeLinks unitLinks() {
   return u;
 }
 
-LatticePropagator pointSource() {
-  LatticePropagator src = Fenn::zero;
-  for (int i = 0; i < Fenn::Layout::sitesOnNode(); ++i)
-    if (coordOf(i) == Coord{0, 0, 0, 0})
-      for (int a = 0; a < 4; ++a)
-        for (int c = 0; c < 3; ++c)
-          src.elem(i).elem(a, a).elem(c, c) = Fenn::RComplex<double>(1.0, 0.0);
-  return src;
-}
-
-// The largest |q(x) - S(x) x 1_colour| over the largest |S| (collective).
-double freeDifference(const LatticePropagator& q, const std::vector<dwf_free::Mat4>& S) {
-  double d = 0, n = 0;
-  for (int i = 0; i < Fenn::Layout::sitesOnNode(); ++i)
-    for (int a = 0; a < 4; ++a)
-      for (int b = 0; b < 4; ++b)
-        for (int ca = 0; ca < 3; ++ca)
-          for (int cb = 0; cb < 3; ++cb) {
-            const auto& z = q.elem(i).elem(a, b).elem(ca, cb);
-            const C want = ca == cb ? S[i][a][b] : C(0);
-            d = std::fmax(d, std::abs(C(z.real(), z.imag()) - want));
-            n = std::fmax(n, std::abs(want));
-          }
-  return maxOverNodes(d) / maxOverNodes(n);
-}
+using dwf_free::freeDifference;
+using dwf_free::pointSource;
 
 struct Solved {
   LatticePropagator sol;

@@ -57,22 +57,6 @@ const std::string pointSink = "<elem><Name>SINK_SMEAR</Name><Param><version>5</v
 const std::string mres = "<elem><Name>MRES</Name><Param></Param><NamedObject><gauge_id>u</gauge_id>"
                          "<prop_id>prop</prop_id></NamedObject></elem>";
 
-std::vector<double> reals(Fenn::XMLReader& xml, const std::string& path) {
-  Fenn::multi1d<double> v;
-  Fenn::read(xml, path, v);
-  return std::vector<double>(v.data(), v.data() + v.size());
-}
-
-double maxRelDiff(const std::vector<double>& a, const std::vector<double>& b) {
-  EXPECT_EQ(a.size(), b.size());
-  double scale = 0, d = 0;
-  for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
-    scale = std::max(scale, std::abs(b[i]));
-    d = std::max(d, std::abs(a[i] - b[i]));
-  }
-  return d / scale;
-}
-
 // Per time slice, 3 (colour) times the squared spin entries of the oracle.
 std::vector<double> sliceNorms(const std::vector<dwf_free::Mat4>& s) {
   std::vector<double> local(8, 0.0);
@@ -87,21 +71,7 @@ std::vector<double> sliceNorms(const std::vector<dwf_free::Mat4>& s) {
   return local;
 }
 
-// The stored propagator against the oracle: max |q - S x 1| / max |S|.
-double freeDifference(const Fenn::LatticePropagator& q, const std::vector<dwf_free::Mat4>& S) {
-  double d = 0, n = 0;
-  for (int i = 0; i < Fenn::Layout::sitesOnNode(); ++i)
-    for (int a = 0; a < 4; ++a)
-      for (int b = 0; b < 4; ++b)
-        for (int ca = 0; ca < 3; ++ca)
-          for (int cb = 0; cb < 3; ++cb) {
-            const auto& z = q.elem(i).elem(a, b).elem(ca, cb);
-            const physics_test::C want = ca == cb ? S[i][a][b] : physics_test::C(0);
-            d = std::fmax(d, std::abs(physics_test::C(z.real(), z.imag()) - want));
-            n = std::fmax(n, std::abs(want));
-          }
-  return fill_test::maxOverNodes(d) / fill_test::maxOverNodes(n);
-}
+using dwf_free::freeDifference;
 
 TEST_F(DWFMeasurements, FreePropagatorAndPionEqualTheMomentumSpaceResult) {
   const std::vector<dwf_free::Mat4> S = dwf_free::freeProp4({1.8, 0.05, 8});

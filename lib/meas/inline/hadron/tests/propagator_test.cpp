@@ -35,22 +35,6 @@ protected:
   }
 };
 
-std::vector<double> reals(Fenn::XMLReader& xml, const std::string& path) {
-  Fenn::multi1d<double> v;
-  Fenn::read(xml, path, v);
-  return std::vector<double>(v.data(), v.data() + v.size());
-}
-
-double maxRelDiff(const std::vector<double>& a, const std::vector<double>& b) {
-  EXPECT_EQ(a.size(), b.size());
-  double scale = 0, d = 0;
-  for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
-    scale = std::max(scale, std::abs(b[i]));
-    d = std::max(d, std::abs(a[i] - b[i]));
-  }
-  return d / scale;
-}
-
 std::string pointSource(const Coord& x0, const std::string& gauge = "u") {
   return "<elem><Name>MAKE_SOURCE</Name><Param><version>6</version><Source><version>2</version>"
          "<SourceType>POINT_SOURCE</SourceType><j_decay>3</j_decay><t_srce>" +

@@ -12,6 +12,11 @@
 #include "fenn/xml.h"
 #include "init/named_obj.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -181,6 +186,24 @@ inline std::string staticLight(bool meson, bool baryon, bool pot, bool bpot,
          "</MesonP><BaryonP>" + flag(baryon) + "</BaryonP><MesonPot>" + flag(pot) + "</MesonPot><BaryonPot>" +
          flag(bpot) + "</BaryonPot></Param><NamedObject><gauge_id>" + gauge + "</gauge_id>" + pairs(sink_pairs) +
          "</NamedObject></elem>";
+}
+
+// The list of reals at path.
+inline std::vector<double> reals(Fenn::XMLReader& xml, const std::string& path) {
+  Fenn::multi1d<double> v;
+  Fenn::read(xml, path, v);
+  return std::vector<double>(v.data(), v.data() + v.size());
+}
+
+// max |a - b| over max |b|; a and b are expected to have the same length.
+inline double maxRelDiff(const std::vector<double>& a, const std::vector<double>& b) {
+  EXPECT_EQ(a.size(), b.size());
+  double scale = 0, d = 0;
+  for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+    scale = std::max(scale, std::abs(b[i]));
+    d = std::max(d, std::abs(a[i] - b[i]));
+  }
+  return d / scale;
 }
 
 // A run of a measurement list: its output under "out" (one "elem" per

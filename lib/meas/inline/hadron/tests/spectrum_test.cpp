@@ -36,12 +36,6 @@ protected:
 
 const std::string measurements = "/out/elem[1]/hadspec/Wilson_hadron_measurements/elem";
 
-std::vector<double> reals(Fenn::XMLReader& xml, const std::string& path) {
-  Fenn::multi1d<double> v;
-  Fenn::read(xml, path, v);
-  return std::vector<double>(v.data(), v.data() + v.size());
-}
-
 std::vector<int> ints(Fenn::XMLReader& xml, const std::string& path) {
   Fenn::multi1d<int> v;
   Fenn::read(xml, path, v);

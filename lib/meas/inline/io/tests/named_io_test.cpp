@@ -227,6 +227,18 @@ Tamrik::EigenInfo eigenInfo(int n, std::uint64_t seed) {
   return e;
 }
 
+// r read back equals e, made by eigenInfo(3, seed): values exactly, vectors
+// word for word.
+void expectSameEigenInfo(const Tamrik::EigenInfo& r, const Tamrik::EigenInfo& e) {
+  ASSERT_EQ(r.evals.size(), 3);
+  ASSERT_EQ(r.evecs.size(), 3);
+  EXPECT_EQ(r.largest.elem().elem().elem().elem(), 7.5);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(r.evals[i].elem().elem().elem().elem(), 0.25 * (i + 1) - 0.1);
+    EXPECT_EQ(wordDiff(r.evecs[i], e.evecs[i], false), 0.0);
+  }
+}
+
 // The eigen-information file gives back every eigenvalue, vector and the
 // largest eigenvalue exactly, with the stored XML texts, in every volume
 // format; the reader prints the eigenvalues it read.
@@ -240,14 +252,7 @@ TEST_F(NamedIO, EigenInfoRoundTrip) {
     const std::string console = gfix_test::captureConsole([&] {
       runMeasurements(harlWrite("eig", "EigenInfo", f, volfmt) + harlRead(back, "EigenInfo", f));
     });
-    const Tamrik::EigenInfo& r = data<Tamrik::EigenInfo>(back);
-    ASSERT_EQ(r.evals.size(), 3);
-    ASSERT_EQ(r.evecs.size(), 3);
-    EXPECT_EQ(r.largest.elem().elem().elem().elem(), 7.5);
-    for (int i = 0; i < 3; ++i) {
-      EXPECT_EQ(r.evals[i].elem().elem().elem().elem(), 0.25 * (i + 1) - 0.1);
-      EXPECT_EQ(wordDiff(r.evecs[i], e.evecs[i], false), 0.0);
-    }
+    ASSERT_NO_FATAL_FAILURE(expectSameEigenInfo(data<Tamrik::EigenInfo>(back), e));
     EXPECT_EQ(readText(back, true, "/file_info/id"), "eig");
     EXPECT_EQ(readText(back, false, "/rec/made"), "eig");
     if (Fenn::Layout::primaryNode()) {
@@ -284,14 +289,7 @@ TEST_F(NamedIO, EigenInfoFromNodeLocalVolumes) {
     const std::string back = id("eig_local_" + volfmt);
     runMeasurements(harlRead(back, "EigenInfo", base));
     fs::current_path(here);
-    const Tamrik::EigenInfo& r = data<Tamrik::EigenInfo>(back);
-    ASSERT_EQ(r.evals.size(), 3);
-    ASSERT_EQ(r.evecs.size(), 3);
-    EXPECT_EQ(r.largest.elem().elem().elem().elem(), 7.5);
-    for (int i = 0; i < 3; ++i) {
-      EXPECT_EQ(r.evals[i].elem().elem().elem().elem(), 0.25 * (i + 1) - 0.1);
-      EXPECT_EQ(wordDiff(r.evecs[i], e.evecs[i], false), 0.0);
-    }
+    ASSERT_NO_FATAL_FAILURE(expectSameEigenInfo(data<Tamrik::EigenInfo>(back), e));
   }
 }
 

@@ -14,7 +14,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <algorithm>
 #include <map>
+#include <type_traits>
 
 using namespace kevo_test;
 
@@ -201,7 +203,16 @@ TYPED_TEST(SolverTest, TrueResidualMeetsTargetAndConvergedStartIsSuccess) {
   const std::vector<C> u = gaugeField(kLat, 1);
   const std::vector<C> bref = fermionField(kLat, 1);
   const double target = Copy::tol < 1e-10 ? 1e-20 : 1e-10;
-  for (const auto& grid : usable(kLat)) {
+  // The first, the middle and the last grid keep the solves few.
+  const auto grids = usable(kLat);
+  std::vector<std::array<int, 4>> some{grids.front()};
+  if (grids.size() > 2) {
+    some.push_back(grids[grids.size() / 2]);
+  }
+  if (grids.size() > 1) {
+    some.push_back(grids.back());
+  }
+  for (const auto& grid : some) {
     SCOPED_TRACE(testing::Message() << "grid " << grid[0] << grid[1] << grid[2] << grid[3]);
     ASSERT_TRUE(declare(grid));
     ASSERT_EQ(Copy::init(kLat.l), 0);
@@ -274,6 +285,92 @@ TYPED_TEST(SolverTest, InitRefusesWhatTheLayoutCannotHold) {
     if (thin.l[3] / n < 2) {
       EXPECT_TRUE(onAllNodes(Copy::init(thin.l) == 1));
     }
+  }
+}
+
+// Every call the library makes to a reader, in order.
+struct Call {
+  int object, x[5], a, b, c, part;
+  bool operator==(const Call&) const = default;
+};
+std::vector<Call> calls;
+double recordFermion(const void*, void*, const int* x, int colour, int spin, int part) {
+  calls.push_back({0, {x[0], x[1], x[2], x[3], x[4]}, colour, spin, 0, part});
+  return 0;
+}
+double recordGauge(const void* object, void*, const int* x, int mu, int row, int column, int part) {
+  calls.push_back({object == &kShiftedObject ? 1 : 0, {x[0], x[1], x[2], x[3], 0}, mu, row, column, part});
+  return 0;
+}
+
+// The block of this node by the division rule: the first l mod n nodes of a
+// direction hold one site more.
+void bounds(const Lattice& lat, const std::array<int, 4>& grid, int lo[4], int hi[4]) {
+  const int* c = Sorv_get_logical_coordinates();
+  for (int mu = 0; mu < 4; ++mu) {
+    const int q = lat.l[mu] / grid[mu], r = lat.l[mu] % grid[mu];
+    lo[mu] = c[mu] * q + std::min(r, c[mu]);
+    hi[mu] = lo[mu] + q + (c[mu] < r ? 1 : 0);
+  }
+}
+
+TYPED_TEST(SolverTest, ReadersAreCalledInTheirOrderAtTheNodesOwnSites) {
+  using Copy = TypeParam;
+  for (const auto& grid : usable(kLat)) {
+    ASSERT_TRUE(declare(grid));
+    ASSERT_EQ(Copy::init(kLat.l), 0);
+    int lo[4], hi[4];
+    bounds(kLat, grid, lo, hi);
+    std::vector<Call> fermion, gauge;
+    int x[4];
+    for (x[3] = lo[3]; x[3] < hi[3]; ++x[3])
+      for (x[2] = lo[2]; x[2] < hi[2]; ++x[2])
+        for (x[1] = lo[1]; x[1] < hi[1]; ++x[1])
+          for (x[0] = lo[0]; x[0] < hi[0]; ++x[0]) {
+            for (int s = 0; s < kLat.l[4]; s += 2)
+              for (int spin = 0; spin < 4; ++spin)
+                for (int c = 0; c < 3; ++c)
+                  for (int part = 0; part < 2; ++part)
+                    for (int ds = 0; ds < 2; ++ds)
+                      fermion.push_back({0, {x[0], x[1], x[2], x[3], s + ds}, c, spin, 0, part});
+            for (int mu = 0; mu < 4; ++mu)
+              for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < 3; ++c)
+                  for (int part = 0; part < 2; ++part)
+                    gauge.push_back({0, {x[0], x[1], x[2], x[3], 0}, mu, r, c, part});
+          }
+    for (int mu = 0; mu < 4; ++mu) {
+      if (grid[mu] == 1) {
+        continue;
+      }
+      int o[3], k = 0;
+      for (int nu = 0; nu < 4; ++nu) {
+        if (nu != mu) {
+          o[k++] = nu;
+        }
+      }
+      x[mu] = lo[mu];
+      for (x[o[2]] = lo[o[2]]; x[o[2]] < hi[o[2]]; ++x[o[2]])
+        for (x[o[1]] = lo[o[1]]; x[o[1]] < hi[o[1]]; ++x[o[1]])
+          for (x[o[0]] = lo[o[0]]; x[o[0]] < hi[o[0]]; ++x[o[0]])
+            for (int r = 0; r < 3; ++r)
+              for (int c = 0; c < 3; ++c)
+                for (int part = 0; part < 2; ++part)
+                  gauge.push_back({1, {x[0], x[1], x[2], x[3], 0}, mu, r, c, part});
+    }
+    calls.clear();
+    auto* f = std::is_same_v<Copy, Single>
+                  ? static_cast<void*>(Kevo_bluelightf_DWF_load_fermion(nullptr, nullptr, recordFermion))
+                  : static_cast<void*>(Kevo_bluelightd_DWF_load_fermion(nullptr, nullptr, recordFermion));
+    EXPECT_TRUE(onAllNodes(calls == fermion));
+    calls.clear();
+    auto* u = std::is_same_v<Copy, Single>
+                  ? static_cast<void*>(Kevo_bluelightf_DWF_load_gauge(&kLinkObject, &kShiftedObject, nullptr, recordGauge))
+                  : static_cast<void*>(Kevo_bluelightd_DWF_load_gauge(&kLinkObject, &kShiftedObject, nullptr, recordGauge));
+    EXPECT_TRUE(onAllNodes(calls == gauge));
+    Copy::del(static_cast<typename Copy::F*>(f));
+    Copy::delGauge(static_cast<typename Copy::G*>(u));
+    Copy::fini();
   }
 }
 

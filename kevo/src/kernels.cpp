@@ -83,33 +83,29 @@ template <int Mu, int S, class T> KEVO_INLINE void project(T* __restrict h, cons
 
 // u = U h (Adj: U^+ h) for both components of a half spinor.
 template <bool Adj, class T> KEVO_INLINE void multiply(T* __restrict u, const T* __restrict link, const T* __restrict h) {
+  T lr[9], li[9];
+  for (int a = 0; a < 3; ++a) {
+    for (int b = 0; b < 3; ++b) {
+      const int e = Adj ? (3 * b + a) * 2 : (3 * a + b) * 2;
+      lr[3 * a + b] = link[e];
+      li[3 * a + b] = Adj ? -link[e + 1] : link[e + 1];
+    }
+  }
   for (int s = 0; s < 2; ++s) {
+    const T* h0r = h + at(s, 0, 0);
+    const T* h0i = h + at(s, 0, 1);
+    const T* h1r = h + at(s, 1, 0);
+    const T* h1i = h + at(s, 1, 1);
+    const T* h2r = h + at(s, 2, 0);
+    const T* h2i = h + at(s, 2, 1);
     for (int a = 0; a < 3; ++a) {
+      const T r0 = lr[3 * a], r1 = lr[3 * a + 1], r2 = lr[3 * a + 2];
+      const T i0 = li[3 * a], i1 = li[3 * a + 1], i2 = li[3 * a + 2];
       T* ur = u + at(s, a, 0);
       T* ui = u + at(s, a, 1);
-      for (int b = 0; b < 3; ++b) {
-        const int e = Adj ? (3 * b + a) * 2 : (3 * a + b) * 2;
-        const T lr = link[e];
-        const T li = link[e + 1];
-        const T* hr = h + at(s, b, 0);
-        const T* hi = h + at(s, b, 1);
-        for (int l = 0; l < W; ++l) {
-          T re, im;
-          if constexpr (Adj) {
-            re = lr * hr[l] + li * hi[l];
-            im = lr * hi[l] - li * hr[l];
-          } else {
-            re = lr * hr[l] - li * hi[l];
-            im = lr * hi[l] + li * hr[l];
-          }
-          if (b == 0) {
-            ur[l] = re;
-            ui[l] = im;
-          } else {
-            ur[l] += re;
-            ui[l] += im;
-          }
-        }
+      for (int l = 0; l < W; ++l) {
+        ur[l] = ((r0 * h0r[l] - i0 * h0i[l]) + (r1 * h1r[l] - i1 * h1i[l])) + (r2 * h2r[l] - i2 * h2i[l]);
+        ui[l] = ((r0 * h0i[l] + i0 * h0r[l]) + (r1 * h1i[l] + i1 * h1r[l])) + (r2 * h2i[l] + i2 * h2r[l]);
       }
     }
   }

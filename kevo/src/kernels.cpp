@@ -187,10 +187,12 @@ KEVO_INLINE void hopDirection(T* __restrict acc, T* __restrict h, T* __restrict 
 }
 
 template <int Sign, bool Border, class T>
-KEVO_INLINE void hopChunk(T* __restrict acc, const T* in, const SiteEntry& e, const T* links, const Table& t,
+KEVO_INLINE void hopChunk(T* __restrict dst, const T* in, const SiteEntry& e, const T* links, const Table& t,
                           std::size_t c, std::size_t sstride, std::size_t hstride) {
   alignas(64) T h[kHalfChunkReals];
   alignas(64) T u[kHalfChunkReals];
+  // A local sum the compiler may keep in registers across the eight hops.
+  alignas(64) T acc[kChunkReals];
   for (std::size_t k = 0; k < kChunkReals; ++k) {
     acc[k] = 0;
   }
@@ -198,6 +200,9 @@ KEVO_INLINE void hopChunk(T* __restrict acc, const T* in, const SiteEntry& e, co
   hopDirection<1, Sign, Border>(acc, h, u, in, e, links, t, c, sstride, hstride);
   hopDirection<2, Sign, Border>(acc, h, u, in, e, links, t, c, sstride, hstride);
   hopDirection<3, Sign, Border>(acc, h, u, in, e, links, t, c, sstride, hstride);
+  for (std::size_t k = 0; k < kChunkReals; ++k) {
+    dst[k] = acc[k];
+  }
 }
 
 // Site blocks [chunk][24][lane] to and from [s][24], the form in which the

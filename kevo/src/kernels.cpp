@@ -156,7 +156,8 @@ template <int Mu, int S, class T> KEVO_INLINE void reconstruct(T* __restrict acc
   }
 }
 
-// Both hops of direction Mu into one chunk of an output site. The forward
+// Both hops of direction Mu into one chunk of an output site; a face bit
+// takes the neighbour's projection from the face's receive buffer. The forward
 // hop carries (1 + Sign g_mu), the backward one (1 - Sign g_mu) with U^+.
 template <int Mu, int Sign, bool Border, class T>
 KEVO_INLINE void hopDirection(T* __restrict acc, T* __restrict h, T* __restrict u, const T* in, const SiteEntry& e,
@@ -165,7 +166,7 @@ KEVO_INLINE void hopDirection(T* __restrict acc, T* __restrict h, T* __restrict 
   {
     constexpr int f = 2 * Mu + 1;
     const T* hp = h;
-    if (Border && ((e.faces >> f) & 1u)) {
+    if ((e.faces >> f) & 1u) {
       hp = static_cast<const T*>(t.receivePart[f]) + e.neighbour[f] * hstride + c * kHalfChunkReals;
     } else {
       project<Mu, Sign>(h, in + e.neighbour[f] * sstride + c * kChunkReals);
@@ -176,7 +177,7 @@ KEVO_INLINE void hopDirection(T* __restrict acc, T* __restrict h, T* __restrict 
   {
     constexpr int f = 2 * Mu;
     const T* hp = h;
-    if (Border && ((e.faces >> f) & 1u)) {
+    if ((e.faces >> f) & 1u) {
       hp = static_cast<const T*>(t.receivePart[f]) + e.neighbour[f] * hstride + c * kHalfChunkReals;
     } else {
       project<Mu, -Sign>(h, in + e.neighbour[f] * sstride + c * kChunkReals);
@@ -399,7 +400,7 @@ template <class T, int Sign, Post P> KEVO_KERNEL double hopKernel(const HopArgs<
     Sorv_wait(t.exchange);
   }
   for (std::size_t n = 0; n < t.borderCount; ++n) {
-    norm += site<T, Sign, P, true>(a, t.border[n], chunks, sstride, hstride);
+    norm += site<T, Sign, P, false>(a, t.border[n], chunks, sstride, hstride);
   }
   return norm;
 }
@@ -490,7 +491,6 @@ template <class T> KEVO_KERNEL void dot(double& re, double& im, const T* a, cons
 }
 
 #define KEVO_HOP(T, S)                                                                                            \
-  template double hopKernel<T, S, Post::hop>(const HopArgs<T>&);                                                 \
   template double hopKernel<T, S, Post::diag>(const HopArgs<T>&);                                                \
   template double hopKernel<T, S, Post::inverse>(const HopArgs<T>&);                                             \
   template double hopKernel<T, S, Post::subtract>(const HopArgs<T>&);
